@@ -1,0 +1,145 @@
+#include "app/main_form.h"
+
+#include <filesystem>
+
+namespace krantovar {
+
+TMainForm::TMainForm(platform::Application& app, GamePaths paths)
+    : App(app),
+      Window(app.GetWindow()),
+      DXTimer(app.FrameTimer()),
+      Timer1(app.Timers(), 4000),
+      Timer_Level(app.Timers(), 2000),
+      Timer_Nitro(app.Timers(), 1000),
+      Timer_LevCompl(app.Timers(), 250),
+      Shell(app.GetWindow().Headless(), app.GetTrace()),
+      Paths(std::move(paths)) {
+  DXDraw.SetPresenter(&Window);
+  DXDraw.OnInitializing = [this] { DXDrawInitializing(); };
+  DXDraw.OnInitialize = [this] { DXDrawInitialize(); };
+  DXDraw.OnFinalize = [this] { DXDrawFinalize(); };
+  DXTimer.Interval = 15;
+  DXTimer.OnTimer = [this](int moveCount) { DXTimerTimer(moveCount); };
+  Timer1.OnTimer = [this] { Timer1Timer(); };
+  Timer_Level.OnTimer = [this] { Timer_LevelTimer(); };
+  Timer_Nitro.OnTimer = [this] { Timer_NitroTimer(); };
+  Timer_LevCompl.OnTimer = [this] { Timer_LevComplTimer(); };
+  Window.SetCaption("Krantovar");
+}
+
+TMainForm::~TMainForm() {
+  DXTimer.OnTimer = nullptr;
+  SpriteEngine.ClearAll();
+}
+
+void TMainForm::FormCreate() {
+  FontFace = "Arial";
+  ResizePending = false;
+  Rng.Randomize(App.GetClock());
+  Window.SetCursor(platform::TCursor::crNone);
+  // Pictures are true-colour: there is no colour table to build or apply.
+  LoadPictures("GraphicsMenu.dxg");
+  Race.GameOverPending = false;
+  Race.Paused = false;
+  Flags.GamegoEdit = false;
+  Flags.GameMainExit = false;
+  Flags.GameEnterName = false;
+  Flags.GameSendResult = false;
+  Flags.GameClearHighScore = false;
+  Flags.GameFullScreen = false;
+  Flags.GameSound = true;
+  Flags.GameMusic = true;
+  ResetHighScores();
+  if (std::filesystem::exists(Paths.ConfigFile)) LoadSettings();
+  SetScreen(ssSplash);
+}
+
+void TMainForm::Show() { DXDraw.Initialize(); }
+
+void TMainForm::LoadPictures(const std::string& collection) {
+  ImageList.LoadFromFile(Paths.DataDir + "/" + collection);
+}
+
+void TMainForm::FormClose() {
+  // A close request never closes the window by itself.
+  if (!Flags.GameMainExit) {
+    Race.Paused = false;
+    GameMainExitClick();
+  }
+}
+
+void TMainForm::FormResize() { ResizePending = true; }
+
+void TMainForm::DXDrawInitializing() {
+  if (DXDraw.FullScreen) {
+    Window.SetBorder(false);
+  } else {
+    Window.SetState(platform::TWindowState::wsNormal);
+    Window.SetBorder(true);
+  }
+}
+
+void TMainForm::DXDrawInitialize() {
+  Window.SetState(platform::TWindowState::wsNormal);
+  DXTimer.SetEnabled(true);
+  LoadWaves();
+}
+
+void TMainForm::DXDrawFinalize() { DXTimer.SetEnabled(false); }
+
+void TMainForm::DXTimerActivate() { Window.SetCaption("Krantovar"); }
+
+void TMainForm::DXTimerDeactivate() { Window.SetCaption("Krantovar [Pause]"); }
+
+// ---- Platform events ----
+
+void TMainForm::KeyDown(uint16_t key, platform::ShiftState shift) {
+  DXInput.KeyDown(key);
+  FormKeyDown(key, shift);
+}
+
+void TMainForm::KeyUp(uint16_t key, platform::ShiftState) { DXInput.KeyUp(key); }
+
+void TMainForm::MouseMove(int x, int y) { DXDrawMouseMove(x, y); }
+
+void TMainForm::MouseDown(platform::MouseButton button, int x, int y) {
+  DXDrawMouseDown(button, x, y);
+}
+
+void TMainForm::CloseRequest() { FormClose(); }
+
+void TMainForm::Resized() { FormResize(); }
+
+void TMainForm::ActiveChanged(bool active) {
+  if (active) {
+    DXTimerActivate();
+  } else {
+    // Input works only while the game is active: nothing stays held behind its back.
+    DXInput.Release();
+    DXTimerDeactivate();
+  }
+}
+
+void TMainForm::PadAxis(int axis, int value) { DXInput.SetAxis(axis, value); }
+
+void TMainForm::PadButton(int button, bool down) { DXInput.SetPadButton(button, down); }
+
+// ---- Helpers for the screens ----
+
+platform::TImageSprite* TMainForm::AddPicture(const std::string& name, double x, double y, int z) {
+  auto* s = SpriteEngine.Add<platform::TImageSprite>(FindImage(name));
+  s->X = x;
+  s->Y = y;
+  s->Z = z;
+  return s;
+}
+
+platform::TBackgroundSprite* TMainForm::AddBackdrop(const std::string& name) {
+  auto* bg = SpriteEngine.Add<platform::TBackgroundSprite>();
+  bg->SetMapSize(1, 1);
+  bg->Image = &FindImage(name);
+  bg->Tiled = true;
+  return bg;
+}
+
+}  // namespace krantovar

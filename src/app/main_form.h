@@ -1,0 +1,184 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "app/flags.h"
+#include "persist/high_scores.h"
+#include "platform/application.h"
+#include "platform/input.h"
+#include "platform/pictures.h"
+#include "platform/random.h"
+#include "platform/shell.h"
+#include "platform/sprites.h"
+#include "platform/surface.h"
+#include "platform/timers.h"
+#include "platform/window.h"
+#include "race/race_state.h"
+
+namespace krantovar {
+
+// Screen states. There is no screen 7.
+constexpr uint8_t ssNone = 0;
+constexpr uint8_t ssSplash = 1;
+constexpr uint8_t ssMainMenu = 2;
+constexpr uint8_t ssRace = 3;
+constexpr uint8_t ssHelp = 4;
+constexpr uint8_t ssOptions = 5;
+constexpr uint8_t ssHighScore = 6;
+constexpr uint8_t ssGameOver = 8;
+
+// Where the game's files are: the collections beside the executable, the settings file in
+// the working directory.
+struct GamePaths {
+  std::string DataDir = "Data";
+  std::string MusicDir = "Music";
+  std::string ConfigFile = "Config.cfg";
+};
+
+// The main window: owns every component and all the game's state.
+class TMainForm : public platform::EventSink {
+ public:
+  TMainForm(platform::Application& app, GamePaths paths);
+  ~TMainForm() override;
+
+  // ---- Components ----
+  platform::Application& App;
+  platform::Window& Window;
+  platform::DXDraw DXDraw;
+  platform::ImageList ImageList;
+  platform::SpriteEngine SpriteEngine{DXDraw};
+  platform::DXInput DXInput;
+  platform::DXTimer& DXTimer;
+  platform::TTimer Timer1;
+  platform::TTimer Timer_Level;
+  platform::TTimer Timer_Nitro;
+  platform::TTimer Timer_LevCompl;
+  platform::Shell Shell;
+  std::string Edit1;  // the country while it is typed
+  std::string Edit2;  // the player name while it is typed
+  ProgramFlags Flags;
+  GamePaths Paths;
+
+  // ---- Fields shared by the screens ----
+  uint8_t ScreenState = ssNone;
+  int32_t Level = 0;
+  int32_t Score = 0;
+  std::string Country;
+  std::string PlayerName;
+
+  // ---- Program-wide state ----
+  std::string FontFace;
+  bool ResizePending = false;
+  uint8_t TypingDelayTicks = 0;
+  uint8_t CursorBlinkTicks = 0;
+  bool MenuMusicPending = false;
+  HighScoreTable HighScores = DefaultHighScores();
+  int32_t SongHandle = 0;
+  int32_t LastSongOrder = 0;
+  int32_t CountryTextWidth = 0;
+  int HelpPage = 1;
+  int MouseX = 0, MouseY = 0;
+  RaceState Race;
+  platform::RandomGenerator Rng;
+  uint64_t TickNumber = 0;
+
+  // ---- Start-up and window events ----
+  void FormCreate();
+  // Shows the window's surface for the first time (the form's show).
+  void Show();
+  void FormClose();
+  void FormResize();
+  void FormKeyDown(uint16_t key, platform::ShiftState shift);
+  void DXDrawInitializing();
+  void DXDrawInitialize();
+  void DXDrawFinalize();
+  void DXDrawMouseMove(int x, int y);
+  void DXDrawMouseDown(platform::MouseButton button, int x, int y);
+  void DXTimerActivate();
+  void DXTimerDeactivate();
+  void DXTimerTimer(int moveCount);
+  void Timer1Timer();
+  void Timer_LevelTimer();
+  void Timer_NitroTimer();
+  void Timer_LevComplTimer();
+
+  // ---- Screens ----
+  void SetScreen(uint8_t state);
+  void LeaveScreen();
+  void EnterSplash();
+  void EnterMainMenu();
+  void SplashFrame();
+  void MainMenuFrame();
+  // The menu screens' frame: a fixed move of 16, collect, draw.
+  void MenuFrame();
+  // Timer1 on the screens after the splash (the game-over name-entry delay).
+  void GameScreenTimer1();
+  void LeaveOptions();
+  void LeaveHighScore();
+  void LeaveGameOver();
+  void EnterRace();
+  void LeaveRace();
+  void RaceFrame();
+  void EnterHelp();
+  void HelpFrame();
+  void EnterOptions();
+  void OptionsFrame();
+  void EnterHighScore();
+  void HighScoreFrame();
+  void EnterGameOver();
+  void GameOverFrame();
+  // The music group of a screen ("" for none).
+  static std::string MusicGroup(uint8_t state);
+
+  // ---- Race ----
+  // Fires the car's gun: makes the bullet sprite.
+  void FireBullet();
+
+  // ---- Flags ----
+  void GameFullScreenClick();
+  void GameSoundClick();
+  void GameMusicClick();
+  void GameMainExitClick();
+  void GameEnterNameClick();
+  void GameSendResultClick();
+  void GameClearHighScoreClick();
+
+  // ---- Audio ----
+  void PlaySound(const std::string& name);
+  void StopSound(const std::string& name);
+  void PlayMusic(const std::string& group);
+  void StopMusic();
+  int32_t SongGetOrder(int32_t handle);
+  // Loads the wave collection (at every initialization of the surface).
+  void LoadWaves();
+
+  // ---- Settings and scores ----
+  void ResetHighScores();
+  void LoadSettings();
+  void SaveSettings();
+  void InsertHighScore(const std::string& name, int32_t points);
+  void SubmitScore();
+
+  // ---- Pictures ----
+  void LoadPictures(const std::string& collection);
+  platform::Picture& FindImage(const std::string& name) { return ImageList.FindImage(name); }
+
+  // ---- EventSink: the platform's events, routed to the handlers above ----
+  void KeyDown(uint16_t key, platform::ShiftState shift) override;
+  void KeyUp(uint16_t key, platform::ShiftState shift) override;
+  void MouseMove(int x, int y) override;
+  void MouseDown(platform::MouseButton button, int x, int y) override;
+  void CloseRequest() override;
+  void Resized() override;
+  void ActiveChanged(bool active) override;
+  void PadAxis(int axis, int value) override;
+  void PadButton(int button, bool down) override;
+
+ private:
+  void TraceTick(int moveCount);
+  // Menu sprites: a picture at a position with its pattern size.
+  platform::TImageSprite* AddPicture(const std::string& name, double x, double y, int z);
+  platform::TBackgroundSprite* AddBackdrop(const std::string& name);
+};
+
+}  // namespace krantovar

@@ -1,0 +1,7 @@
+#include "app/main_form.h"
+
+namespace krantovar {
+
+void TMainForm::FireBullet() {}
+
+}  // namespace krantovar

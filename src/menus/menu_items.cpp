@@ -1,0 +1,35 @@
+#include "menus/menu_items.h"
+
+#include "app/main_form.h"
+#include "platform/numbers.h"
+
+namespace krantovar {
+
+Palka::Palka(platform::SpriteEngine& engine, TMainForm& form)
+    : platform::TImageSprite(engine), form_(form) {
+  SetImage(form.FindImage("palka"));
+  Z = 800;
+}
+
+void Palka::OnMove(int moveCount) {
+  platform::TImageSprite::OnMove(moveCount);
+  platform::Canvas& canvas = form_.DXDraw.GetCanvas();
+  canvas.Font.Name = form_.FontFace;
+  canvas.Font.Size = 18;
+  form_.CountryTextWidth = canvas.TextWidth(form_.Country);
+  canvas.Release();
+  if (form_.ScreenState == ssOptions) {
+    X = form_.CountryTextWidth + 272;
+    Y = 360;
+  }
+  if (form_.ScreenState == ssGameOver) {
+    canvas.Font.Name = form_.FontFace;
+    canvas.Font.Size = 20;
+    const int w = canvas.TextWidth(form_.PlayerName);
+    canvas.Release();
+    X = double(platform::Round(w / 2.0) + 402);
+    Y = 330;
+  }
+}
+
+}  // namespace krantovar

@@ -1,0 +1,74 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/timers.h"
+#include "platform/trace.h"
+
+namespace platform {
+
+class EventSink;
+class Window;
+class DXDraw;
+
+// Where events come from: the real window, or a demo script on a virtual clock.
+class EventSource {
+ public:
+  virtual ~EventSource() = default;
+  // Delivers every event that is due now.
+  virtual void Pump(EventSink& sink) = 0;
+  // Called after the frame timer had its chance in this pass (screenshots of a demo).
+  virtual void AfterPass(DXDraw& /*draw*/) {}
+  // Waits up to `ms` for something to happen (a virtual clock just moves on one step).
+  virtual void Wait(uint32_t ms) = 0;
+  // True once a demo script has nothing more to do.
+  virtual bool Finished() const { return false; }
+};
+
+// Tick timing of a run, for timedemos.
+struct TickStats {
+  std::vector<double> microseconds;
+  std::string Report() const;
+};
+
+// The message loop: events, then due timers, then the frame tick when it is due; it sleeps
+// when nothing is due.
+class Application {
+ public:
+  Application(Clock& clock, Window& window);
+
+  Clock& GetClock() const { return clock_; }
+  Window& GetWindow() const { return window_; }
+  TimerHost& Timers() { return timers_; }
+  DXTimer& FrameTimer() { return dxTimer_; }
+  Trace& GetTrace() { return trace_; }
+
+  void Terminate() { terminated_ = true; }
+  bool Terminated() const { return terminated_; }
+  // Stop after this many frame ticks (0 = no limit).
+  void SetTickLimit(uint64_t ticks) { tickLimit_ = ticks; }
+  void SetMeasureTicks(bool on) { measure_ = on; }
+  const TickStats& Stats() const { return stats_; }
+  uint64_t TickCount() const { return ticks_; }
+
+  // Runs until Terminate, the tick limit or the end of a demo. One pass of the loop.
+  void RunOnce(EventSink& sink, EventSource& source, DXDraw& draw);
+  void Run(EventSink& sink, EventSource& source, DXDraw& draw);
+
+ private:
+  Clock& clock_;
+  Window& window_;
+  TimerHost timers_;
+  DXTimer dxTimer_;
+  Trace trace_;
+  bool terminated_ = false;
+  uint64_t tickLimit_ = 0;
+  uint64_t ticks_ = 0;
+  bool measure_ = false;
+  TickStats stats_;
+};
+
+}  // namespace platform

@@ -1,0 +1,111 @@
+#include "platform/pictures.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "platform/error.h"
+
+namespace platform {
+
+Picture::Picture(std::string name, int patternWidth, int patternHeight, int patternCount,
+                 std::vector<uint8_t> rgba)
+    : name_(std::move(name)),
+      patternWidth_(patternWidth),
+      patternHeight_(patternHeight),
+      patternCount_(patternCount) {
+  const int w = patternWidth * patternCount;
+  const int h = patternHeight;
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface_) throw DataError("Out of memory for picture \"" + name_ + "\"");
+  for (int y = 0; y < h; ++y) {
+    auto* row =
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) + y * surface_->pitch);
+    const uint8_t* src = rgba.data() + size_t(y) * size_t(w) * 4;
+    for (int x = 0; x < w; ++x, src += 4) {
+      row[x] = (uint32_t(src[3]) << 24) | (uint32_t(src[0]) << 16) | (uint32_t(src[1]) << 8) |
+               uint32_t(src[2]);
+      if (src[3] != 255) opaque_ = false;
+    }
+  }
+  SDL_SetSurfaceBlendMode(surface_, opaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+}
+
+Picture::~Picture() { SDL_FreeSurface(surface_); }
+
+namespace {
+
+class Reader {
+ public:
+  Reader(const std::vector<uint8_t>& d, const std::string& file) : d_(d), file_(file) {}
+  uint32_t U32() {
+    Need(4);
+    uint32_t v = uint32_t(d_[p_]) | uint32_t(d_[p_ + 1]) << 8 | uint32_t(d_[p_ + 2]) << 16 |
+                 uint32_t(d_[p_ + 3]) << 24;
+    p_ += 4;
+    return v;
+  }
+  uint16_t U16() {
+    Need(2);
+    uint16_t v = uint16_t(d_[p_] | d_[p_ + 1] << 8);
+    p_ += 2;
+    return v;
+  }
+  std::string Bytes(size_t n) {
+    Need(n);
+    std::string s(reinterpret_cast<const char*>(d_.data() + p_), n);
+    p_ += n;
+    return s;
+  }
+  std::vector<uint8_t> Block(size_t n) {
+    Need(n);
+    std::vector<uint8_t> v(d_.begin() + std::ptrdiff_t(p_), d_.begin() + std::ptrdiff_t(p_ + n));
+    p_ += n;
+    return v;
+  }
+
+ private:
+  void Need(size_t n) {
+    if (n > d_.size() - p_) throw DataError("The picture collection \"" + file_ + "\" is damaged");
+  }
+  const std::vector<uint8_t>& d_;
+  const std::string& file_;
+  size_t p_ = 0;
+};
+
+}  // namespace
+
+void ImageList::LoadFromFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw DataError("Cannot open the picture collection \"" + path + "\"");
+  std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Reader r(data, path);
+  if (r.Bytes(4) != "DXG1") throw DataError("\"" + path + "\" is not a picture collection");
+  const uint32_t count = r.U32();
+  std::vector<std::unique_ptr<Picture>> pictures;
+  std::unordered_map<std::string, Picture*> byName;
+  for (uint32_t i = 0; i < count; ++i) {
+    std::string name = r.Bytes(r.U16());
+    const uint32_t pw = r.U32(), ph = r.U32(), pc = r.U32();
+    if (pw == 0 || ph == 0 || pc == 0 || pw > 8192 || ph > 8192 || pc > 256 || pw * pc > 16384)
+      throw DataError("The picture collection \"" + path + "\" is damaged");
+    auto rgba = r.Block(size_t(pw) * pc * ph * 4);
+    auto pic = std::make_unique<Picture>(name, int(pw), int(ph), int(pc), std::move(rgba));
+    byName[name] = pic.get();
+    pictures.push_back(std::move(pic));
+  }
+  pictures_ = std::move(pictures);
+  byName_ = std::move(byName);
+  file_ = path;
+}
+
+Picture& ImageList::FindImage(const std::string& name) const {
+  auto it = byName_.find(name);
+  if (it == byName_.end())
+    throw DataError("The picture \"" + name + "\" is missing from \"" + file_ + "\"");
+  return *it->second;
+}
+
+}  // namespace platform

@@ -1,0 +1,152 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class DXDraw;
+class Picture;
+class SpriteEngine;
+
+struct Rect {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;  // right and bottom exclusive
+  bool Overlaps(const Rect& o) const {
+    return Left < o.Right && o.Left < Right && Top < o.Bottom && o.Top < Bottom;
+  }
+};
+
+// A visible object. Every sprite belongs to the engine that made it and ends through Kill and
+// CollectDead, or ClearAll.
+class TSprite {
+ public:
+  explicit TSprite(SpriteEngine& engine);
+  virtual ~TSprite() = default;
+  TSprite(const TSprite&) = delete;
+  TSprite& operator=(const TSprite&) = delete;
+
+  double X = 0, Y = 0;
+  int Z = 0;
+  int Width = 0, Height = 0;
+  bool Collidable = true, Movable = true, Visible = true;
+
+  bool Dying() const { return dying_; }
+  SpriteEngine& Engine() const { return engine_; }
+
+  virtual void OnHit(TSprite& /*other*/, bool& /*done*/) {}
+  virtual void OnDraw(DXDraw& /*draw*/) {}
+  virtual void OnMove(int /*moveCount*/) {}
+  virtual Rect GetBounds() const;
+  virtual bool HitTest(TSprite& /*other*/) { return true; }
+
+  // Tests this sprite against every other collidable sprite in creation order and calls
+  // OnHit for each overlap; stops once `done` is set or this sprite is killed or stops being
+  // collidable. Returns the number of hits.
+  int CheckHits();
+  // Marks the sprite dying (once) and queues it for CollectDead.
+  void Kill();
+
+ private:
+  friend class SpriteEngine;
+  SpriteEngine& engine_;
+  bool dying_ = false;
+  bool removed_ = false;  // cleared out by ClearAll; no longer part of the scene
+  uint64_t serial_ = 0;
+};
+
+// A sprite that shows one pattern of a picture, stretched into its bounds, with the
+// animation step.
+class TImageSprite : public TSprite {
+ public:
+  explicit TImageSprite(SpriteEngine& engine) : TSprite(engine) {}
+  TImageSprite(SpriteEngine& engine, Picture& image);
+
+  Picture* Image = nullptr;
+  int FrameStart = 0;
+  int FrameCount = 0;
+  double FramePos = 0;
+  double FrameSpeed = 0;
+  bool FrameLoop = false;
+
+  // Sets Image and takes its pattern size as the sprite's size.
+  void SetImage(Picture& image);
+  // Advances the animation; game sprites call this first in their own OnMove.
+  void OnMove(int moveCount) override;
+  void OnDraw(DXDraw& draw) override;
+  int Pattern() const { return static_cast<int>(FramePos) + FrameStart; }
+};
+
+// Paints a map of cells, each one pattern of its picture; tiled, it repeats endlessly and
+// covers the whole surface, shifted by X and Y.
+class TBackgroundSprite : public TSprite {
+ public:
+  explicit TBackgroundSprite(SpriteEngine& engine);
+
+  Picture* Image = nullptr;
+  bool Tiled = false;
+
+  void SetMapSize(int w, int h);
+  int MapWidth() const { return mapW_; }
+  int MapHeight() const { return mapH_; }
+  void SetCell(int x, int y, int pattern);
+  int Cell(int x, int y) const;
+  Rect GetBounds() const override;
+  void OnDraw(DXDraw& draw) override;
+
+ private:
+  int mapW_ = 0, mapH_ = 0;
+  std::vector<int> cells_;
+};
+
+class SpriteEngine {
+ public:
+  explicit SpriteEngine(DXDraw& draw) : draw_(draw) {}
+  ~SpriteEngine();
+  SpriteEngine(const SpriteEngine&) = delete;
+  SpriteEngine& operator=(const SpriteEngine&) = delete;
+
+  // Makes a sprite owned by the engine.
+  template <class T, class... Args>
+  T* Add(Args&&... args) {
+    auto owned = std::make_unique<T>(*this, std::forward<Args>(args)...);
+    T* raw = owned.get();
+    Insert(std::move(owned));
+    return raw;
+  }
+
+  void MoveAll(int moveCount);
+  void DrawAll();
+  void CollectDead();
+  void ClearAll();
+
+  size_t Count() const { return sprites_.size(); }
+  TSprite* At(size_t i) const { return sprites_[i].get(); }
+  // The sprites in creation order (a copy: safe to use while sprites are made or cleared).
+  std::vector<TSprite*> Sprites() const;
+  template <class T>
+  size_t CountOf() const {
+    size_t n = 0;
+    for (const auto& s : sprites_)
+      if (dynamic_cast<T*>(s.get())) ++n;
+    return n;
+  }
+  DXDraw& Draw() const { return draw_; }
+
+ private:
+  friend class TSprite;
+  void Insert(std::unique_ptr<TSprite> sprite);
+  void Queue(TSprite* s) { dead_.push_back(s); }
+  void FreeGraveyard();
+
+  DXDraw& draw_;
+  std::vector<std::unique_ptr<TSprite>> sprites_;
+  std::vector<TSprite*> dead_;
+  // Sprites cleared while a move or a hit scan was running: freed when it is over, so that
+  // a hook may rebuild the scene without pulling the sprite it runs on from under itself.
+  std::vector<std::unique_ptr<TSprite>> graveyard_;
+  int busy_ = 0;
+  uint64_t nextSerial_ = 0;
+};
+
+}  // namespace platform

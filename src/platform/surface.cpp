@@ -1,0 +1,168 @@
+#include "platform/surface.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/pictures.h"
+
+namespace platform {
+
+namespace {
+
+// The design's "Arial" and every other face map to Liberation Sans, which has Arial's metrics.
+std::string FontFile(const std::string& /*face*/) {
+  static const char* const kCandidates[] = {
+      "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+      "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+      "/usr/share/fonts/liberation/LiberationSans-Regular.ttf",
+  };
+  for (const char* c : kCandidates) {
+    if (SDL_RWops* f = SDL_RWFromFile(c, "rb")) {
+      SDL_RWclose(f);
+      return c;
+    }
+  }
+  throw DataError("The font Liberation Sans (package fonts-liberation) is not installed");
+}
+
+constexpr size_t kTextCacheLimit = 512;
+
+}  // namespace
+
+void Canvas::TextOut(int x, int y, const std::string& text) {
+  owner_.DrawText(x, y, text, Font.Name, Font.Size, Font.Color);
+}
+
+int Canvas::TextWidth(const std::string& text) {
+  return owner_.MeasureText(text, Font.Name, Font.Size, nullptr);
+}
+
+int Canvas::TextHeight(const std::string& text) {
+  int h = 0;
+  owner_.MeasureText(text, Font.Name, Font.Size, &h);
+  return h;
+}
+
+DXDraw::DXDraw() {
+  if (!TTF_WasInit() && TTF_Init() != 0) throw DataError(std::string("SDL_ttf: ") + TTF_GetError());
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface_) throw DataError("Out of memory for the drawing surface");
+  SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
+  SDL_FillRect(surface_, nullptr, 0xFF000000u);
+}
+
+DXDraw::~DXDraw() {
+  for (auto& [key, s] : textCache_) SDL_FreeSurface(s);
+  for (auto& [key, f] : fonts_) TTF_CloseFont(f);
+  SDL_FreeSurface(surface_);
+}
+
+void DXDraw::Initialize() {
+  if (initialized_) return;
+  if (OnInitializing) OnInitializing();
+  initialized_ = true;
+  if (OnInitialize) OnInitialize();
+}
+
+void DXDraw::Finalize() {
+  if (!initialized_) return;
+  if (OnFinalize) OnFinalize();
+  initialized_ = false;
+}
+
+void DXDraw::Fill(TColor color) { SDL_FillRect(surface_, nullptr, 0xFF000000u | color); }
+
+void DXDraw::StretchDraw(const Picture& pic, int pattern, int x, int y, int w, int h) {
+  if (w <= 0 || h <= 0 || pattern < 0 || pattern >= pic.PatternCount()) return;
+  SDL_Rect src{pattern * pic.PatternWidth(), 0, pic.PatternWidth(), pic.PatternHeight()};
+  SDL_Rect dst{x, y, w, h};
+  if (w == src.w && h == src.h)
+    SDL_BlitSurface(pic.Surface(), &src, surface_, &dst);
+  else
+    SDL_BlitScaled(pic.Surface(), &src, surface_, &dst);
+}
+
+void DXDraw::Draw(const Picture& pic, int pattern, int x, int y) {
+  StretchDraw(pic, pattern, x, y, pic.PatternWidth(), pic.PatternHeight());
+}
+
+void DXDraw::Flip() {
+  ++flips_;
+  if (presenter_) presenter_->Present(surface_);
+}
+
+uint32_t DXDraw::PixelAt(int x, int y) const {
+  if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return 0;
+  const auto* row = reinterpret_cast<const uint32_t*>(
+      static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch);
+  return row[x] & 0xFFFFFFu;
+}
+
+bool DXDraw::SavePng(const std::string& path) const {
+  std::vector<uint8_t> rgb(size_t(kWidth) * kHeight * 3);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const uint32_t p = PixelAt(x, y);
+      uint8_t* d = &rgb[(size_t(y) * kWidth + x) * 3];
+      d[0] = uint8_t(p >> 16);
+      d[1] = uint8_t(p >> 8);
+      d[2] = uint8_t(p);
+    }
+  return stbi_write_png(path.c_str(), kWidth, kHeight, 3, rgb.data(), kWidth * 3) != 0;
+}
+
+TTF_Font* DXDraw::FontFor(const std::string& face, int size) {
+  const auto key = std::make_pair(face, size);
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  // Point sizes are meant at 96 DPI, as the game's text positions assume.
+  TTF_Font* f = TTF_OpenFontDPI(FontFile(face).c_str(), size, 96, 96);
+  if (!f) throw DataError(std::string("Cannot open the font: ") + TTF_GetError());
+  fonts_[key] = f;
+  return f;
+}
+
+SDL_Surface* DXDraw::RenderedText(const std::string& text, const std::string& face, int size,
+                                  TColor color) {
+  TextKey key{text, face, size, color};
+  auto it = textCache_.find(key);
+  if (it != textCache_.end()) return it->second;
+  if (textCache_.size() >= kTextCacheLimit) {
+    for (auto& [k, s] : textCache_) SDL_FreeSurface(s);
+    textCache_.clear();
+  }
+  SDL_Color c{uint8_t(color >> 16), uint8_t(color >> 8), uint8_t(color), 255};
+  SDL_Surface* s = TTF_RenderUTF8_Blended(FontFor(face, size), text.c_str(), c);
+  if (s) SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+  textCache_[key] = s;
+  return s;
+}
+
+void DXDraw::DrawText(int x, int y, const std::string& text, const std::string& face, int size,
+                      TColor color) {
+  if (text.empty()) return;
+  SDL_Surface* s = RenderedText(text, face, size, color);
+  if (!s) return;
+  SDL_Rect dst{x, y, s->w, s->h};
+  SDL_BlitSurface(s, nullptr, surface_, &dst);
+}
+
+int DXDraw::MeasureText(const std::string& text, const std::string& face, int size, int* height) {
+  TTF_Font* f = FontFor(face, size);
+  int w = 0, h = 0;
+  if (text.empty()) {
+    h = TTF_FontHeight(f);
+  } else if (TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) {
+    w = h = 0;
+  }
+  if (height) *height = h;
+  return w;
+}
+
+}  // namespace platform

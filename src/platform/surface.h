@@ -1,0 +1,112 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+struct SDL_Surface;
+typedef struct _TTF_Font TTF_Font;
+
+namespace platform {
+
+class Picture;
+
+// Colours as 0x00RRGGBB.
+using TColor = uint32_t;
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clWhite = 0xFFFFFF;
+constexpr TColor clNavy = 0x000080;
+constexpr TColor clRed = 0xFF0000;
+constexpr TColor clYellow = 0xFFFF00;
+
+// Where a finished frame goes: a window, or nowhere when headless.
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+  virtual void Present(SDL_Surface* frame) = 0;
+};
+
+class DXDraw;
+
+// Text drawing on the surface: a face, a point size (at 96 DPI) and a colour; the brush is
+// always clear, so text is drawn without a box behind it.
+class Canvas {
+ public:
+  struct FontSettings {
+    std::string Name = "Arial";
+    int Size = 8;
+    TColor Color = clBlack;
+  } Font;
+
+  explicit Canvas(DXDraw& owner) : owner_(owner) {}
+  // Writes `text` with its top-left corner at (x, y).
+  void TextOut(int x, int y, const std::string& text);
+  int TextWidth(const std::string& text);
+  int TextHeight(const std::string& text);
+  void Release() {}
+
+ private:
+  DXDraw& owner_;
+};
+
+// The 800 x 600 drawing surface. It lives for the whole run; Initialize and Finalize only
+// bracket the time it may be drawn (the window-mode switch finalizes and initializes it again),
+// so pictures and sprites survive.
+class DXDraw {
+ public:
+  static constexpr int kWidth = 800;
+  static constexpr int kHeight = 600;
+
+  DXDraw();
+  ~DXDraw();
+  DXDraw(const DXDraw&) = delete;
+  DXDraw& operator=(const DXDraw&) = delete;
+
+  std::function<void()> OnInitializing;
+  std::function<void()> OnInitialize;
+  std::function<void()> OnFinalize;
+  // The surface's full-screen option; the window follows it when the surface is initialized.
+  bool FullScreen = false;
+
+  void Initialize();
+  void Finalize();
+  bool Initialized() const { return initialized_; }
+  bool CanDraw() const { return initialized_; }
+
+  void SetPresenter(Presenter* p) { presenter_ = p; }
+  void Fill(TColor color);
+  // Draws one pattern of a picture stretched into (x, y, w, h); clipped to the surface.
+  void StretchDraw(const Picture& pic, int pattern, int x, int y, int w, int h);
+  void Draw(const Picture& pic, int pattern, int x, int y);
+  void Flip();
+  int FlipCount() const { return flips_; }
+
+  Canvas& GetCanvas() { return canvas_; }
+  SDL_Surface* Surface() const { return surface_; }
+  uint32_t PixelAt(int x, int y) const;  // 0x00RRGGBB
+  bool SavePng(const std::string& path) const;
+
+  // Text support for the canvas.
+  void DrawText(int x, int y, const std::string& text, const std::string& face, int size,
+                TColor color);
+  int MeasureText(const std::string& text, const std::string& face, int size, int* height);
+
+ private:
+  TTF_Font* FontFor(const std::string& face, int size);
+  SDL_Surface* RenderedText(const std::string& text, const std::string& face, int size,
+                            TColor color);
+
+  SDL_Surface* surface_ = nullptr;
+  Presenter* presenter_ = nullptr;
+  bool initialized_ = false;
+  int flips_ = 0;
+  Canvas canvas_{*this};
+  std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+  using TextKey = std::tuple<std::string, std::string, int, TColor>;
+  std::map<TextKey, SDL_Surface*> textCache_;
+};
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+#include <cstdio>
+#include <string>
+
+namespace platform {
+
+// Per-tick trace of a run: one line per tick written by the game plus event lines (sounds,
+// songs) written by the platform. Disabled unless a file is given.
+class Trace {
+ public:
+  Trace() = default;
+  ~Trace();
+  Trace(const Trace&) = delete;
+  Trace& operator=(const Trace&) = delete;
+
+  bool Open(const std::string& path);
+  bool Enabled() const { return file_ != nullptr; }
+  void Line(const std::string& text);
+  void Close();
+
+ private:
+  std::FILE* file_ = nullptr;
+};
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/input.h"
+#include "platform/surface.h"
+
+namespace platform {
+
+enum class TCursor { crDefault, crHandPoint, crIBeam, crNone };
+enum class TWindowState { wsNormal, wsMaximized };
+
+// What the window and the input devices report to the game.
+class EventSink {
+ public:
+  virtual ~EventSink() = default;
+  virtual void KeyDown(uint16_t key, ShiftState shift) = 0;
+  virtual void KeyUp(uint16_t key, ShiftState shift) = 0;
+  virtual void MouseMove(int x, int y) = 0;
+  virtual void MouseDown(MouseButton button, int x, int y) = 0;
+  virtual void CloseRequest() = 0;
+  // The window was maximized (the only resize a fixed-size window gets).
+  virtual void Resized() = 0;
+  virtual void ActiveChanged(bool active) = 0;
+  virtual void PadAxis(int axis, int value) = 0;
+  virtual void PadButton(int button, bool down) = 0;
+};
+
+// The main window: caption, pointer shape, window state, window / full-screen mode. It also
+// presents the finished frames.
+class Window : public Presenter {
+ public:
+  virtual void SetCaption(const std::string& caption) = 0;
+  virtual const std::string& Caption() const = 0;
+  virtual void SetCursor(TCursor cursor) = 0;
+  virtual TCursor Cursor() const = 0;
+  virtual TWindowState State() const = 0;
+  virtual void SetState(TWindowState state) = 0;
+  // Border: false = none (full screen), true = single.
+  virtual void SetBorder(bool single) = 0;
+  // Switches to desktop full screen or back; false when the display refuses.
+  virtual bool SetFullScreen(bool on) = 0;
+  virtual bool FullScreen() const = 0;
+  // The placement memory used around full screen.
+  virtual void RememberPlacement() = 0;
+  virtual bool RestorePlacement() = 0;
+  virtual bool Active() const = 0;
+  virtual bool Headless() const = 0;
+};
+
+// A window that exists only as state: demos and tests.
+class HeadlessWindow final : public Window {
+ public:
+  void Present(SDL_Surface*) override {}
+  void SetCaption(const std::string& c) override { caption_ = c; }
+  const std::string& Caption() const override { return caption_; }
+  void SetCursor(TCursor c) override { cursor_ = c; }
+  TCursor Cursor() const override { return cursor_; }
+  TWindowState State() const override { return state_; }
+  void SetState(TWindowState s) override { state_ = s; }
+  void SetBorder(bool single) override { border_ = single; }
+  bool Border() const { return border_; }
+  bool SetFullScreen(bool on) override {
+    if (refuseFullScreen && on) return false;
+    full_ = on;
+    return true;
+  }
+  bool FullScreen() const override { return full_; }
+  void RememberPlacement() override { remembered_ = true; }
+  bool RestorePlacement() override {
+    const bool had = remembered_;
+    remembered_ = false;
+    return had;
+  }
+  bool HasPlacement() const { return remembered_; }
+  bool Active() const override { return active_; }
+  void SetActive(bool a) { active_ = a; }
+  bool Headless() const override { return true; }
+
+  bool refuseFullScreen = false;
+
+ private:
+  std::string caption_;
+  TCursor cursor_ = TCursor::crDefault;
+  TWindowState state_ = TWindowState::wsNormal;
+  bool border_ = true, full_ = false, remembered_ = false, active_ = true;
+};
+
+// Translates an SDL key (scancode and keycode) to the Windows virtual-key code; 0 = none.
+uint16_t VirtualKeyFromSdl(int scancode, int keycode);
+
+}  // namespace platform

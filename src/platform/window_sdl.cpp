@@ -1,0 +1,284 @@
+#include "platform/window_sdl.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "platform/error.h"
+
+namespace platform {
+
+uint16_t VirtualKeyFromSdl(int scancode, int keycode) {
+  if (keycode >= SDLK_a && keycode <= SDLK_z) return uint16_t('A' + (keycode - SDLK_a));
+  if (keycode >= SDLK_0 && keycode <= SDLK_9) return uint16_t('0' + (keycode - SDLK_0));
+  if (scancode >= SDL_SCANCODE_F1 && scancode <= SDL_SCANCODE_F12)
+    return uint16_t(vk::F1 + (scancode - SDL_SCANCODE_F1));
+  if (scancode >= SDL_SCANCODE_KP_1 && scancode <= SDL_SCANCODE_KP_9)
+    return uint16_t(vk::Numpad0 + 1 + (scancode - SDL_SCANCODE_KP_1));
+  switch (scancode) {
+    case SDL_SCANCODE_KP_0: return vk::Numpad0;
+    case SDL_SCANCODE_KP_MULTIPLY: return vk::Multiply;
+    case SDL_SCANCODE_KP_PLUS: return vk::Add;
+    case SDL_SCANCODE_KP_MINUS: return vk::Subtract;
+    case SDL_SCANCODE_KP_PERIOD: return vk::Decimal;
+    case SDL_SCANCODE_KP_DIVIDE: return vk::Divide;
+    case SDL_SCANCODE_KP_ENTER: return vk::Return;
+    default: break;
+  }
+  switch (keycode) {
+    case SDLK_BACKSPACE: return vk::Back;
+    case SDLK_TAB: return vk::Tab;
+    case SDLK_RETURN: return vk::Return;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return vk::Shift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return vk::Control;
+    case SDLK_LALT:
+    case SDLK_RALT: return vk::Menu;
+    case SDLK_PAUSE: return vk::Pause;
+    case SDLK_ESCAPE: return vk::Escape;
+    case SDLK_SPACE: return vk::Space;
+    case SDLK_PAGEUP: return vk::Prior;
+    case SDLK_PAGEDOWN: return vk::Next;
+    case SDLK_END: return vk::End;
+    case SDLK_HOME: return vk::Home;
+    case SDLK_LEFT: return vk::Left;
+    case SDLK_UP: return vk::Up;
+    case SDLK_RIGHT: return vk::Right;
+    case SDLK_DOWN: return vk::Down;
+    case SDLK_INSERT: return vk::Insert;
+    case SDLK_DELETE: return vk::Delete;
+    case SDLK_SEMICOLON: return 186;
+    case SDLK_EQUALS: return 187;
+    case SDLK_COMMA: return 188;
+    case SDLK_MINUS: return 189;
+    case SDLK_PERIOD: return 190;
+    case SDLK_SLASH: return 191;
+    case SDLK_BACKQUOTE: return 192;
+    case SDLK_LEFTBRACKET: return 219;
+    case SDLK_BACKSLASH: return 220;
+    case SDLK_RIGHTBRACKET: return 221;
+    case SDLK_QUOTE: return 222;
+    default: return 0;
+  }
+}
+
+SdlWindow::SdlWindow(const std::string& caption) : caption_(caption) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
+    throw DataError(std::string("Cannot open the game's window: ") + SDL_GetError());
+  // Resizable only so that the title bar keeps its maximize button; dragged sizes snap back.
+  window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800,
+                             600, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  if (!window_) throw DataError(std::string("Cannot open the game's window: ") + SDL_GetError());
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_)
+    throw DataError(std::string("Cannot draw in the game's window: ") + SDL_GetError());
+  SDL_RenderSetLogicalSize(renderer_, 800, 600);
+  texture_ =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 800, 600);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  OpenController();
+}
+
+SdlWindow::~SdlWindow() {
+  if (controller_) SDL_GameControllerClose(controller_);
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+void SdlWindow::Show() {
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
+}
+
+void SdlWindow::OpenController() {
+  if (controller_) return;
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+    if (SDL_IsGameController(i)) {
+      controller_ = SDL_GameControllerOpen(i);
+      if (controller_) return;
+    }
+  }
+}
+
+void SdlWindow::Present(SDL_Surface* frame) {
+  SDL_UpdateTexture(texture_, nullptr, frame->pixels, frame->pitch);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlWindow::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  SDL_SetWindowTitle(window_, caption.c_str());
+}
+
+void SdlWindow::SetCursor(TCursor cursor) {
+  cursor_ = cursor;
+  static SDL_Cursor* arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+  static SDL_Cursor* hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+  static SDL_Cursor* ibeam = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_IBEAM);
+  switch (cursor) {
+    case TCursor::crNone: SDL_ShowCursor(SDL_DISABLE); return;
+    case TCursor::crDefault: SDL_SetCursor(arrow); break;
+    case TCursor::crHandPoint: SDL_SetCursor(hand); break;
+    case TCursor::crIBeam: SDL_SetCursor(ibeam); break;
+  }
+  SDL_ShowCursor(SDL_ENABLE);
+}
+
+TWindowState SdlWindow::State() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) ? TWindowState::wsMaximized
+                                                              : TWindowState::wsNormal;
+}
+
+void SdlWindow::SetState(TWindowState state) {
+  if (state == TWindowState::wsMaximized)
+    SDL_MaximizeWindow(window_);
+  else if (!full_ && State() == TWindowState::wsMaximized)
+    SDL_RestoreWindow(window_);
+  maximized_ = state == TWindowState::wsMaximized;
+}
+
+void SdlWindow::SetBorder(bool single) {
+  SDL_SetWindowBordered(window_, single ? SDL_TRUE : SDL_FALSE);
+}
+
+bool SdlWindow::SetFullScreen(bool on) {
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    std::fprintf(stderr, "krantovar: cannot switch to %s: %s\n", on ? "full screen" : "a window",
+                 SDL_GetError());
+    return false;
+  }
+  full_ = on;
+  if (!on) {
+    SDL_SetWindowSize(window_, 800, 600);
+  }
+  return true;
+}
+
+void SdlWindow::RememberPlacement() {
+  SDL_GetWindowPosition(window_, &placeX_, &placeY_);
+  placeW_ = 800;
+  placeH_ = 600;
+  placementKnown_ = true;
+}
+
+bool SdlWindow::RestorePlacement() {
+  if (!placementKnown_) return false;
+  SDL_SetWindowSize(window_, placeW_, placeH_);
+  SDL_SetWindowPosition(window_, placeX_, placeY_);
+  placementKnown_ = false;
+  return true;
+}
+
+namespace {
+ShiftState ShiftFrom(uint16_t mod) {
+  ShiftState s;
+  s.Shift = (mod & KMOD_SHIFT) != 0;
+  s.Alt = (mod & KMOD_ALT) != 0;
+  s.Ctrl = (mod & KMOD_CTRL) != 0;
+  return s;
+}
+bool OnSurface(int x, int y) { return x >= 0 && y >= 0 && x < 800 && y < 600; }
+}  // namespace
+
+void SdlWindow::Pump(EventSink& sink) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: sink.CloseRequest(); break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: sink.CloseRequest(); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (!active_) {
+              active_ = true;
+              sink.ActiveChanged(true);
+            }
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (active_) {
+              active_ = false;
+              sink.ActiveChanged(false);
+            }
+            break;
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            maximized_ = true;
+            sink.Resized();
+            break;
+          case SDL_WINDOWEVENT_RESIZED:
+            // Not resizable by dragging: a window that is neither maximized nor full screen
+            // goes back to its size.
+            if (!full_ && State() != TWindowState::wsMaximized &&
+                (e.window.data1 != 800 || e.window.data2 != 600))
+              SDL_SetWindowSize(window_, 800, 600);
+            break;
+          default: break;
+        }
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const uint16_t key = VirtualKeyFromSdl(e.key.keysym.scancode, e.key.keysym.sym);
+        if (key == 0) break;
+        if (e.type == SDL_KEYDOWN)
+          sink.KeyDown(key, ShiftFrom(e.key.keysym.mod));
+        else
+          sink.KeyUp(key, ShiftFrom(e.key.keysym.mod));
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        // Logical (surface) coordinates; the black bars of full screen lie outside.
+        if (OnSurface(e.motion.x, e.motion.y)) sink.MouseMove(e.motion.x, e.motion.y);
+        break;
+      case SDL_MOUSEBUTTONDOWN: {
+        if (!OnSurface(e.button.x, e.button.y)) break;
+        const MouseButton b = e.button.button == SDL_BUTTON_RIGHT    ? MouseButton::Right
+                              : e.button.button == SDL_BUTTON_MIDDLE ? MouseButton::Middle
+                                                                     : MouseButton::Left;
+        sink.MouseDown(b, e.button.x, e.button.y);
+        break;
+      }
+      case SDL_CONTROLLERDEVICEADDED: OpenController(); break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        if (controller_ && !SDL_GameControllerGetAttached(controller_)) {
+          SDL_GameControllerClose(controller_);
+          controller_ = nullptr;
+          sink.PadAxis(0, 0);
+          sink.PadAxis(1, 0);
+          OpenController();
+        }
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) sink.PadAxis(0, e.caxis.value);
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) sink.PadAxis(1, e.caxis.value);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP: {
+        const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+        switch (e.cbutton.button) {
+          case SDL_CONTROLLER_BUTTON_A: sink.PadButton(0, down); break;
+          case SDL_CONTROLLER_BUTTON_B: sink.PadButton(1, down); break;
+          case SDL_CONTROLLER_BUTTON_X: sink.PadButton(2, down); break;
+          case SDL_CONTROLLER_BUTTON_DPAD_UP: sink.PadAxis(1, down ? -32768 : 0); break;
+          case SDL_CONTROLLER_BUTTON_DPAD_DOWN: sink.PadAxis(1, down ? 32767 : 0); break;
+          case SDL_CONTROLLER_BUTTON_DPAD_LEFT: sink.PadAxis(0, down ? -32768 : 0); break;
+          case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: sink.PadAxis(0, down ? 32767 : 0); break;
+          default: break;
+        }
+        break;
+      }
+      default: break;
+    }
+  }
+}
+
+void SdlWindow::Wait(uint32_t ms) {
+  if (ms == 0) return;
+  SDL_WaitEventTimeout(nullptr, int(ms));
+}
+
+}  // namespace platform
