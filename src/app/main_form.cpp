@@ -112,6 +112,8 @@ void TMainForm::Resized() { FormResize(); }
 
 void TMainForm::ActiveChanged(bool active) {
   if (active) {
+    // The time spent away is not played: the first tick back moves by one interval.
+    DXTimer.Restart();
     DXTimerActivate();
   } else {
     // Input works only while the game is active: nothing stays held behind its back.

@@ -1,6 +1,7 @@
 #include "platform/demo.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -167,11 +168,12 @@ void DemoScript::Pump(EventSink& sink) {
 }
 
 void DemoScript::AfterPass(DXDraw& draw) {
-  for (std::string path : pendingShots_) {
+  for (const std::string& name : pendingShots_) {
+    std::string path = name;
     if (!shotDir_.empty() && !path.empty() && path[0] != '/') path = shotDir_ + "/" + path;
-    draw.SavePng(path);
+    if (!draw.SavePng(path)) std::fprintf(stderr, "krantovar: cannot write \"%s\"\n", path.c_str());
     shots_.push_back(path);
-    if (trace_.Enabled()) trace_.Line("screenshot " + std::to_string(step_) + " " + path);
+    if (trace_.Enabled()) trace_.Line("screenshot " + std::to_string(step_) + " " + name);
   }
   pendingShots_.clear();
   if (next_ >= events_.size()) finished_ = true;

@@ -35,6 +35,12 @@ Picture::Picture(std::string name, int patternWidth, int patternHeight, int patt
 
 Picture::~Picture() { SDL_FreeSurface(surface_); }
 
+uint32_t Picture::PixelAt(int x, int y) const {
+  if (x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return 0;
+  return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surface_->pixels) +
+                                           y * surface_->pitch)[x];
+}
+
 namespace {
 
 class Reader {

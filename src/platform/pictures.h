@@ -25,6 +25,8 @@ class Picture {
   // True when every pixel is fully opaque: such pictures are copied, not blended.
   bool Opaque() const { return opaque_; }
   SDL_Surface* Surface() const { return surface_; }
+  // 0xAARRGGBB of a pixel of the strip.
+  uint32_t PixelAt(int x, int y) const;
 
  private:
   std::string name_;

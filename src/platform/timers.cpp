@@ -58,6 +58,8 @@ void DXTimer::SetEnabled(bool on) {
   enabled_ = on;
 }
 
+void DXTimer::Restart() { last_ = clock_.Milliseconds(); }
+
 bool DXTimer::Poll() {
   if (!enabled_) return false;
   const uint32_t now = clock_.Milliseconds();

@@ -43,6 +43,8 @@ class DXTimer {
 
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool on);
+  // Counts the next interval from now: after a pause the game does not catch up.
+  void Restart();
   // Fires when due; returns true when it fired.
   bool Poll();
   uint32_t DueIn() const;

@@ -1,0 +1,78 @@
+#pragma once
+// A fresh game on a virtual clock, headless, driven step by step (15 ms each), for scenario
+// tests that look at the game's state directly.
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/main_form.h"
+#include "platform/application.h"
+#include "platform/clock.h"
+#include "platform/window.h"
+
+namespace kvtest {
+
+inline std::string BuildDir() { return KV_BUILD_DIR; }
+
+// Runs the test in a fresh, empty working folder (Config.cfg is written there).
+class TempWorkDir {
+ public:
+  TempWorkDir() {
+    char tmpl[] = "/tmp/krantovar-test-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+  }
+  ~TempWorkDir() {
+    std::filesystem::current_path(old_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  const std::filesystem::path& Path() const { return dir_; }
+
+ private:
+  std::filesystem::path dir_, old_;
+};
+
+// No events of its own: the test calls the form's handlers between steps.
+class SteppedSource final : public platform::EventSource {
+ public:
+  explicit SteppedSource(platform::VirtualClock& c) : clock_(c) {}
+  void Pump(platform::EventSink&) override {}
+  void Wait(uint32_t) override { clock_.Advance(15); }
+
+ private:
+  platform::VirtualClock& clock_;
+};
+
+inline krantovar::GamePaths TestPaths() {
+  krantovar::GamePaths p;
+  p.DataDir = BuildDir() + "/Data";
+  p.MusicDir = BuildDir() + "/Music";
+  return p;
+}
+
+struct Game {
+  TempWorkDir work;
+  platform::VirtualClock clock;
+  platform::HeadlessWindow window;
+  platform::Application app{clock, window};
+  SteppedSource source{clock};
+  krantovar::TMainForm form{app, TestPaths()};
+
+  void Start() {
+    form.FormCreate();
+    form.Show();
+  }
+  // One pass of the loop per 15 ms step: events, timers, the frame tick.
+  void Step(int steps = 1) {
+    for (int i = 0; i < steps; ++i) app.RunOnce(form, source, form.DXDraw);
+  }
+  void Key(uint16_t key, platform::ShiftState shift = {}) {
+    form.KeyDown(key, shift);
+    form.KeyUp(key, shift);
+  }
+};
+
+}  // namespace kvtest
