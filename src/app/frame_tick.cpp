@@ -39,6 +39,7 @@ void TMainForm::DXTimerTimer(int moveCount) {
   }
 
   DXDraw.Flip();
+  DXWaveList.Update();
 
   if (SongHandle != 0) {
     const int32_t order = SongGetOrder(SongHandle);

@@ -8,6 +8,9 @@ TMainForm::TMainForm(platform::Application& app, GamePaths paths)
     : App(app),
       Window(app.GetWindow()),
       DXTimer(app.FrameTimer()),
+      DXSound(app.GetWindow().Headless()),
+      DXWaveList(DXSound, app.GetClock(), app.GetTrace()),
+      Music(DXSound, app.GetClock(), app.GetTrace()),
       Timer1(app.Timers(), 4000),
       Timer_Level(app.Timers(), 2000),
       Timer_Nitro(app.Timers(), 1000),
@@ -30,6 +33,7 @@ TMainForm::TMainForm(platform::Application& app, GamePaths paths)
 TMainForm::~TMainForm() {
   DXTimer.OnTimer = nullptr;
   SpriteEngine.ClearAll();
+  StopMusic();
 }
 
 void TMainForm::FormCreate() {
@@ -124,7 +128,13 @@ void TMainForm::ActiveChanged(bool active) {
 
 void TMainForm::PadAxis(int axis, int value) { DXInput.SetAxis(axis, value); }
 
-void TMainForm::PadButton(int button, bool down) { DXInput.SetPadButton(button, down); }
+void TMainForm::PadButton(int button, bool down) {
+  DXInput.SetPadButton(button, down);
+  // On the menus the controller can stand in for the keyboard: A is Enter, B is Esc.
+  if (!down || ScreenState == ssRace) return;
+  if (button == 0) FormKeyDown(platform::vk::Return, {});
+  if (button == 1) FormKeyDown(platform::vk::Escape, {});
+}
 
 // ---- Helpers for the screens ----
 

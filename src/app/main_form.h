@@ -5,6 +5,7 @@
 #include "app/flags.h"
 #include "persist/high_scores.h"
 #include "platform/application.h"
+#include "platform/audio.h"
 #include "platform/input.h"
 #include "platform/pictures.h"
 #include "platform/random.h"
@@ -49,6 +50,9 @@ class TMainForm : public platform::EventSink {
   platform::SpriteEngine SpriteEngine{DXDraw};
   platform::DXInput DXInput;
   platform::DXTimer& DXTimer;
+  platform::AudioDevice DXSound;
+  platform::DXWaveList DXWaveList;
+  platform::ModulePlayer Music;
   platform::TTimer Timer1;
   platform::TTimer Timer_Level;
   platform::TTimer Timer_Nitro;

@@ -1,29 +1,46 @@
-// Sound effects and module music. Until the wave collection and the module player are in,
-// requests are only recorded in the trace and no song loads (handle 0: silence).
+// Sound effects from the wave collection and one module song at a time.
 #include "app/main_form.h"
 
 namespace krantovar {
 
-void TMainForm::LoadWaves() { App.GetTrace().Line("waves load"); }
+namespace {
+std::string SongName(const std::string& group) {
+  if (group == "1") return "Menu";
+  if (group == "2") return "Main";
+  if (group == "3") return "GameOver";
+  return "";
+}
+}  // namespace
+
+void TMainForm::LoadWaves() { DXWaveList.LoadFromFile(Paths.DataDir + "/Sound.dxw"); }
 
 void TMainForm::PlaySound(const std::string& name) {
   if (!Flags.GameSound) return;
   App.GetTrace().Line("sound " + name);
+  DXWaveList.Play(name);
 }
 
 void TMainForm::StopSound(const std::string& name) {
-  if (name == "all" || name == "button_up") App.GetTrace().Line("sound stop " + name);
+  if (name == "all")
+    DXWaveList.StopAll();
+  else if (name == "button_up")
+    DXWaveList.Stop(name);
 }
 
 void TMainForm::PlayMusic(const std::string& group) {
   if (!Flags.GameMusic) return;
   LastSongOrder = 0;
-  StopMusic();
+  if (SongHandle != 0) Music.SongFree(SongHandle);
   App.GetTrace().Line("music play " + group);
+  SongHandle = Music.SongLoadFromFile(Paths.MusicDir + "/" + SongName(group) + ".xm");
+  if (SongHandle != 0) Music.SongPlay(SongHandle);
 }
 
-void TMainForm::StopMusic() { SongHandle = 0; }
+void TMainForm::StopMusic() {
+  if (SongHandle != 0) Music.SongFree(SongHandle);
+  SongHandle = 0;
+}
 
-int32_t TMainForm::SongGetOrder(int32_t /*handle*/) { return 0; }
+int32_t TMainForm::SongGetOrder(int32_t handle) { return Music.SongGetOrder(handle); }
 
 }  // namespace krantovar

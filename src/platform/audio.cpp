@@ -1,0 +1,333 @@
+#include "platform/audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <xmp.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/clock.h"
+#include "platform/error.h"
+#include "platform/trace.h"
+
+namespace platform {
+
+namespace {
+constexpr int kRate = 44100;
+constexpr int kHeadlessRate = 22050;   // enough to follow the song's position in silence
+constexpr uint32_t kLoopGraceMs = 50;  // a looped piece ends this long after its last request
+
+uint32_t Le32(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// Length of a RIFF WAVE file's sound in ms; 0 when it is not one.
+uint32_t WaveDurationMs(const uint8_t* d, size_t n) {
+  if (n < 12 || std::memcmp(d, "RIFF", 4) != 0 || std::memcmp(d + 8, "WAVE", 4) != 0) return 0;
+  uint32_t rate = 0, blockAlign = 0, dataBytes = 0;
+  for (size_t p = 12; p + 8 <= n;) {
+    const uint32_t size = Le32(d + p + 4);
+    if (std::memcmp(d + p, "fmt ", 4) == 0 && p + 8 + 16 <= n) {
+      rate = Le32(d + p + 12);
+      blockAlign = uint32_t(d[p + 20] | d[p + 21] << 8);
+    } else if (std::memcmp(d + p, "data", 4) == 0) {
+      dataBytes = uint32_t(std::min<size_t>(size, n - p - 8));
+    }
+    p += 8 + size + (size & 1);
+  }
+  if (rate == 0 || blockAlign == 0) return 0;
+  return uint32_t(uint64_t(dataBytes / blockAlign) * 1000 / rate);
+}
+}  // namespace
+
+// ---- Device ----
+
+AudioDevice::AudioDevice(bool headless) {
+  if (headless) return;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
+      Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+    std::fprintf(stderr, "krantovar: no sound device (%s); playing silently\n", SDL_GetError());
+    return;
+  }
+  Mix_AllocateChannels(32);
+  open_ = true;
+}
+
+AudioDevice::~AudioDevice() {
+  if (!open_) return;
+  Mix_HookMusic(nullptr, nullptr);
+  Mix_HaltChannel(-1);
+  Mix_CloseAudio();
+}
+
+// ---- Waves ----
+
+DXWaveList::DXWaveList(AudioDevice& device, const Clock& clock, Trace& trace)
+    : device_(device), clock_(clock), trace_(trace) {
+  // Engine pieces are requested on every frame: one copy, played on while requested.
+  for (const char* engine : {"back1", "forward1", "forward2"}) maxCopies_[engine] = 1;
+}
+
+DXWaveList::~DXWaveList() { FreeAll(); }
+
+void DXWaveList::FreeAll() {
+  if (device_.Open()) Mix_HaltChannel(-1);
+  for (auto& [name, w] : waves_)
+    if (w.chunk) Mix_FreeChunk(w.chunk);
+  waves_.clear();
+}
+
+void DXWaveList::LoadFromFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw DataError("Cannot open the sound collection \"" + path + "\"");
+  const std::vector<uint8_t> d((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+  const auto damaged = [&] {
+    return DataError("The sound collection \"" + path + "\" is damaged");
+  };
+  if (d.size() < 8 || std::memcmp(d.data(), "DXW1", 4) != 0) throw damaged();
+  const uint32_t count = Le32(d.data() + 4);
+  std::map<std::string, Wave> waves;
+  size_t p = 8;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (d.size() - p < 2) throw damaged();
+    const size_t nameLen = size_t(d[p] | d[p + 1] << 8);
+    p += 2;
+    if (d.size() - p < nameLen + 4) throw damaged();
+    std::string name(reinterpret_cast<const char*>(d.data() + p), nameLen);
+    p += nameLen;
+    const uint32_t size = Le32(d.data() + p);
+    p += 4;
+    if (d.size() - p < size) throw damaged();
+    Wave w;
+    w.durationMs = WaveDurationMs(d.data() + p, size);
+    if (w.durationMs == 0) throw damaged();
+    auto mc = maxCopies_.find(name);
+    if (mc != maxCopies_.end()) w.maxCopies = mc->second;
+    if (device_.Open()) {
+      w.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(d.data() + p, int(size)), 1);
+      if (!w.chunk) {
+        for (auto& [n, loaded] : waves)
+          if (loaded.chunk) Mix_FreeChunk(loaded.chunk);
+        throw damaged();
+      }
+    }
+    p += size;
+    waves[name] = w;
+  }
+  FreeAll();
+  waves_ = std::move(waves);
+  file_ = path;
+  trace_.Line("waves " + std::to_string(waves_.size()) + " loaded");
+}
+
+DXWaveList::Wave& DXWaveList::Find(const std::string& name) {
+  auto it = waves_.find(name);
+  if (it == waves_.end())
+    throw DataError("The sound \"" + name + "\" is missing from \"" + file_ + "\"");
+  return it->second;
+}
+
+void DXWaveList::Prune(Wave& w) {
+  const uint32_t now = clock_.Milliseconds();
+  w.endsAt.erase(std::remove_if(w.endsAt.begin(), w.endsAt.end(),
+                                [now](uint32_t end) { return int32_t(end - now) <= 0; }),
+                 w.endsAt.end());
+}
+
+void DXWaveList::Play(const std::string& name) {
+  Wave& w = Find(name);
+  const uint32_t now = clock_.Milliseconds();
+  if (w.maxCopies == 1) {
+    w.wantedUntil = now + kLoopGraceMs;
+    if (w.loopChannel != -1) return;  // sounding: the request keeps it going
+    w.loopChannel = device_.Open() ? Mix_PlayChannel(-1, w.chunk, -1) : 0;
+    if (w.loopChannel == -1) return;  // no free channel
+    trace_.Line("wave play " + name);
+    return;
+  }
+  Prune(w);
+  if (int(w.endsAt.size()) >= w.maxCopies) return;
+  if (device_.Open() && Mix_PlayChannel(-1, w.chunk, 0) == -1) return;
+  w.endsAt.push_back(now + w.durationMs);
+  trace_.Line("wave play " + name);
+}
+
+void DXWaveList::Update() {
+  const uint32_t now = clock_.Milliseconds();
+  for (auto& [name, w] : waves_) {
+    if (w.loopChannel == -1 || int32_t(now - w.wantedUntil) <= 0) continue;
+    if (device_.Open()) Mix_FadeOutChannel(w.loopChannel, 20);
+    w.loopChannel = -1;
+  }
+}
+
+void DXWaveList::Stop(const std::string& name) {
+  Wave& w = Find(name);
+  if (device_.Open()) {
+    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
+      if (Mix_Playing(ch) && Mix_GetChunk(ch) == w.chunk) Mix_HaltChannel(ch);
+  }
+  w.endsAt.clear();
+  w.loopChannel = -1;
+  trace_.Line("wave stop " + name);
+}
+
+void DXWaveList::StopAll() {
+  if (device_.Open()) Mix_HaltChannel(-1);
+  for (auto& [name, w] : waves_) {
+    w.endsAt.clear();
+    w.loopChannel = -1;
+  }
+  trace_.Line("wave stop all");
+}
+
+int DXWaveList::Sounding(const std::string& name) {
+  Wave& w = Find(name);
+  if (w.maxCopies == 1) return w.loopChannel != -1 ? 1 : 0;
+  Prune(w);
+  return int(w.endsAt.size());
+}
+
+void DXWaveList::SetMaxCopies(const std::string& name, int copies) {
+  maxCopies_[name] = copies;
+  if (auto it = waves_.find(name); it != waves_.end()) it->second.maxCopies = copies;
+}
+
+uint32_t DXWaveList::DurationMs(const std::string& name) const {
+  auto it = waves_.find(name);
+  return it == waves_.end() ? 0 : it->second.durationMs;
+}
+
+// ---- Module music ----
+
+struct ModulePlayer::Song {
+  xmp_context ctx = nullptr;
+  std::string path;
+  bool started = false;
+  int rate = kRate;
+  uint32_t startMs = 0;
+  uint64_t renderedFrames = 0;
+  std::atomic<int> pos{0};
+  std::atomic<int> loops{0};
+};
+
+ModulePlayer::ModulePlayer(AudioDevice& device, const Clock& clock, Trace& trace)
+    : device_(device), clock_(clock), trace_(trace) {
+  if (device_.Open()) Mix_HookMusic(&ModulePlayer::Mix, this);
+}
+
+ModulePlayer::~ModulePlayer() {
+  if (device_.Open()) Mix_HookMusic(nullptr, nullptr);
+  std::lock_guard<std::mutex> lock(mutex_);
+  playing_ = nullptr;
+  for (auto& [h, s] : songs_) {
+    if (s->started) xmp_end_player(s->ctx);
+    xmp_release_module(s->ctx);
+    xmp_free_context(s->ctx);
+  }
+  songs_.clear();
+}
+
+int32_t ModulePlayer::SongLoadFromFile(const std::string& path) {
+  auto song = std::make_unique<Song>();
+  song->ctx = xmp_create_context();
+  if (!song->ctx) return 0;
+  if (xmp_load_module(song->ctx, path.c_str()) != 0) {
+    xmp_free_context(song->ctx);
+    trace_.Line("song load " + std::filesystem::path(path).filename().string() + " failed");
+    return 0;
+  }
+  song->path = path;
+  const int32_t handle = nextHandle_++;
+  std::lock_guard<std::mutex> lock(mutex_);
+  songs_[handle] = std::move(song);
+  trace_.Line("song load " + std::filesystem::path(path).filename().string() + " = " +
+              std::to_string(handle));
+  return handle;
+}
+
+void ModulePlayer::SongPlay(int32_t handle) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = songs_.find(handle);
+  if (it == songs_.end()) return;
+  Song& s = *it->second;
+  s.rate = device_.Open() ? kRate : kHeadlessRate;
+  if (!s.started && xmp_start_player(s.ctx, s.rate, 0) != 0) return;
+  s.started = true;
+  s.startMs = clock_.Milliseconds();
+  s.renderedFrames = 0;
+  playing_ = &s;
+  trace_.Line("song play " + std::to_string(handle));
+}
+
+void ModulePlayer::SongFree(int32_t handle) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = songs_.find(handle);
+  if (it == songs_.end()) return;
+  Song& s = *it->second;
+  if (playing_ == &s) playing_ = nullptr;
+  if (s.started) xmp_end_player(s.ctx);
+  xmp_release_module(s.ctx);
+  xmp_free_context(s.ctx);
+  songs_.erase(it);
+  lastReported_.erase(handle);
+  trace_.Line("song free " + std::to_string(handle));
+}
+
+void ModulePlayer::RenderTo(Song& s, uint32_t now) {
+  const uint64_t target = uint64_t(now - s.startMs) * uint64_t(s.rate) / 1000;
+  static thread_local std::vector<int16_t> scratch(4096 * 2);
+  while (s.renderedFrames < target) {
+    const uint64_t frames = std::min<uint64_t>(4096, target - s.renderedFrames);
+    xmp_play_buffer(s.ctx, scratch.data(), int(frames * 4), 0);
+    s.renderedFrames += frames;
+    xmp_frame_info fi;
+    xmp_get_frame_info(s.ctx, &fi);
+    s.pos = fi.pos;
+    s.loops = fi.loop_count;
+  }
+}
+
+int32_t ModulePlayer::SongGetOrder(int32_t handle) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = songs_.find(handle);
+  if (it == songs_.end()) return 0;
+  Song& s = *it->second;
+  if (!device_.Open() && playing_ == &s) RenderTo(s, clock_.Milliseconds());
+  const int32_t pos = s.pos;
+  auto [last, fresh] = lastReported_.try_emplace(handle, -1);
+  if (last->second != pos) {
+    last->second = pos;
+    trace_.Line("song order " + std::to_string(handle) + " " + std::to_string(pos));
+  }
+  return pos;
+}
+
+int32_t ModulePlayer::LoopCount(int32_t handle) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = songs_.find(handle);
+  return it == songs_.end() ? 0 : int32_t(it->second->loops);
+}
+
+void ModulePlayer::Mix(void* self, uint8_t* stream, int len) {
+  auto* player = static_cast<ModulePlayer*>(self);
+  std::lock_guard<std::mutex> lock(player->mutex_);
+  Song* s = player->playing_;
+  if (!s) {
+    std::memset(stream, 0, size_t(len));
+    return;
+  }
+  xmp_play_buffer(s->ctx, stream, len, 0);
+  xmp_frame_info fi;
+  xmp_get_frame_info(s->ctx, &fi);
+  s->pos = fi.pos;
+  s->loops = fi.loop_count;
+}
+
+}  // namespace platform

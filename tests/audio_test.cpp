@@ -1,0 +1,187 @@
+#include "platform/audio.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "game_harness.h"
+#include "platform/error.h"
+
+using namespace krantovar;
+
+namespace {
+
+std::string TestModule() { return kvtest::BuildDir() + "/test-data/Wrap.xm"; }
+
+// Waves on a virtual clock without a device: the bounds and loops as the game sees them.
+class WaveListTest : public ::testing::Test {
+ protected:
+  platform::VirtualClock clock;
+  platform::Trace trace;
+  platform::AudioDevice device{true};
+  platform::DXWaveList waves{device, clock, trace};
+  void SetUp() override { waves.LoadFromFile(kvtest::BuildDir() + "/Data/Sound.dxw"); }
+};
+
+TEST_F(WaveListTest, CollectionHoldsEveryWaveTheGameNames) {
+  for (const char* name : {"pause", "after_pause", "button_up", "button_down", "applaus", "back1",
+                           "forward1", "forward2", "viva", "ruchnik", "ruchnik2", "luja", "boom",
+                           "boom_stena", "meteorCreate", "shoot", "bell", "live", "beep"}) {
+    EXPECT_TRUE(waves.Has(name)) << name;
+    EXPECT_GT(waves.DurationMs(name), 0u) << name;
+  }
+  for (const char* engine : {"back1", "forward1", "forward2"}) {
+    EXPECT_GE(waves.DurationMs(engine), 200u) << engine;
+    EXPECT_LE(waves.DurationMs(engine), 500u) << engine;
+  }
+}
+
+TEST_F(WaveListTest, OverlappingCopiesAreBoundedAndEndWithTheirLength) {
+  for (int i = 0; i < 6; ++i) waves.Play("boom");
+  EXPECT_EQ(waves.Sounding("boom"), 4);
+  clock.Advance(waves.DurationMs("boom"));
+  EXPECT_EQ(waves.Sounding("boom"), 0);
+  waves.Play("boom");
+  EXPECT_EQ(waves.Sounding("boom"), 1);
+}
+
+TEST_F(WaveListTest, EnginePieceRequestedEveryFrameSoundsOnceAndStopsWithTheRequests) {
+  for (int tick = 0; tick < 100; ++tick) {
+    waves.Play("forward1");
+    waves.Update();
+    EXPECT_EQ(waves.Sounding("forward1"), 1) << tick;
+    clock.Advance(15);
+  }
+  for (int tick = 0; tick < 4; ++tick) {
+    waves.Update();
+    clock.Advance(15);
+  }
+  EXPECT_EQ(waves.Sounding("forward1"), 0);
+}
+
+TEST_F(WaveListTest, StopAllSilencesEverythingAndUnknownNamesAreDataErrors) {
+  waves.Play("bell");
+  waves.Play("back1");
+  waves.StopAll();
+  EXPECT_EQ(waves.Sounding("bell"), 0);
+  EXPECT_EQ(waves.Sounding("back1"), 0);
+  EXPECT_THROW(waves.Play("horn"), platform::DataError);
+  EXPECT_THROW(waves.LoadFromFile("/nonexistent/Sound.dxw"), platform::DataError);
+}
+
+TEST(ModulePlayer, ReportsTheOrderPositionAndSeesTheWrap) {
+  platform::VirtualClock clock;
+  platform::Trace trace;
+  platform::AudioDevice device(true);
+  platform::ModulePlayer player(device, clock, trace);
+  EXPECT_EQ(player.SongLoadFromFile("/nonexistent.xm"), 0);
+  const int32_t h = player.SongLoadFromFile(TestModule());
+  ASSERT_NE(h, 0);
+  player.SongPlay(h);
+  EXPECT_EQ(player.SongGetOrder(h), 0);
+  int maxOrder = 0;
+  bool wrapped = false;
+  for (int ms = 0; ms < 60000 && !wrapped; ms += 15) {
+    clock.Advance(15);
+    const int order = player.SongGetOrder(h);
+    if (order == 0 && maxOrder > 0) wrapped = true;
+    maxOrder = std::max(maxOrder, order);
+  }
+  EXPECT_GE(maxOrder, 1);
+  EXPECT_TRUE(wrapped);
+  EXPECT_EQ(player.LoopCount(h), 1);
+  player.SongFree(h);
+  EXPECT_EQ(player.SongGetOrder(h), 0);
+}
+
+// The game's music: a real module that wraps in a few seconds stands in for the songs.
+class MusicTest : public ::testing::Test {
+ protected:
+  kvtest::Game g;
+  void SetUp() override {
+    g.form.Paths.MusicDir = (g.work.Path() / "music").string();
+    std::filesystem::create_directories(g.form.Paths.MusicDir);
+    for (const char* song : {"Menu", "Main", "GameOver"})
+      std::filesystem::copy_file(TestModule(), g.form.Paths.MusicDir + "/" + song + ".xm",
+                                 std::filesystem::copy_options::overwrite_existing);
+    g.Start();
+  }
+};
+
+TEST_F(MusicTest, TheSplashPlaysTheMenuSongAndAWrapRestartsIt) {
+  TMainForm& f = g.form;
+  const int32_t first = f.SongHandle;
+  ASSERT_NE(first, 0);
+  // The song runs on until the tick that reads order 0 after a higher order reloads it.
+  int restartedAt = -1;
+  for (int step = 0; step < 4000 && restartedAt < 0; ++step) {
+    g.Step();
+    if (f.SongHandle != first) restartedAt = step;
+  }
+  ASSERT_GE(restartedAt, 0);
+  EXPECT_EQ(f.LastSongOrder, 0);
+  EXPECT_NE(f.SongHandle, 0);
+}
+
+struct MusicCase {
+  const char* name;
+  bool musicOn;
+  bool stopFirst;
+  bool expectSong;
+};
+
+class PlayMusicTest : public MusicTest, public ::testing::WithParamInterface<MusicCase> {};
+
+TEST_P(PlayMusicTest, PlayMusicFollowsTheMusicFlag) {
+  TMainForm& f = g.form;
+  const MusicCase& c = GetParam();
+  if (c.stopFirst) f.StopMusic();
+  EXPECT_EQ(f.SongHandle != 0, !c.stopFirst);
+  const int32_t before = f.SongHandle;
+  f.Flags.GameMusic = c.musicOn;
+  f.LastSongOrder = 5;
+  f.PlayMusic("2");
+  EXPECT_EQ(f.SongHandle != 0, c.expectSong);
+  if (c.musicOn) {
+    EXPECT_EQ(f.LastSongOrder, 0);
+    EXPECT_NE(f.SongHandle, before);  // always reloaded, even the same group
+  } else {
+    EXPECT_EQ(f.SongHandle, before);  // music off: nothing changes
+    EXPECT_EQ(f.LastSongOrder, 5);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlayMusicTest,
+                         ::testing::Values(MusicCase{"onReloads", true, false, true},
+                                           MusicCase{"onAfterStop", true, true, true},
+                                           MusicCase{"offKeepsPlaying", false, false, true},
+                                           MusicCase{"offStaysSilent", false, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MusicTest, MissingSongFileGivesSilenceAndTheKeepAliveRestsUntilTheNextPlay) {
+  TMainForm& f = g.form;
+  f.Paths.MusicDir = "/nonexistent";
+  f.PlayMusic("1");
+  EXPECT_EQ(f.SongHandle, 0);
+  g.Step(50);
+  EXPECT_EQ(f.SongHandle, 0);
+  f.Paths.MusicDir = (g.work.Path() / "music").string();
+  f.PlayMusic("1");
+  EXPECT_NE(f.SongHandle, 0);
+}
+
+TEST_F(MusicTest, SoundOffPlaysNothingButStopStillStops) {
+  TMainForm& f = g.form;
+  f.PlaySound("bell");
+  EXPECT_EQ(f.DXWaveList.Sounding("bell"), 1);
+  f.GameSoundClick();
+  f.PlaySound("beep");
+  EXPECT_EQ(f.DXWaveList.Sounding("beep"), 0);
+  f.StopSound("pause");  // only "all" and "button_up" stop anything
+  EXPECT_EQ(f.DXWaveList.Sounding("bell"), 1);
+  f.StopSound("all");
+  EXPECT_EQ(f.DXWaveList.Sounding("bell"), 0);
+}
+
+}  // namespace
