@@ -1,3 +1,5 @@
+#include "platform/demo.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -6,7 +8,6 @@
 #include <string>
 
 #include "game_harness.h"
-#include "platform/demo.h"
 
 namespace {
 

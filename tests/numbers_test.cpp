@@ -1,7 +1,8 @@
+#include "platform/numbers.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
-#include "platform/numbers.h"
 #include "platform/random.h"
 
 namespace {
@@ -10,8 +11,8 @@ TEST(Round, HalfToEven) {
   const struct {
     double in;
     int64_t out;
-  } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2},
-               {2.4999, 2}, {2.5001, 3}, {-2.6, -3}, {7, 7}, {30.5, 30}, {31.5, 32}};
+  } cases[] = {{0.5, 0},    {1.5, 2},    {2.5, 2},   {3.5, 4}, {-0.5, 0},  {-1.5, -2}, {-2.5, -2},
+               {2.4999, 2}, {2.5001, 3}, {-2.6, -3}, {7, 7},   {30.5, 30}, {31.5, 32}};
   for (const auto& c : cases) EXPECT_EQ(platform::Round(c.in), c.out) << c.in;
 }
 

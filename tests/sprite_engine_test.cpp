@@ -119,8 +119,8 @@ struct HitCase {
   const char* name;
   bool otherCollidable;
   bool otherDying;
-  bool stopOnFirst;       // set done on the first hit
-  bool killSelfOnFirst;   // kill the testing sprite on the first hit
+  bool stopOnFirst;      // set done on the first hit
+  bool killSelfOnFirst;  // kill the testing sprite on the first hit
   bool selfCollidable;
   int expectedHits;
   std::vector<std::string> expectedLog;
@@ -151,7 +151,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HitCase{"all", true, false, false, false, true, 2, {"hit self>first", "hit self>second"}},
         HitCase{"notCollidableSkipped", false, false, false, false, true, 1, {"hit self>second"}},
-        HitCase{"dyingStillHit", true, true, false, false, true, 2,
+        HitCase{"dyingStillHit",
+                true,
+                true,
+                false,
+                false,
+                true,
+                2,
                 {"hit self>first", "hit self>second"}},
         HitCase{"doneStops", true, false, true, false, true, 1, {"hit self>first"}},
         HitCase{"killedSelfStops", true, false, false, true, true, 1, {"hit self>first"}},
@@ -201,7 +207,8 @@ struct FrameCase {
   double expectedPos, expectedSpeed;
 };
 
-class AnimationStepTest : public SpriteEngineTest, public ::testing::WithParamInterface<FrameCase> {};
+class AnimationStepTest : public SpriteEngineTest,
+                          public ::testing::WithParamInterface<FrameCase> {};
 
 TEST_P(AnimationStepTest, AdvancesWrapsOrHolds) {
   const FrameCase& c = GetParam();

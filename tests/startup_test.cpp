@@ -66,10 +66,11 @@ TEST(StartUp, SplashAndMenuPicturesAreWhereTheyBelong) {
   const struct {
     const char* name;
     int x, y;
-  } items[] = {{"Start Game_n", 514, 118},     {"Options_n", 514, 188}, {"High Score_n", 514, 258},
-               {"Help_n", 514, 328},           {"Exit_n", 514, 468},    {"qzl_inactiv", 680, 530},
+  } items[] = {{"Start Game_n", 514, 118},    {"Options_n", 514, 188}, {"High Score_n", 514, 258},
+               {"Help_n", 514, 328},          {"Exit_n", 514, 468},    {"qzl_inactiv", 680, 530},
                {"Visit Web Site_n", 514, 398}};
-  for (const auto& it : items) EXPECT_EQ(CoverAt(f.DXDraw, f.FindImage(it.name), it.x, it.y), 1.0) << it.name;
+  for (const auto& it : items)
+    EXPECT_EQ(CoverAt(f.DXDraw, f.FindImage(it.name), it.x, it.y), 1.0) << it.name;
   // The backdrop shows where no button is.
   const platform::Picture& menu = f.FindImage("menu");
   EXPECT_EQ(f.DXDraw.PixelAt(100, 300), menu.PixelAt(100, 300) & 0xFFFFFF);
@@ -95,7 +96,8 @@ TEST_P(LeaveSplashTest, KeysOnTheSplash) {
 INSTANTIATE_TEST_SUITE_P(Keys, LeaveSplashTest,
                          ::testing::Values(LeaveSplashCase{"Esc", 27, {}, ssMainMenu},
                                            LeaveSplashCase{"Enter", 13, {}, ssMainMenu},
-                                           LeaveSplashCase{"AltEnter", 13, {false, true, false}, ssSplash},
+                                           LeaveSplashCase{
+                                               "AltEnter", 13, {false, true, false}, ssSplash},
                                            LeaveSplashCase{"Space", 32, {}, ssSplash}),
                          [](const auto& info) { return std::string(info.param.name); });
 

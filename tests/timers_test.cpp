@@ -1,7 +1,8 @@
+#include "platform/timers.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
-#include "platform/timers.h"
 
 namespace {
 

@@ -21,65 +21,68 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: krantovar_wavegen [--wav DIR] [--stats] OUT.dxw RECIPE...\n");
-    return 2;
+  std::fprintf(stderr, "usage: krantovar_wavegen [--wav DIR] [--stats] OUT.dxw RECIPE...\n");
+  return 2;
 }
 
 void printStatsHeader() {
-    std::printf("%-14s %8s %7s %7s %7s %6s %7s %6s %6s %6s %6s %6s\n", "wave", "samples", "seconds",
-                "peakdB", "rmsdB", "dc", "zc/s", "first", "last", "maxstp", "wrap", "gap_s");
+  std::printf("%-14s %8s %7s %7s %7s %6s %7s %6s %6s %6s %6s %6s\n", "wave", "samples", "seconds",
+              "peakdB", "rmsdB", "dc", "zc/s", "first", "last", "maxstp", "wrap", "gap_s");
 }
 
 void printStats(const std::string& name, const wavegen::WaveStats& s, bool loop) {
-    std::printf("%-14s %8zu %7.3f %7.2f %7.2f %6.1f %7.0f %6d %6d %6d %6s %6.3f\n", name.c_str(), s.samples,
-                s.seconds, s.peakDb, s.rmsDb, s.dcOffset, s.crossingsPerSecond, s.first, s.last, s.largestStep,
-                loop ? std::to_string(s.wrapStep).c_str() : "-", s.longestGap);
+  std::printf("%-14s %8zu %7.3f %7.2f %7.2f %6.1f %7.0f %6d %6d %6d %6s %6.3f\n", name.c_str(),
+              s.samples, s.seconds, s.peakDb, s.rmsDb, s.dcOffset, s.crossingsPerSecond, s.first,
+              s.last, s.largestStep, loop ? std::to_string(s.wrapStep).c_str() : "-", s.longestGap);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string wavDir;
-    bool stats = false;
-    std::vector<std::string> positional;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--wav") {
-            if (++i >= argc) return usage();
-            wavDir = argv[i];
-        } else if (arg == "--stats") {
-            stats = true;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return usage();
-        } else {
-            positional.push_back(arg);
-        }
+  std::string wavDir;
+  bool stats = false;
+  std::vector<std::string> positional;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--wav") {
+      if (++i >= argc) return usage();
+      wavDir = argv[i];
+    } else if (arg == "--stats") {
+      stats = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return usage();
+    } else {
+      positional.push_back(arg);
     }
-    if (positional.size() < 2) return usage();
-    const std::string output = positional.front();
+  }
+  if (positional.size() < 2) return usage();
+  const std::string output = positional.front();
 
-    try {
-        if (!wavDir.empty()) std::filesystem::create_directories(wavDir);
-        if (stats) printStatsHeader();
-        std::vector<wavegen::NamedWave> waves;
-        std::set<std::string> names;
-        for (std::size_t i = 1; i < positional.size(); ++i) {
-            const wavegen::Recipe recipe = wavegen::loadRecipe(positional[i]);
-            if (!names.insert(recipe.name).second)
-                throw wavegen::RecipeError(positional[i], 0, "a wave named '" + recipe.name + "' is already in the collection");
-            const std::vector<std::int16_t> samples = wavegen::synthesize(recipe);
-            wavegen::NamedWave wave{recipe.name, wavegen::encodeWav(samples)};
-            if (!wavDir.empty())
-                wavegen::writeFile((std::filesystem::path(wavDir) / (recipe.name + ".wav")).string(), wave.wav);
-            if (stats) printStats(recipe.name, wavegen::analyze(samples), recipe.loop);
-            waves.push_back(std::move(wave));
-        }
-        const wavegen::Bytes collection = wavegen::packCollection(waves);
-        wavegen::writeFile(output, collection);
-        if (stats) std::printf("%s: %zu waves, %zu bytes\n", output.c_str(), waves.size(), collection.size());
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "krantovar_wavegen: %s\n", error.what());
-        return 1;
+  try {
+    if (!wavDir.empty()) std::filesystem::create_directories(wavDir);
+    if (stats) printStatsHeader();
+    std::vector<wavegen::NamedWave> waves;
+    std::set<std::string> names;
+    for (std::size_t i = 1; i < positional.size(); ++i) {
+      const wavegen::Recipe recipe = wavegen::loadRecipe(positional[i]);
+      if (!names.insert(recipe.name).second)
+        throw wavegen::RecipeError(
+            positional[i], 0, "a wave named '" + recipe.name + "' is already in the collection");
+      const std::vector<std::int16_t> samples = wavegen::synthesize(recipe);
+      wavegen::NamedWave wave{recipe.name, wavegen::encodeWav(samples)};
+      if (!wavDir.empty())
+        wavegen::writeFile((std::filesystem::path(wavDir) / (recipe.name + ".wav")).string(),
+                           wave.wav);
+      if (stats) printStats(recipe.name, wavegen::analyze(samples), recipe.loop);
+      waves.push_back(std::move(wave));
     }
-    return 0;
+    const wavegen::Bytes collection = wavegen::packCollection(waves);
+    wavegen::writeFile(output, collection);
+    if (stats)
+      std::printf("%s: %zu waves, %zu bytes\n", output.c_str(), waves.size(), collection.size());
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "krantovar_wavegen: %s\n", error.what());
+    return 1;
+  }
+  return 0;
 }
