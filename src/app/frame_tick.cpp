@@ -68,6 +68,7 @@ void TMainForm::TraceTick(int moveCount) {
        << " flags=" << Flags.GameFullScreen << Flags.GameSound << Flags.GameMusic
        << Flags.GameMainExit << Flags.GameEnterName << Flags.GameSendResult << Flags.GamegoEdit
        << Flags.GameClearHighScore << " seed=" << Rng.Seed();
+  if (ScreenState == ssRace) line << RaceTraceFields();
   trace.Line(line.str());
 }
 

@@ -137,6 +137,12 @@ class TMainForm : public platform::EventSink {
   // ---- Race ----
   // Fires the car's gun: makes the bullet sprite.
   void FireBullet();
+  // Starts level Level + 1 with its two-second intro.
+  void NextLevel();
+  // Takes a life and, if one is left, rebuilds the race scene for the next.
+  void ByeByeMyCar();
+  // The race variables for the tick's trace line: " Name=value" pairs.
+  std::string RaceTraceFields() const;
 
   // ---- Flags ----
   void GameFullScreenClick();

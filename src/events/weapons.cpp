@@ -1,7 +1,8 @@
 #include "app/main_form.h"
+#include "events/bullet.h"
 
 namespace krantovar {
 
-void TMainForm::FireBullet() {}
+void TMainForm::FireBullet() { SpriteEngine.Add<TBuletSprite>(*this); }
 
 }  // namespace krantovar

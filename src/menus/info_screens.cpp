@@ -13,7 +13,6 @@ void TMainForm::EnterHighScore() {
   MenuMusicPending = false;
 }
 void TMainForm::HighScoreFrame() { MenuFrame(); }
-void TMainForm::EnterGameOver() {}
 void TMainForm::GameOverFrame() { MenuFrame(); }
 
 }  // namespace krantovar

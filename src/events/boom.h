@@ -1,0 +1,13 @@
+#pragma once
+#include "race/race_sprite.h"
+
+namespace krantovar {
+
+// An explosion, played once; it scrolls with the road until it is well below the screen.
+class TBoomSprite : public TRaceSprite {
+ public:
+  TBoomSprite(platform::SpriteEngine& engine, TMainForm& form, double x, double y);
+  void OnMove(int moveCount) override;
+};
+
+}  // namespace krantovar

@@ -1,0 +1,27 @@
+#include "events/index_gorod.h"
+
+#include "app/main_form.h"
+
+namespace krantovar {
+
+TIndexGorod::TIndexGorod(platform::SpriteEngine& engine, TMainForm& form)
+    : TRaceSprite(engine, form, "m_gorod") {
+  X = 730;
+  Y = 0;
+  Z = 10;
+}
+
+void TIndexGorod::OnMove(int moveCount) {
+  platform::TImageSprite::OnMove(moveCount);
+  if (Race.LevelEndStage != 1) return;
+  if (Width == 200) {
+    Race.LevelEndStage = 2;
+    return;
+  }
+  X -= 3.3;
+  Y += 1.5;
+  ++Width;
+  ++Height;
+}
+
+}  // namespace krantovar

@@ -1,0 +1,14 @@
+#pragma once
+#include "race/race_sprite.h"
+
+namespace krantovar {
+
+// The city sign at the top right. At the level end it grows to 200 pixels wide while moving
+// towards the middle; the level-complete countdown waits for it.
+class TIndexGorod : public TRaceSprite {
+ public:
+  TIndexGorod(platform::SpriteEngine& engine, TMainForm& form);
+  void OnMove(int moveCount) override;
+};
+
+}  // namespace krantovar

@@ -1,0 +1,168 @@
+// The race screen's work of every tick after the sprites have moved: drawing, the level end,
+// the engine sounds, the hand brake, the distance, the random spawns and the head-up display.
+#include "events/race_frame.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/main_form.h"
+#include "events/pickups.h"
+#include "events/sled_meteorita.h"
+#include "platform/numbers.h"
+#include "race/road.h"
+
+namespace krantovar {
+
+namespace {
+
+constexpr int kHudSize = 16;
+constexpr int kBannerSize = 30;
+
+// A text centred on x starts at x - Round(w / 2), w its measured width.
+int CentredX(int x, int width) { return x - static_cast<int>(platform::Round(width / 2.0)); }
+
+}  // namespace
+
+std::vector<HudText> RaceHudTexts(const TMainForm& form, int32_t remaining,
+                                  const TextMeasure& measure) {
+  const RaceState& r = form.Race;
+  std::vector<HudText> hud;
+  auto add = [&hud](std::string text, int x, int y, int size,
+                    platform::TColor color = platform::clBlack) {
+    hud.push_back(HudText{std::move(text), x, y, size, color});
+  };
+  auto addCentred = [&](std::string text, int x, int y, int size) {
+    const int w = measure(text, size);
+    add(std::move(text), CentredX(x, w), y, size);
+  };
+
+  addCentred(std::to_string(form.Score), 400, 5, kHudSize);
+  add("X " + std::to_string(r.Health), 75, 25, kHudSize);
+  if (r.Speed >= 0)
+    add("X " + std::to_string(10 * r.Speed), 70, 100, kHudSize);
+  else
+    add("X " + std::to_string(10 * -r.Speed) + " R", 70, 100, kHudSize);
+  add("X " + std::to_string(r.Lives), 70, 165, kHudSize);
+  if (remaining >= 1000) {
+    // Thousands left, beside the city sign; the text ends near x 710 whatever its length.
+    std::string text = std::to_string(remaining / 1000) + " X";
+    const int x = 710 - 8 * static_cast<int>(text.size());
+    add(std::move(text), x, 25, kHudSize);
+  } else {
+    add("Very Close...", 602, 25, kHudSize);
+  }
+  add("Level", 737, 72, kHudSize);
+  addCentred(std::to_string(form.Level), 767, 90, kHudSize);
+  // Equipment counts beside their indicator icons.
+  if (r.GunsLoaded) add(std::to_string(r.Ammo), 60, r.GunsIconY + 7, kHudSize, platform::clNavy);
+  if (r.StopMeLoaded)
+    add(std::to_string(r.StopMeLeft), 60, r.StopMeIconY + 7, kHudSize, platform::clNavy);
+  if (r.NitroActive)
+    add(std::to_string(5 - r.NitroTicks), 60, r.NitroIconY + 7, kHudSize, platform::clNavy);
+  if (r.Paused && !form.Flags.GameMainExit) add("PAUSE", 335, 270, kBannerSize);
+  if (form.Timer_Level.Enabled() && !r.Paused && !form.Flags.GameMainExit)
+    addCentred("Level " + std::to_string(form.Level), 400, 250, kBannerSize);
+  return hud;
+}
+
+platform::TSprite* SpawnRoadItem(TMainForm& form, int roll) {
+  platform::SpriteEngine& engine = form.SpriteEngine;
+  if (roll <= 10) return engine.Add<TStopMeSprite>(form);
+  if (roll <= 20) return engine.Add<TGunsSprite>(form);
+  if (roll <= 30) return engine.Add<TMedicSprite>(form);
+  if (roll <= 34) return engine.Add<TLiveSprite>(form);
+  if (roll <= 70) return engine.Add<TRocksMassovka>(form);
+  if (roll <= 80) return engine.Add<TNitroSprite>(form);
+  return engine.Add<TBonusSprite>(form);
+}
+
+void TMainForm::RaceFrame() {
+  if (Race.GameOverPending) SetScreen(ssGameOver);
+
+  platform::Canvas& canvas = DXDraw.GetCanvas();
+  canvas.Font.Name = FontFace;
+  SpriteEngine.DrawAll();
+  canvas.Release();
+
+  if (Timer_LevCompl.Enabled()) {
+    canvas.Font.Size = 25;
+    canvas.Font.Color = platform::clBlack;
+    canvas.TextOut(250, 400, "LEVEL COMPLETED!");
+    canvas.Release();
+  }
+
+  // The level is covered: the city sign zooms (stage 1 to 2), then the countdown runs.
+  if (Race.Distance >= Race.LevelLength) {
+    Race.RaceRunning = false;
+    if (Race.LevelEndStage == 0) {
+      PlaySound("applaus");
+      Race.LevelEndStage = 1;
+    }
+    if (Race.LevelEndStage == 2) {
+      Race.LevelEndStage = 3;
+      Timer_LevCompl.SetEnabled(true);
+    }
+    return;
+  }
+
+  // Engine: idle, middle and high revs; several at once at higher speeds.
+  if (Race.Speed > 0) PlaySound("back1");
+  if (Race.Speed > 3) PlaySound("forward1");
+  if (Race.Speed > 8) PlaySound("forward2");
+  if (Race.Speed < 0) PlaySound("back1");
+
+  if (Race.Speed <= 0) ++Race.StandstillFrames;
+
+  // The hand brake takes one step of speed every fifth tick it is held.
+  if (Race.HandBrake) ++Race.HandBrakeFrames;
+  if (Race.Speed == 0) {
+    Race.HandBrakeFrames = 0;
+    Race.HandBrake = false;
+  }
+  if (Race.HandBrake && Race.HandBrakeFrames % 5 == 0) {
+    if (Race.Speed > 0) {
+      --Race.Speed;
+      Race.HandBrake = false;
+    }
+    if (Race.Speed < 0) {
+      ++Race.Speed;
+      Race.HandBrake = false;
+    }
+  }
+
+  SpriteEngine.DrawAll();
+  SpriteEngine.CollectDead();
+
+  Rng.Randomize(App.GetClock());
+  Rng.Randomize(App.GetClock());
+
+  // Pickups and rocks, rolled on every frame; they come only while the car moves.
+  if (Rng.Random(170) == 5 && Race.RaceRunning && Race.Speed != 0)
+    SpawnRoadItem(*this, Rng.Random(101));
+
+  if (Race.RaceRunning) Race.Distance += Race.Speed;
+  const int32_t remaining = std::max(0, Race.LevelLength - Race.Distance);
+
+  // Meteorite craters from level 2, never in the last 1000 units. The tests stop at the first
+  // that fails, so the roll is drawn on every frame from level 2 on.
+  if (Level > 1 && Rng.Random(270) == 4 && Race.Speed != 0 && !Race.Paused && !Flags.GameMainExit &&
+      remaining > 1000) {
+    const int x = Rng.Random(601) + 100;
+    SpriteEngine.Add<TSledMeteoritaSprite>(*this, x, -100);
+  }
+
+  if (Race.NitroActive) Race.Speed = 15;
+
+  const TextMeasure measure = [&canvas](const std::string& text, int size) {
+    canvas.Font.Size = size;
+    return canvas.TextWidth(text);
+  };
+  for (const HudText& t : RaceHudTexts(*this, remaining, measure)) {
+    canvas.Font.Size = t.Size;
+    canvas.Font.Color = t.Color;
+    canvas.TextOut(t.X, t.Y, t.Text);
+  }
+  canvas.Release();
+}
+
+}  // namespace krantovar

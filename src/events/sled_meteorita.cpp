@@ -1,0 +1,25 @@
+#include "events/sled_meteorita.h"
+
+#include "app/main_form.h"
+
+namespace krantovar {
+
+TSledMeteoritaSprite::TSledMeteoritaSprite(platform::SpriteEngine& engine, TMainForm& form,
+                                           double x, double y)
+    : TRaceSprite(engine, form, "sledMeteorita") {
+  X = x - 20;
+  Y = y + 10;
+  Z = 1;
+  // Glows once, then rests on its last, cooled pattern.
+  FrameCount = Image->PatternCount();
+  FrameLoop = false;
+  FrameSpeed = 0.25;
+}
+
+void TSledMeteoritaSprite::OnMove(int moveCount) {
+  platform::TImageSprite::OnMove(moveCount);
+  ScrollWithRoad();
+  CheckHits();
+}
+
+}  // namespace krantovar

@@ -1,0 +1,227 @@
+#include "race/car.h"
+
+#include <cstdlib>
+
+#include "app/main_form.h"
+#include "events/guns_car.h"
+#include "events/sled_meteorita.h"
+#include "platform/numbers.h"
+#include "race/road.h"
+
+namespace krantovar {
+
+using platform::isButton1;
+using platform::isButton2;
+using platform::isDown;
+using platform::isLeft;
+using platform::isRight;
+using platform::isUp;
+
+TCarSprite::TCarSprite(platform::SpriteEngine& engine, TMainForm& form)
+    : TRaceSprite(engine, form, "All_car") {
+  static const double kStartX[] = {148, 298, 448, 598};
+  X = kStartX[Form.Rng.Random(4)];
+  Y = Race.HomeLine();
+  Z = 2;
+}
+
+void TCarSprite::OnMove(int moveCount) {
+  // FrameCount stays 0, so this puts the car back on pattern 0; the damage step below sets
+  // the pattern again on running ticks.
+  platform::TImageSprite::OnMove(moveCount);
+  if (Race.Paused) return;
+
+  // The level is complete: the car flies off the top, fastest halfway through the countdown.
+  if (Form.Timer_LevCompl.Enabled() && !Form.Timer_Level.Enabled()) {
+    const int n = Race.LevelCompleteTicks;
+    Y -= 0.4 * n * (10 - n);
+    Race.CarY = Y;
+    return;
+  }
+
+  if (Race.Speed > 2) {
+    Race.StartGrace = false;
+    Visible = true;
+  }
+  if (Race.StartGrace) {
+    // Blinks 20 ticks on, 20 off.
+    ++Race.PaceTicks;
+    if (Race.PaceTicks > 20) {
+      Visible = !Visible;
+      Race.PaceTicks = 1;
+    }
+  }
+  if (!Race.RaceRunning) return;
+  if (Race.Health < 0) Race.Health = 0;
+  if (Race.CarCaught) {
+    // Sinking into the chasm (it set Speed to -1).
+    Y -= Race.Speed;
+    Race.CarY = Y;
+    return;
+  }
+
+  ApplyDamage();
+
+  const platform::DXInput& in = Form.DXInput;
+  const int sideways = std::abs(Race.Speed);
+  if (in.Has(isLeft) && !Race.CreepBack) X -= sideways;
+  if (in.Has(isRight) && !Race.CreepBack) X += sideways;
+
+  if (in.Has(isUp)) Accelerate();
+  if (in.Has(isDown) && Race.StandstillFrames > 120) BrakeAndReverse();
+
+  if (in.Has(isButton2) && Race.Speed != 0) {
+    // Hand brake: the race frame takes the speed off, a step every fifth tick.
+    if (Race.SpeedStepTicks == 8) Y -= 1;
+    Form.PlaySound("ruchnik");
+    Race.HandBrake = true;
+  }
+  if (in.Has(isButton1) && Race.StopMeLoaded && !Race.CreepBack) {
+    // Instant stop: one use per tick the button is held.
+    Race.Speed = 0;
+    Form.PlaySound("ruchnik2");
+    --Race.StopMeLeft;
+    if (Race.StopMeLeft == 0) Race.StopMeLoaded = false;
+  }
+  if (!in.Has(isUp) && !in.Has(isDown)) Coast();
+
+  KeepOnRoad();
+  LimitSpeed();
+  Race.CarX = X;
+  Race.CarY = Y;
+  Race.CarZ = Z;
+  CheckHits();
+}
+
+void TCarSprite::ApplyDamage() {
+  static const struct {
+    int minHealth, pattern, stepDelay, maxSpeed;
+  } kDamage[] = {{75, 0, 30, 14}, {50, 1, 60, 11}, {25, 2, 90, 8}, {0, 3, 120, 6}};
+  if (Race.Health > 100) return;
+  for (const auto& row : kDamage) {
+    if (Race.Health >= row.minHealth) {
+      FramePos = row.pattern;
+      Race.SpeedStepDelay = row.stepDelay;
+      Race.MaxSpeed = row.maxSpeed;
+      return;
+    }
+  }
+}
+
+void TCarSprite::Accelerate() {
+  if (Race.CreepBack) {
+    // Leaving the creep: the next step comes at once.
+    Race.CreepBack = false;
+    Race.SpeedStepTicks = Race.SpeedStepDelay + 5;
+  }
+  if (Race.HandBrake) return;
+  if (Race.SpeedStepTicks == 20) Y -= 1;
+  if (Race.SpeedStepTicks > Race.SpeedStepDelay) {
+    ++Race.Speed;
+    Race.SpeedStepTicks = 0;
+  } else {
+    ++Race.SpeedStepTicks;
+  }
+}
+
+void TCarSprite::BrakeAndReverse() {
+  if (Race.CreepBack) {
+    Race.CreepBack = false;
+    Race.SpeedStepTicks = Race.SpeedStepDelay + 5;
+  }
+  if (Race.SpeedStepTicks == 8) Y += 1;
+  if (Race.SpeedStepTicks > Race.SpeedStepDelay) {
+    --Race.Speed;
+    Race.SpeedStepTicks = 0;
+  } else {
+    ++Race.SpeedStepTicks;
+  }
+}
+
+void TCarSprite::Coast() {
+  // Rolling forward: slows down a step every 32 ticks, except in a level's first 500 units.
+  if (Race.Speed > 0) {
+    if (Race.SpeedStepTicks == 8) Y -= 1;
+    if (Race.SpeedStepTicks > 30 && Race.Distance > 500) {
+      --Race.Speed;
+      Race.SpeedStepTicks = 0;
+    } else {
+      ++Race.SpeedStepTicks;
+    }
+  }
+  // Rolling back: comes to a stop the same way.
+  if (Race.Speed < 0) {
+    if (Race.SpeedStepTicks == 8) Y += 1;
+    if (Race.SpeedStepTicks > 30) {
+      ++Race.Speed;
+      Race.SpeedStepTicks = 0;
+    } else {
+      ++Race.SpeedStepTicks;
+    }
+  }
+  // Stopped above the home line: slide back a pixel a tick while the road creeps at Speed 1.
+  if (Race.Speed == 0 && Y < Race.HomeLine()) {
+    Y += 1;
+    Race.Speed = 1;
+    Race.CreepBack = true;
+    Race.SpeedStepTicks = Race.SpeedStepDelay + 5;
+  }
+}
+
+void TCarSprite::KeepOnRoad() {
+  if (X < Race.RoadMargin) X = Race.RoadMargin + 5;
+  if (X > Race.ScreenWidth - Race.RoadMargin - 60) X = Race.ScreenWidth - Race.RoadMargin - 60;
+  if (Y > Race.HomeLine()) {
+    Y = Race.HomeLine();
+    Race.CreepBack = false;
+  }
+  if (Y < 5) Y = 5;
+}
+
+void TCarSprite::LimitSpeed() {
+  const int reverseLimit = -static_cast<int>(platform::Round(Race.MaxSpeed / 2.0));
+  if (Race.Speed > Race.MaxSpeed && !Race.NitroActive) Race.Speed = Race.MaxSpeed;
+  if (Race.Speed < reverseLimit) Race.Speed = reverseLimit;
+  if (Race.StartGrace && Race.Speed < 0) Race.Speed = 0;
+}
+
+void TCarSprite::OnHit(platform::TSprite& other, bool& /*done*/) {
+  // A crater deep enough under the car stops it to a crawl and ends a nitro boost.
+  if (dynamic_cast<TSledMeteoritaSprite*>(&other) && other.Y - Y > 15) {
+    if (Race.NitroActive) {
+      Race.NitroActive = false;
+      Form.Timer_Nitro.SetEnabled(false);
+      Race.NitroTicks = 0;
+    }
+    Race.Speed = 1;
+  }
+  // The gun on the roof goes once its last shot is fired.
+  if (dynamic_cast<TGunsCar*>(&other) && !Race.GunsLoaded) other.Kill();
+  if (dynamic_cast<TLuja*>(&other)) {
+    Form.PlaySound("luja");
+    Engine().Add<TLujaUje>(Form, other.X, other.Y);
+    other.Kill();
+  }
+  // A splash whose middle is not above the car's top throws the car past it sideways. The
+  // extra distance is random, up to the speed (either way, for a car reversing through it).
+  if (dynamic_cast<TLujaUje*>(&other) && other.Height / 2.0 >= Y - other.Y) {
+    const double d = (X + Width / 2.0) - (other.X + other.Width / 2.0);
+    const int extra = Form.Rng.Random(std::abs(Race.Speed));
+    if (d >= 0)
+      X = other.X - 2 - Width - extra;
+    else
+      X = other.X + other.Width + 2 + extra;
+    Y = Y - 5 - Race.Speed;
+  }
+}
+
+TLujaUje::TLujaUje(platform::SpriteEngine& engine, TMainForm& form, double x, double y)
+    : TRaceSprite(engine, form, "lujaUje") {
+  X = x + 10;
+  Y = y;
+  Z = 2;
+}
+
+void TLujaUje::OnMove(int moveCount) { MoveOnRoad(moveCount); }
+
+}  // namespace krantovar

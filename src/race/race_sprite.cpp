@@ -1,0 +1,21 @@
+#include "race/race_sprite.h"
+
+#include "app/main_form.h"
+
+namespace krantovar {
+
+TRaceSprite::TRaceSprite(platform::SpriteEngine& engine, TMainForm& form,
+                         const std::string& picture)
+    : platform::TImageSprite(engine, form.FindImage(picture)), Form(form), Race(form.Race) {}
+
+void TRaceSprite::ScrollWithRoad() {
+  if (Race.RaceRunning) Y += Race.Speed;
+}
+
+void TRaceSprite::MoveOnRoad(int moveCount) {
+  platform::TImageSprite::OnMove(moveCount);
+  CheckHits();
+  ScrollWithRoad();
+}
+
+}  // namespace krantovar

@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+#include "platform/sprites.h"
+
+namespace krantovar {
+
+class TMainForm;
+struct RaceState;
+
+// Common ground of the race's picture sprites: the main window they act on, its race state,
+// and the road's scroll.
+class TRaceSprite : public platform::TImageSprite {
+ public:
+  TRaceSprite(platform::SpriteEngine& engine, TMainForm& form, const std::string& picture);
+
+ protected:
+  // Moves down with the road by Speed while the race runs (up while reversing).
+  void ScrollWithRoad();
+  // The move of everything that lies on the road: animation, own hit test, scroll.
+  void MoveOnRoad(int moveCount);
+
+  TMainForm& Form;
+  RaceState& Race;
+};
+
+}  // namespace krantovar

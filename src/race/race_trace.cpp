@@ -1,0 +1,37 @@
+// The race's part of the per-tick trace line: every race variable, the level timers, the
+// level and the score, so that a demo's run can be checked tick by tick.
+#include <sstream>
+
+#include "app/main_form.h"
+
+namespace krantovar {
+
+std::string TMainForm::RaceTraceFields() const {
+  const RaceState& r = Race;
+  std::ostringstream s;
+  s << " Level=" << Level << " Score=" << Score << " RaceRunning=" << r.RaceRunning
+    << " Paused=" << r.Paused << " GameOverPending=" << r.GameOverPending << " Lives=" << r.Lives
+    << " Health=" << r.Health << " Speed=" << r.Speed << " MaxSpeed=" << r.MaxSpeed
+    << " SpeedStepDelay=" << r.SpeedStepDelay << " SpeedStepTicks=" << r.SpeedStepTicks
+    << " StandstillFrames=" << r.StandstillFrames << " HandBrake=" << r.HandBrake
+    << " HandBrakeFrames=" << r.HandBrakeFrames << " CreepBack=" << r.CreepBack
+    << " StartGrace=" << r.StartGrace << " PaceTicks=" << r.PaceTicks
+    << " CarCaught=" << r.CarCaught << " CarX=" << r.CarX << " CarY=" << r.CarY
+    << " CarZ=" << r.CarZ << " Distance=" << r.Distance << " LevelLength=" << r.LevelLength
+    << " LevelEndStage=" << int(r.LevelEndStage)
+    << " LevelCompleteTicks=" << int(r.LevelCompleteTicks) << " GunsLoaded=" << r.GunsLoaded
+    << " Ammo=" << r.Ammo << " BulletFlying=" << r.BulletFlying
+    << " StopMeLoaded=" << r.StopMeLoaded << " StopMeLeft=" << r.StopMeLeft
+    << " NitroActive=" << r.NitroActive << " NitroTicks=" << r.NitroTicks
+    << " NitroSavedSpeed=" << r.NitroSavedSpeed << " MeteorSpread=" << r.MeteorSpread
+    << " MeteorOdds=" << r.MeteorOdds << " ChasmPieceHeight=" << r.ChasmPieceHeight
+    << " ChasmPieces=" << r.ChasmPiece1Made << r.ChasmPiece2Made << r.ChasmPiece3Made
+    << " ChasmY=" << r.ChasmY << " ChasmCreepInterval=" << r.ChasmCreepInterval
+    << " GunsIconY=" << r.GunsIconY << " StopMeIconY=" << r.StopMeIconY
+    << " NitroIconY=" << r.NitroIconY << " Timer_Level=" << Timer_Level.Enabled()
+    << " Timer_LevCompl=" << Timer_LevCompl.Enabled() << " Timer_Nitro=" << Timer_Nitro.Enabled()
+    << " MenuMusicPending=" << MenuMusicPending;
+  return s.str();
+}
+
+}  // namespace krantovar
