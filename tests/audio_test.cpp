@@ -184,4 +184,29 @@ TEST_F(MusicTest, SoundOffPlaysNothingButStopStillStops) {
   EXPECT_EQ(f.DXWaveList.Sounding("bell"), 0);
 }
 
+// Which song a wrap restarts depends on the screen shown when the wrap is seen.
+class MusicWrapTest : public MusicTest, public ::testing::WithParamInterface<uint8_t> {};
+
+TEST_P(MusicWrapTest, WrapRestartsTheMusicOfTheScreenShown) {
+  TMainForm& f = g.form;
+  const std::string tracePath = (g.work.Path() / "trace.txt").string();
+  ASSERT_TRUE(g.app.GetTrace().Open(tracePath));
+  g.Key(platform::vk::Escape);  // to the main menu
+  const uint8_t screen = GetParam();
+  if (screen != ssMainMenu) f.SetScreen(screen);
+  const int32_t entered = f.SongHandle;
+  for (int step = 0; step < 4000 && f.SongHandle == entered; ++step) g.Step();
+  ASSERT_EQ(f.ScreenState, screen);
+  g.app.GetTrace().Close();
+  std::ifstream in(tracePath);
+  std::string line, lastPlay;
+  while (std::getline(in, line))
+    if (line.rfind("music play ", 0) == 0) lastPlay = line;
+  EXPECT_EQ(lastPlay, "music play " + TMainForm::MusicGroup(screen));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MusicWrapTest,
+                         ::testing::Values(ssMainMenu, ssRace, ssGameOver, ssHighScore),
+                         [](const auto& info) { return "screen" + std::to_string(info.param); });
+
 }  // namespace

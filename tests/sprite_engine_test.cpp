@@ -43,7 +43,7 @@ class Probe : public TSprite {
   std::vector<std::string>& log_;
 };
 
-// A picture of `count` patterns, each filled with its own colour.
+// An opaque picture of `count` patterns, each filled with its own colour.
 std::unique_ptr<Picture> SolidPicture(int w, int h, int count,
                                       const std::vector<uint32_t>& rgbPerPattern) {
   std::vector<uint8_t> rgba(size_t(w) * count * h * 4);
@@ -51,12 +51,12 @@ std::unique_ptr<Picture> SolidPicture(int w, int h, int count,
     for (int x = 0; x < w * count; ++x) {
       const uint32_t c = rgbPerPattern[size_t(x / w)];
       uint8_t* p = &rgba[(size_t(y) * w * count + x) * 4];
-      p[0] = uint8_t(c >> 16);
+      p[0] = uint8_t(c);
       p[1] = uint8_t(c >> 8);
-      p[2] = uint8_t(c);
+      p[2] = uint8_t(c >> 16);
       p[3] = 255;
     }
-  return std::make_unique<Picture>("solid", w, h, count, rgba);
+  return std::make_unique<Picture>("solid", w, h, count, rgba.data(), true);
 }
 
 class SpriteEngineTest : public ::testing::Test {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "game_harness.h"
+#include "platform/error.h"
 #include "platform/input.h"
 
 using namespace krantovar;
@@ -155,6 +158,27 @@ TEST(StartUp, ReenteringAScreenRebuildsIt) {
   g.form.SpriteEngine.Add<platform::TSprite>();
   g.form.SetScreen(ssMainMenu);
   EXPECT_EQ(g.form.SpriteEngine.Count(), 8u);
+}
+
+TEST(ImageList, MissingOrDamagedCollectionsAndPicturesAreNamedInTheError) {
+  kvtest::TempWorkDir work;
+  platform::ImageList list;
+  const auto message = [&](auto&& f) {
+    try {
+      f();
+    } catch (const platform::DataError& e) {
+      return std::string(e.what());
+    }
+    return std::string("no error");
+  };
+  EXPECT_NE(message([&] { list.LoadFromFile("absent.dxg"); }).find("absent.dxg"),
+            std::string::npos);
+  std::ofstream("short.dxg", std::ios::binary) << "DXG1\x01\x00\x00\x00\x05\x00ab";
+  EXPECT_NE(message([&] { list.LoadFromFile("short.dxg"); }).find("damaged"), std::string::npos);
+  list.LoadFromFile(kvtest::BuildDir() + "/Data/GraphicsMenu.dxg");
+  EXPECT_NE(message([&] { list.FindImage("Start Game"); }).find("\"Start Game\""),
+            std::string::npos);
+  EXPECT_EQ(list.FindImage("Start Game_n").PatternWidth(), 257);
 }
 
 }  // namespace

@@ -2,34 +2,28 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "platform/error.h"
 
 namespace platform {
 
 Picture::Picture(std::string name, int patternWidth, int patternHeight, int patternCount,
-                 std::vector<uint8_t> rgba)
+                 const uint8_t* argb, bool opaque)
     : name_(std::move(name)),
       patternWidth_(patternWidth),
       patternHeight_(patternHeight),
-      patternCount_(patternCount) {
+      patternCount_(patternCount),
+      opaque_(opaque) {
   const int w = patternWidth * patternCount;
   const int h = patternHeight;
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface_) throw DataError("Out of memory for picture \"" + name_ + "\"");
-  for (int y = 0; y < h; ++y) {
-    auto* row =
-        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface_->pixels) + y * surface_->pitch);
-    const uint8_t* src = rgba.data() + size_t(y) * size_t(w) * 4;
-    for (int x = 0; x < w; ++x, src += 4) {
-      row[x] = (uint32_t(src[3]) << 24) | (uint32_t(src[0]) << 16) | (uint32_t(src[1]) << 8) |
-               uint32_t(src[2]);
-      if (src[3] != 255) opaque_ = false;
-    }
-  }
+  for (int y = 0; y < h; ++y)
+    std::memcpy(static_cast<uint8_t*>(surface_->pixels) + y * surface_->pitch,
+                argb + size_t(y) * w * 4, size_t(w) * 4);
   SDL_SetSurfaceBlendMode(surface_, opaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
 }
 
@@ -65,11 +59,16 @@ class Reader {
     p_ += n;
     return s;
   }
-  std::vector<uint8_t> Block(size_t n) {
+  uint8_t U8() {
+    Need(1);
+    return d_[p_++];
+  }
+  // The next n bytes, left in place.
+  const uint8_t* Span(size_t n) {
     Need(n);
-    std::vector<uint8_t> v(d_.begin() + std::ptrdiff_t(p_), d_.begin() + std::ptrdiff_t(p_ + n));
+    const uint8_t* b = d_.data() + p_;
     p_ += n;
-    return v;
+    return b;
   }
 
  private:
@@ -86,7 +85,10 @@ class Reader {
 void ImageList::LoadFromFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw DataError("Cannot open the picture collection \"" + path + "\"");
-  std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.seekg(0, std::ios::end);
+  std::vector<uint8_t> data(size_t(std::max<std::streamoff>(0, in.tellg())));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(data.data()), std::streamsize(data.size()));
   Reader r(data, path);
   if (r.Bytes(4) != "DXG1") throw DataError("\"" + path + "\" is not a picture collection");
   const uint32_t count = r.U32();
@@ -97,8 +99,9 @@ void ImageList::LoadFromFile(const std::string& path) {
     const uint32_t pw = r.U32(), ph = r.U32(), pc = r.U32();
     if (pw == 0 || ph == 0 || pc == 0 || pw > 8192 || ph > 8192 || pc > 256 || pw * pc > 16384)
       throw DataError("The picture collection \"" + path + "\" is damaged");
-    auto rgba = r.Block(size_t(pw) * pc * ph * 4);
-    auto pic = std::make_unique<Picture>(name, int(pw), int(ph), int(pc), std::move(rgba));
+    const bool opaque = r.U8() == 1;
+    const uint8_t* argb = r.Span(size_t(pw) * pc * ph * 4);
+    auto pic = std::make_unique<Picture>(name, int(pw), int(ph), int(pc), argb, opaque);
     byName[name] = pic.get();
     pictures.push_back(std::move(pic));
   }

@@ -12,8 +12,10 @@ namespace platform {
 // One named picture of a collection: a strip of equally sized patterns laid left to right.
 class Picture {
  public:
+  // `argb`: the strip's pixels as little-endian 32-bit ARGB words (bytes B, G, R, A), row by
+  // row.
   Picture(std::string name, int patternWidth, int patternHeight, int patternCount,
-          std::vector<uint8_t> rgba);
+          const uint8_t* argb, bool opaque);
   ~Picture();
   Picture(const Picture&) = delete;
   Picture& operator=(const Picture&) = delete;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/error.h"
 
@@ -105,6 +106,15 @@ void SdlWindow::OpenController() {
 }
 
 void SdlWindow::Present(SDL_Surface* frame) {
+  // A menu redraws the same picture every tick: sending an unchanged frame to the screen
+  // again only costs time, unless the window needs repainting.
+  const size_t bytes = size_t(frame->pitch) * size_t(frame->h);
+  if (!repaint_ && lastFrame_.size() == bytes &&
+      std::memcmp(lastFrame_.data(), frame->pixels, bytes) == 0)
+    return;
+  repaint_ = false;
+  lastFrame_.assign(static_cast<const uint8_t*>(frame->pixels),
+                    static_cast<const uint8_t*>(frame->pixels) + bytes);
   SDL_UpdateTexture(texture_, nullptr, frame->pixels, frame->pitch);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
@@ -154,6 +164,7 @@ bool SdlWindow::SetFullScreen(bool on) {
     return false;
   }
   full_ = on;
+  repaint_ = true;
   if (!on) {
     SDL_SetWindowSize(window_, 800, 600);
   }
@@ -206,6 +217,9 @@ void SdlWindow::Pump(EventSink& sink) {
               sink.ActiveChanged(false);
             }
             break;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESTORED: repaint_ = true; break;
           case SDL_WINDOWEVENT_MAXIMIZED:
             maximized_ = true;
             sink.Resized();

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/application.h"
 #include "platform/window.h"
@@ -52,6 +54,8 @@ class SdlWindow final : public Window, public EventSource {
   bool maximized_ = false;
   bool placementKnown_ = false;
   int placeX_ = 0, placeY_ = 0, placeW_ = 800, placeH_ = 600;
+  std::vector<uint8_t> lastFrame_;  // the frame on screen now
+  bool repaint_ = true;
 };
 
 }  // namespace platform

@@ -6,8 +6,9 @@
 // PNG of each entry is PNG_DIR/<svg base name>_<strip width>x<height>.png.
 //
 // .dxg layout (little-endian): "DXG1", u32 picture count, then per picture: u16 name length,
-// name bytes, u32 pattern width, u32 pattern height, u32 pattern count, and the strip's
-// pixels as straight-alpha RGBA rows (pattern width x count by pattern height).
+// name bytes, u32 pattern width, u32 pattern height, u32 pattern count, u8 1 when every pixel
+// is opaque, and the strip's pixels as straight-alpha 32-bit ARGB words (bytes B, G, R, A),
+// rows of pattern width x count, pattern height rows: the game copies them as they are.
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
@@ -20,6 +21,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -107,7 +109,15 @@ int main(int argc, char** argv) {
     PutU32(out, e.w);
     PutU32(out, e.h);
     PutU32(out, e.n);
-    out.write(reinterpret_cast<const char*>(px), std::streamsize(size_t(w) * size_t(h) * 4));
+    const size_t count = size_t(w) * size_t(h);
+    bool opaque = true;
+    for (size_t i = 0; i < count; ++i) {
+      unsigned char* p = px + i * 4;
+      std::swap(p[0], p[2]);  // RGBA -> BGRA
+      if (p[3] != 255) opaque = false;
+    }
+    out.put(opaque ? 1 : 0);
+    out.write(reinterpret_cast<const char*>(px), std::streamsize(count * 4));
     stbi_image_free(px);
   }
   out.close();
