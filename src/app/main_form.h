@@ -82,6 +82,7 @@ class TMainForm : public platform::EventSink {
   int32_t CountryTextWidth = 0;
   int HelpPage = 1;
   int MouseX = 0, MouseY = 0;
+  bool HoverSoundArmed = false;
   RaceState Race;
   platform::RandomGenerator Rng;
   uint64_t TickNumber = 0;
@@ -115,6 +116,11 @@ class TMainForm : public platform::EventSink {
   void MainMenuFrame();
   // The menu screens' frame: a fixed move of 16, collect, draw.
   void MenuFrame();
+  // The main menu's column of buttons and the maker's logo, as the menu screens show them.
+  void AddMenuColumn();
+  // Menu sprites: a picture at a position with its pattern size; a picture tiled over all.
+  platform::TImageSprite* AddPicture(const std::string& name, double x, double y, int z);
+  platform::TBackgroundSprite* AddBackdrop(const std::string& name);
   // Timer1 on the screens after the splash (the game-over name-entry delay).
   void GameScreenTimer1();
   void LeaveOptions();
@@ -162,6 +168,17 @@ class TMainForm : public platform::EventSink {
   // Loads the wave collection (at every initialization of the surface).
   void LoadWaves();
 
+  // ---- Pointer ----
+  // Lights a button: hand pointer, the lit picture, the hover sound once. Returns true.
+  bool HighlightButton(const std::string& lit, double x, double y, int z);
+  bool HoverMainMenu();
+  bool HoverExitChoices();
+  void ClickColumn();
+  // Opens a page or file with the desktop's program.
+  void GoWeb(const std::string& target);
+  // The maker's page, opened by the logo and the visit-site button (none set yet).
+  std::string MakerWebPage;
+
   // ---- Settings and scores ----
   void ResetHighScores();
   void LoadSettings();
@@ -186,9 +203,6 @@ class TMainForm : public platform::EventSink {
 
  private:
   void TraceTick(int moveCount);
-  // Menu sprites: a picture at a position with its pattern size.
-  platform::TImageSprite* AddPicture(const std::string& name, double x, double y, int z);
-  platform::TBackgroundSprite* AddBackdrop(const std::string& name);
 };
 
 }  // namespace krantovar

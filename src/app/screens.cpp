@@ -70,6 +70,12 @@ void TMainForm::EnterMainMenu() {
   if (MenuMusicPending) PlayMusic("1");
   MenuMusicPending = false;
   HelpPage = 1;
+  AddMenuColumn();
+  // Same Z and inserted last: drawn below the buttons.
+  AddBackdrop("menu");
+}
+
+void TMainForm::AddMenuColumn() {
   static const struct {
     const char* picture;
     int x, y;
@@ -78,8 +84,6 @@ void TMainForm::EnterMainMenu() {
                 {"Visit Web Site_n", 514, 398}, {"Exit_n", 514, 468},
                 {"qzl_inactiv", 680, 530}};
   for (const auto& item : kItems) AddPicture(item.picture, item.x, item.y, 0);
-  // Same Z and inserted last: drawn below the buttons.
-  AddBackdrop("menu");
 }
 
 void TMainForm::SplashFrame() { MenuFrame(); }

@@ -5,6 +5,22 @@
 
 namespace krantovar {
 
+TMenuGame::TMenuGame(platform::SpriteEngine& engine, TMainForm& form, const std::string& picture,
+                     double x, double y, int z)
+    : platform::TImageSprite(engine, form.FindImage(picture)) {
+  X = x;
+  Y = y;
+  Z = z;
+}
+
+TMenu::TMenu(platform::SpriteEngine& engine, TMainForm& form, const std::string& picture, double x,
+             double y, int z)
+    : platform::TImageSprite(engine, form.FindImage(picture)) {
+  X = x;
+  Y = y;
+  Z = z;
+}
+
 Palka::Palka(platform::SpriteEngine& engine, TMainForm& form)
     : platform::TImageSprite(engine), form_(form) {
   SetImage(form.FindImage("palka"));

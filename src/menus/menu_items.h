@@ -1,14 +1,25 @@
 #pragma once
+#include <string>
+
 #include "platform/sprites.h"
 
 namespace krantovar {
 
 class TMainForm;
 
-// Common class of every button highlight, so that all of them can be killed together.
+// A lit button picture laid over the normal one while the pointer rests on it. Every
+// highlight is a TMenuGame, so that all of them can be killed together.
 class TMenuGame : public platform::TImageSprite {
  public:
-  using platform::TImageSprite::TImageSprite;
+  TMenuGame(platform::SpriteEngine& engine, TMainForm& form, const std::string& picture, double x,
+            double y, int z);
+};
+
+// A panel or caption of an overlay (the confirmations, the name entry).
+class TMenu : public platform::TImageSprite {
+ public:
+  TMenu(platform::SpriteEngine& engine, TMainForm& form, const std::string& picture, double x,
+        double y, int z);
 };
 
 // The text cursor: a thin bar at the end of the text being typed.

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "game_harness.h"
+#include "menus/menu_items.h"
+
+using namespace krantovar;
+using platform::MouseButton;
+
+namespace {
+
+// The main menu with a trace of the sounds asked for.
+class PointerTest : public ::testing::Test {
+ protected:
+  kvtest::Game g;
+  std::string tracePath;
+  void SetUp() override {
+    tracePath = (g.work.Path() / "trace.txt").string();
+    ASSERT_TRUE(g.app.GetTrace().Open(tracePath));
+    g.Start();
+    g.Key(platform::vk::Escape);
+    g.Step(2);
+  }
+  std::string Trace() {
+    g.app.GetTrace().Close();
+    std::ifstream in(tracePath);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    g.app.GetTrace().Open(tracePath + ".more");
+    return ss.str();
+  }
+  static size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+  }
+  void Click(int x, int y, MouseButton b = MouseButton::Left) {
+    g.form.DXDrawMouseMove(x, y);
+    g.form.DXDrawMouseDown(b, x, y);
+  }
+  // Highlights shown now (the ones a move killed wait for the next frame to be collected).
+  size_t Highlights() {
+    size_t n = 0;
+    for (platform::TSprite* s : g.form.SpriteEngine.Sprites())
+      if (dynamic_cast<TMenuGame*>(s) && !s->Dying()) ++n;
+    return n;
+  }
+  size_t Panels() {
+    size_t n = 0;
+    for (platform::TSprite* s : g.form.SpriteEngine.Sprites())
+      if (dynamic_cast<TMenu*>(s) && !s->Dying()) ++n;
+    return n;
+  }
+};
+
+TEST_F(PointerTest, HoverSoundPlaysOnceOnComingOntoAButton) {
+  g.form.DXDrawMouseMove(300, 300);  // nothing under the pointer: the sound is armed
+  g.form.DXDrawMouseMove(600, 140);  // start button
+  g.form.DXDrawMouseMove(610, 141);  // still on it
+  EXPECT_EQ(Highlights(), 1u);
+  g.form.DXDrawMouseMove(600, 180);  // the gap below it
+  EXPECT_EQ(Highlights(), 0u);
+  g.form.DXDrawMouseMove(600, 200);  // options
+  EXPECT_EQ(g.window.Cursor(), platform::TCursor::crHandPoint);
+  EXPECT_EQ(Count(Trace(), "sound button_up"), 2u);
+}
+
+struct RowCase {
+  int y;
+  bool lit;
+};
+
+TEST_F(PointerTest, HighScoreButtonAnswersOnlyFrom258To302) {
+  for (const RowCase& c : {RowCase{257, false}, RowCase{258, true}, RowCase{302, true},
+                           RowCase{303, false}, RowCase{327, false}, RowCase{328, true}}) {
+    g.form.DXDrawMouseMove(600, c.y);
+    EXPECT_EQ(Highlights(), c.lit ? 1u : 0u) << c.y;
+  }
+}
+
+TEST_F(PointerTest, ExitButtonOpensTheConfirmationAndNoClosesIt) {
+  Click(600, 490);
+  ASSERT_TRUE(g.form.Flags.GameMainExit);
+  EXPECT_EQ(g.window.Caption(), "Krantovar [Pause]");
+  EXPECT_EQ(Panels(), 2u);
+  g.form.DXDrawMouseMove(600, 140);  // the column is inactive under the confirmation
+  EXPECT_EQ(Highlights(), 0u);
+  g.form.DXDrawMouseMove(450, 360);  // no
+  EXPECT_EQ(Highlights(), 1u);
+  g.form.DXDrawMouseDown(MouseButton::Left, 0, 0);
+  EXPECT_FALSE(g.form.Flags.GameMainExit);
+  EXPECT_EQ(g.window.Caption(), "Krantovar");
+  EXPECT_EQ(g.form.ScreenState, ssMainMenu);
+  EXPECT_EQ(Panels(), 0u);
+  const std::string trace = Trace();
+  EXPECT_NE(trace.find("sound pause"), std::string::npos);
+  EXPECT_NE(trace.find("sound after_pause"), std::string::npos);
+  EXPECT_FALSE(g.app.Terminated());
+}
+
+TEST_F(PointerTest, YesOnTheMainMenuEndsTheProgramOpeningPlayUrlFirst) {
+  std::ofstream("play.url") << "[InternetShortcut]\n";
+  g.Key(platform::vk::Escape);
+  Click(300, 360);
+  EXPECT_TRUE(g.app.Terminated());
+  EXPECT_NE(Trace().find("open play.url"), std::string::npos);
+}
+
+TEST_F(PointerTest, YesOnASubScreenEndsTheProgramWithoutPlayUrl) {
+  std::ofstream("play.url") << "[InternetShortcut]\n";
+  Click(600, 350);  // help
+  ASSERT_EQ(g.form.ScreenState, ssHelp);
+  g.form.CloseRequest();
+  Click(300, 360);
+  EXPECT_TRUE(g.app.Terminated());
+  EXPECT_EQ(Trace().find("open play.url"), std::string::npos);
+}
+
+TEST_F(PointerTest, LeavingTheSubMenuPanelReturnsToTheMainMenuWithTheButtonLit) {
+  Click(600, 210);  // options
+  ASSERT_EQ(g.form.ScreenState, ssOptions);
+  g.form.DXDrawMouseMove(300, 300);
+  EXPECT_EQ(g.form.ScreenState, ssOptions);
+  g.form.DXDrawMouseMove(600, 350);
+  EXPECT_EQ(g.form.ScreenState, ssMainMenu);
+  EXPECT_EQ(Highlights(), 1u);
+}
+
+struct RaceExitCase {
+  const char* name;
+  int32_t score;
+  uint8_t expected;
+};
+
+class RaceExitTest : public PointerTest, public ::testing::WithParamInterface<RaceExitCase> {};
+
+TEST_P(RaceExitTest, ConfirmingTheExitInTheRaceLeadsByTheScore) {
+  g.Key(platform::vk::Return);
+  ASSERT_EQ(g.form.ScreenState, ssRace);
+  g.Step(200);  // past the level intro
+  g.Key(platform::vk::Escape);
+  ASSERT_TRUE(g.form.Flags.GameMainExit);
+  g.form.Score = GetParam().score;
+  Click(300, 360, MouseButton::Right);  // any button answers in the race
+  EXPECT_FALSE(g.form.Flags.GameMainExit);
+  EXPECT_EQ(g.form.ScreenState, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scores, RaceExitTest,
+                         ::testing::Values(RaceExitCase{"equalToTenth", 100, ssMainMenu},
+                                           RaceExitCase{"aboveTenth", 101, ssGameOver}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PointerTest, DecliningTheExitInTheRaceDrivesOnAtOnce) {
+  g.Key(platform::vk::Return);
+  g.Step(200);
+  ASSERT_TRUE(g.form.Race.RaceRunning);
+  g.Key(platform::vk::Escape);
+  EXPECT_FALSE(g.form.Race.RaceRunning);
+  Click(450, 360);
+  EXPECT_TRUE(g.form.Race.RaceRunning);
+  EXPECT_EQ(g.form.ScreenState, ssRace);
+}
+
+TEST_F(PointerTest, SplashLeftClickGoesToTheMenuAndStopsItsTimer) {
+  g.form.SetScreen(ssSplash);
+  g.form.Timer1.SetEnabled(true);
+  Click(10, 10, MouseButton::Right);
+  EXPECT_EQ(g.form.ScreenState, ssSplash);
+  Click(10, 10);
+  EXPECT_EQ(g.form.ScreenState, ssMainMenu);
+  EXPECT_FALSE(g.form.Timer1.Enabled());
+}
+
+}  // namespace
