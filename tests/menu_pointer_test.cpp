@@ -174,4 +174,15 @@ TEST_F(PointerTest, SplashLeftClickGoesToTheMenuAndStopsItsTimer) {
   EXPECT_FALSE(g.form.Timer1.Enabled());
 }
 
+TEST_F(PointerTest, ChoosingAScreenInTheColumnMovesThePointerIntoThePanel) {
+  Click(600, 350);  // help
+  ASSERT_EQ(g.form.ScreenState, ssHelp);
+  EXPECT_EQ(g.window.Warps(), 1);
+  EXPECT_EQ(g.window.WarpX(), 255);
+  EXPECT_EQ(g.window.WarpY(), 320);
+  Click(400, 538);  // next page: the pointer is already in the panel
+  ASSERT_EQ(g.form.HelpPage, 2);
+  EXPECT_EQ(g.window.Warps(), 1);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "app/flags.h"
 #include "persist/high_scores.h"
+#include "persist/score_server.h"
 #include "platform/application.h"
 #include "platform/audio.h"
 #include "platform/input.h"
@@ -184,7 +185,39 @@ class TMainForm : public platform::EventSink {
   void LoadSettings();
   void SaveSettings();
   void InsertHighScore(const std::string& name, int32_t points);
+  // Sends the score just entered (Score, Edit2, Edit1) to the score server. Blocks for at most
+  // the server settings' time-outs; only a failed version request is reported.
   void SubmitScore();
+  // The score server's address, key and limits (no server unless the environment names one).
+  ScoreServerSettings ScoreServer = ScoreServerSettings::FromEnvironment();
+  // The score server's page of scores, for the browser ("" without a server).
+  std::string ScoresPage() const;
+
+  // ---- Menu screens ----
+  // One text of a screen's frame: written over the sprites, top-left corner at x, y.
+  struct ScreenText {
+    int size;
+    int x, y;
+    std::string text;
+    platform::TColor color = platform::clBlack;
+  };
+  // The texts each frame writes, by the screen's state now (the frame routines draw these).
+  std::vector<ScreenText> HelpTexts();
+  std::vector<ScreenText> OptionsTexts();
+  std::vector<ScreenText> HighScoreTexts();
+  std::vector<ScreenText> GameOverTexts();
+  // The start of every menu screen's frame: a fixed move of 16, collect, black, draw.
+  void PanelFrameStart();
+  void WriteTexts(const std::vector<ScreenText>& texts);
+  // The x at which a text of this size starts to stand centred on `centre`.
+  int CentredX(int centre, int size, const std::string& text);
+  // The sub-menu panels' own buttons: lights and pointer shapes on moves, actions on clicks.
+  bool HoverPanel(uint8_t screen);
+  void ClickHelp();
+  void ClickOptions();
+  void ClickHighScore();
+  // The About page's logo is made on the first frame that shows the page.
+  bool HelpLogoMade = false;
 
   // ---- Pictures ----
   void LoadPictures(const std::string& collection);

@@ -22,6 +22,25 @@ constexpr Box kNo{414, 560, 340, 396};
 constexpr Box kNameField{213, 587, 312, 339};
 constexpr Box kSendBox{200, 282, 364, 424};
 
+// The row of buttons at the panel's foot. The right one lights up two pixels further than it
+// takes clicks; the high-score screen's back button takes clicks one pixel further.
+constexpr Box kFootLeft{38, 174, 523, 554};
+constexpr Box kFootMiddle{187, 323, 523, 554};
+constexpr Box kFootMiddleHighScoreClick{187, 324, 523, 554};
+constexpr Box kFootRightLit{336, 472, 523, 554};
+constexpr Box kFootRightClick{336, 470, 523, 554};
+
+// The options screen's words: a click on the word not in force switches that setting.
+constexpr Box kWindowWord{173, 282, 258, 278};
+constexpr Box kFullScreenWord{301, 465, 258, 278};
+constexpr Box kMusicOnWord{150, 188, 287, 309};
+constexpr Box kMusicOffWord{206, 256, 287, 309};
+constexpr Box kSoundOnWord{160, 200, 317, 338};
+constexpr Box kSoundOffWord{216, 270, 317, 338};
+constexpr Box kCountryField{268, 467, 342, 370};
+constexpr Box kOptionWords[] = {kWindowWord,   kFullScreenWord, kMusicOnWord,
+                                kMusicOffWord, kSoundOnWord,    kSoundOffWord};
+
 // The main menu's column: where each button answers, its lit picture and what it leads to.
 struct ColumnButton {
   Box box;
@@ -89,7 +108,7 @@ void TMainForm::DXDrawMouseMove(int x, int y) {
       Window.SetCursor(platform::TCursor::crDefault);
       if (!kPanel.Contains(MouseX, MouseY)) SetScreen(ssMainMenu);
       lit = HoverMainMenu();
-      if (screen == ssHighScore && Flags.GameClearHighScore && !lit) lit = HoverExitChoices();
+      lit = HoverPanel(screen) || lit;
       break;
     }
     case ssGameOver:
@@ -128,6 +147,7 @@ void TMainForm::DXDrawMouseDown(platform::MouseButton button, int /*x*/, int /*y
     case ssHelp:
     case ssOptions:
     case ssHighScore: {
+      const uint8_t screen = ScreenState;
       // On the main menu any button opens the maker's page from the logo; elsewhere only the
       // left one acts at all.
       if (!left && ScreenState != ssMainMenu) break;
@@ -151,6 +171,12 @@ void TMainForm::DXDrawMouseDown(platform::MouseButton button, int /*x*/, int /*y
       } else {
         ClickColumn();
       }
+      // The screen's own buttons answer whether or not the exit confirmation is open, but not
+      // once the click above has left the screen.
+      if (ScreenState != screen) break;
+      if (screen == ssHelp) ClickHelp();
+      if (screen == ssOptions) ClickOptions();
+      if (screen == ssHighScore) ClickHighScore();
       break;
     }
 
@@ -186,6 +212,112 @@ void TMainForm::DXDrawMouseDown(platform::MouseButton button, int /*x*/, int /*y
 
     default: break;
   }
+}
+
+bool TMainForm::HoverPanel(uint8_t screen) {
+  const int x = MouseX, y = MouseY;
+  switch (screen) {
+    case ssHelp:
+      if (Flags.GameMainExit) return false;
+      if (kFootLeft.Contains(x, y)) return HighlightButton("Help_Up", 38, 523, 2);
+      if (kFootMiddle.Contains(x, y)) return HighlightButton("Help_Back_p", 187, 523, 2);
+      if (kFootRightLit.Contains(x, y)) return HighlightButton("Help_Down", 336, 523, 2);
+      return false;
+    case ssOptions:
+      if (Flags.GameMainExit) return false;
+      for (const Box& word : kOptionWords)
+        if (word.Contains(x, y)) Window.SetCursor(platform::TCursor::crHandPoint);
+      if (kCountryField.Contains(x, y)) Window.SetCursor(platform::TCursor::crIBeam);
+      if (kFootMiddle.Contains(x, y)) return HighlightButton("Help_Back_p", 187, 523, 2);
+      return false;
+    case ssHighScore:
+      // An open exit confirmation has lit its choice already with the main menu's steps.
+      if (Flags.GameMainExit) return false;
+      if (Flags.GameClearHighScore) return HoverExitChoices();
+      if (kFootLeft.Contains(x, y)) return HighlightButton("HighScore_Clear_d", 38, 523, 3);
+      if (kFootMiddle.Contains(x, y)) return HighlightButton("HighScore_Back_d", 187, 523, 3);
+      if (kFootRightLit.Contains(x, y)) return HighlightButton("HighScore_View_d", 336, 523, 3);
+      return false;
+    default: return false;
+  }
+}
+
+void TMainForm::ClickHelp() {
+  const int x = MouseX, y = MouseY;
+  if (kFootMiddle.Contains(x, y)) {
+    SetScreen(ssMainMenu);
+  } else if (kFootLeft.Contains(x, y) && HelpPage >= 2) {
+    --HelpPage;
+    SetScreen(ssHelp);
+  } else if (kFootRightClick.Contains(x, y) && HelpPage <= 2) {
+    ++HelpPage;
+    SetScreen(ssHelp);
+  } else {
+    return;  // the first page has no previous one, the last no next one: no sound either
+  }
+  PlaySound("button_down");
+}
+
+void TMainForm::ClickOptions() {
+  const int x = MouseX, y = MouseY;
+  // With a country entered any click ends the typing; with none it cannot be ended.
+  if (!Edit1.empty()) Flags.GamegoEdit = false;
+  if (kWindowWord.Contains(x, y)) {
+    if (!Flags.GameFullScreen) return;
+    GameFullScreenClick();
+  } else if (kFullScreenWord.Contains(x, y)) {
+    if (Flags.GameFullScreen) return;
+    GameFullScreenClick();
+  } else if (kMusicOnWord.Contains(x, y)) {
+    if (Flags.GameMusic) return;
+    GameMusicClick();
+    PlaySound("button_down");
+    PlayMusic("1");
+    return;
+  } else if (kMusicOffWord.Contains(x, y)) {
+    if (!Flags.GameMusic) return;
+    GameMusicClick();
+    PlaySound("button_down");
+    StopMusic();
+    return;
+  } else if (kSoundOnWord.Contains(x, y)) {
+    if (Flags.GameSound) return;
+    GameSoundClick();
+  } else if (kSoundOffWord.Contains(x, y)) {
+    if (!Flags.GameSound) return;
+    GameSoundClick();  // the click's own sound is then silent
+  } else if (kCountryField.Contains(x, y)) {
+    Flags.GamegoEdit = true;
+  } else if (kFootMiddle.Contains(x, y)) {
+    SetScreen(ssMainMenu);
+  } else {
+    return;
+  }
+  PlaySound("button_down");
+}
+
+void TMainForm::ClickHighScore() {
+  const int x = MouseX, y = MouseY;
+  if (Flags.GameClearHighScore) {
+    // The clear confirmation: only its choices answer, the foot buttons do nothing.
+    if (kYes.Contains(x, y)) {
+      ResetHighScores();  // re-enters this screen with the default table
+      GameClearHighScoreClick();
+    } else if (kNo.Contains(x, y)) {
+      GameClearHighScoreClick();
+    } else {
+      return;
+    }
+  } else if (kFootLeft.Contains(x, y)) {
+    GameClearHighScoreClick();
+  } else if (kFootMiddleHighScoreClick.Contains(x, y)) {
+    SetScreen(ssMainMenu);
+  } else if (kFootRightClick.Contains(x, y)) {
+    GoWeb(ScoresPage());
+  } else {
+    return;
+  }
+  PlaySound("button_down");
 }
 
 void TMainForm::GoWeb(const std::string& target) {

@@ -34,6 +34,9 @@ class Window : public Presenter {
   virtual const std::string& Caption() const = 0;
   virtual void SetCursor(TCursor cursor) = 0;
   virtual TCursor Cursor() const = 0;
+  // Moves the system pointer to a point of the surface; the move reaches the game as a
+  // pointer move like any other.
+  virtual void WarpPointer(int x, int y) = 0;
   virtual TWindowState State() const = 0;
   virtual void SetState(TWindowState state) = 0;
   // Border: false = none (full screen), true = single.
@@ -56,6 +59,14 @@ class HeadlessWindow final : public Window {
   const std::string& Caption() const override { return caption_; }
   void SetCursor(TCursor c) override { cursor_ = c; }
   TCursor Cursor() const override { return cursor_; }
+  void WarpPointer(int x, int y) override {
+    warps_++;
+    warpX_ = x;
+    warpY_ = y;
+  }
+  int Warps() const { return warps_; }
+  int WarpX() const { return warpX_; }
+  int WarpY() const { return warpY_; }
   TWindowState State() const override { return state_; }
   void SetState(TWindowState s) override { state_ = s; }
   void SetBorder(bool single) override { border_ = single; }
@@ -84,6 +95,7 @@ class HeadlessWindow final : public Window {
   TCursor cursor_ = TCursor::crDefault;
   TWindowState state_ = TWindowState::wsNormal;
   bool border_ = true, full_ = false, remembered_ = false, active_ = true;
+  int warps_ = 0, warpX_ = 0, warpY_ = 0;
 };
 
 // Translates an SDL key (scancode and keycode) to the Windows virtual-key code; 0 = none.

@@ -140,6 +140,13 @@ void SdlWindow::SetCursor(TCursor cursor) {
   SDL_ShowCursor(SDL_ENABLE);
 }
 
+void SdlWindow::WarpPointer(int x, int y) {
+  // Surface pixels to window pixels: they differ in full screen (scaled, with black bars).
+  int wx = x, wy = y;
+  SDL_RenderLogicalToWindow(renderer_, float(x), float(y), &wx, &wy);
+  SDL_WarpMouseInWindow(window_, wx, wy);
+}
+
 TWindowState SdlWindow::State() const {
   return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) ? TWindowState::wsMaximized
                                                               : TWindowState::wsNormal;

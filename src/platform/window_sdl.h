@@ -26,6 +26,7 @@ class SdlWindow final : public Window, public EventSource {
   const std::string& Caption() const override { return caption_; }
   void SetCursor(TCursor cursor) override;
   TCursor Cursor() const override { return cursor_; }
+  void WarpPointer(int x, int y) override;
   TWindowState State() const override;
   void SetState(TWindowState state) override;
   void SetBorder(bool single) override;

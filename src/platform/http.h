@@ -1,0 +1,43 @@
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// A small blocking HTTP GET client (libcurl). Only http and https, no redirects, bounded in
+// time and in the size of the answer, so a bad or slow server can never hold the game for
+// long nor fill its memory.
+class HttpClient {
+ public:
+  struct Options {
+    long ConnectTimeoutMs = 3000;
+    long TotalTimeoutMs = 6000;  // connection, request and the whole answer
+    std::size_t MaxBodyBytes = 64 * 1024;
+    std::string UserAgent = "Mozilla/3.0 (compatible; Indy Library)";
+  };
+
+  struct Result {
+    bool Ok = false;    // transfer completed and the status was 2xx
+    long Status = 0;    // HTTP status, 0 when none was received
+    int CurlCode = 0;   // libcurl's result code (0 = transfer completed)
+    std::string Body;   // the answer body (empty on any failure)
+    std::string Error;  // a short description of the failure
+  };
+
+  HttpClient() = default;
+  explicit HttpClient(Options options) : options_(std::move(options)) {}
+
+  // GETs the URL and returns the answer body. Never throws.
+  Result Get(const std::string& url) const;
+
+  // Percent-encodes a query value so that no character of it can act as a separator.
+  static std::string Escape(std::string_view value);
+
+  const Options& GetOptions() const { return options_; }
+
+ private:
+  Options options_;
+};
+
+}  // namespace platform

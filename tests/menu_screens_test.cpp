@@ -1,0 +1,432 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "game_harness.h"
+#include "menus/menu_items.h"
+
+using namespace krantovar;
+using platform::MouseButton;
+
+namespace {
+
+using Texts = std::vector<TMainForm::ScreenText>;
+
+// The main menu, with a trace of the sounds asked for.
+class ScreensTest : public ::testing::Test {
+ protected:
+  kvtest::Game g;
+  std::string tracePath;
+  int traceParts = 0;
+  void SetUp() override {
+    tracePath = (g.work.Path() / "trace.txt").string();
+    ASSERT_TRUE(g.app.GetTrace().Open(tracePath));
+    g.Start();
+    g.Key(platform::vk::Escape);
+    g.Step(2);
+    ASSERT_EQ(g.form.ScreenState, ssMainMenu);
+  }
+  // The trace written since the last call.
+  std::string TraceSince() {
+    g.app.GetTrace().Close();
+    std::ifstream in(tracePath);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    tracePath = (g.work.Path() / ("trace" + std::to_string(++traceParts) + ".txt")).string();
+    g.app.GetTrace().Open(tracePath);
+    return ss.str();
+  }
+  // The sound requests since the last look at the trace.
+  size_t Sounds(const std::string& name) {
+    const std::string text = TraceSince(), what = "sound " + name;
+    size_t n = 0;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+  }
+  void Click(int x, int y, MouseButton b = MouseButton::Left) {
+    g.form.DXDrawMouseMove(x, y);
+    g.form.DXDrawMouseDown(b, x, y);
+  }
+  // Chooses a screen in the main menu's column, then rests the pointer inside the panel.
+  void Open(int columnY) {
+    Click(600, columnY);
+    g.form.DXDrawMouseMove(255, 320);
+    g.Step();
+  }
+  template <class T>
+  size_t Live(const char* picture = nullptr) {
+    size_t n = 0;
+    for (platform::TSprite* s : g.form.SpriteEngine.Sprites()) {
+      auto* t = dynamic_cast<T*>(s);
+      if (!t || s->Dying()) continue;
+      if (picture && t->Image != &g.form.FindImage(picture)) continue;
+      ++n;
+    }
+    return n;
+  }
+  static const TMainForm::ScreenText* At(const Texts& texts, int x, int y) {
+    for (const auto& t : texts)
+      if (t.x == x && t.y == y) return &t;
+    return nullptr;
+  }
+};
+
+// ---- Help ----
+
+struct PageCase {
+  const char* name;
+  int page;
+  int x;
+  uint8_t screen;
+  int pageAfter;
+  size_t sounds;
+};
+
+class HelpPageTest : public ScreensTest, public ::testing::WithParamInterface<PageCase> {};
+
+TEST_P(HelpPageTest, FootButtonsTurnPagesOnlyWithinOneToThree) {
+  const PageCase& c = GetParam();
+  Open(350);
+  ASSERT_EQ(g.form.ScreenState, ssHelp);
+  g.form.HelpPage = c.page;
+  Sounds("button_down");
+  Click(c.x, 540);
+  EXPECT_EQ(g.form.ScreenState, c.screen);
+  if (c.screen == ssHelp) {
+    EXPECT_EQ(g.form.HelpPage, c.pageAfter);
+  }
+  EXPECT_EQ(Sounds("button_down"), c.sounds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, HelpPageTest,
+                         ::testing::Values(PageCase{"prevOnFirst", 1, 100, ssHelp, 1, 0},
+                                           PageCase{"prevOnSecond", 2, 38, ssHelp, 1, 1},
+                                           PageCase{"nextOnSecond", 2, 470, ssHelp, 3, 1},
+                                           PageCase{"nextOnLast", 3, 400, ssHelp, 3, 0},
+                                           PageCase{"nextAt471LightsButTakesNoClick", 1, 471,
+                                                    ssHelp, 1, 0},
+                                           PageCase{"gapBetweenPrevAndBack", 2, 180, ssHelp, 2, 0},
+                                           PageCase{"backAt323", 3, 323, ssMainMenu, 0, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct LitCase {
+  int x;
+  const char* picture;  // nullptr: no highlight
+};
+
+TEST_F(ScreensTest, HelpFootButtonsLightTheirPicturesUpToX472) {
+  Open(350);
+  for (const LitCase& c :
+       {LitCase{37, nullptr}, LitCase{38, "Help_Up"}, LitCase{174, "Help_Up"},
+        LitCase{186, nullptr}, LitCase{187, "Help_Back_p"}, LitCase{323, "Help_Back_p"},
+        LitCase{336, "Help_Down"}, LitCase{472, "Help_Down"}, LitCase{473, nullptr}}) {
+    g.form.DXDrawMouseMove(c.x, 540);
+    EXPECT_EQ(Live<TMenuGame>(), c.picture ? 1u : 0u) << c.x;
+    if (c.picture) {
+      EXPECT_EQ(Live<TMenuGame>(c.picture), 1u) << c.x;
+    }
+  }
+}
+
+TEST_F(ScreensTest, AboutPageShowsItsLogoAndUnderTheExitConfirmationOnlyTheTitle) {
+  Open(350);
+  Click(400, 540);
+  Click(400, 540);
+  ASSERT_EQ(g.form.HelpPage, 3);
+  g.Step();
+  EXPECT_EQ(Live<platform::TImageSprite>("qzl_active"), 1u);
+  g.Step();
+  EXPECT_EQ(Live<platform::TImageSprite>("qzl_active"), 1u);  // made once only
+  const Texts texts = g.form.HelpTexts();
+  ASSERT_NE(At(texts, 231, 290), nullptr);
+  EXPECT_EQ(At(texts, 231, 290)->text, "Krantovar, v.2.3");
+
+  g.form.GameMainExitClick();
+  g.Step();
+  const Texts covered = g.form.HelpTexts();
+  ASSERT_EQ(covered.size(), 1u);
+  EXPECT_EQ(covered[0].text, "HELP");
+  EXPECT_EQ(Live<platform::TImageSprite>("qzl_active"), 1u);
+}
+
+// ---- Options ----
+
+struct WordCase {
+  const char* name;
+  int x, y;
+  bool fullBefore, musicBefore, soundBefore;
+  bool fullAfter, musicAfter, soundAfter;
+};
+
+class OptionWordTest : public ScreensTest, public ::testing::WithParamInterface<WordCase> {};
+
+TEST_P(OptionWordTest, AWordSwitchesItsOwnSettingOnlyWhenNotInForce) {
+  const WordCase& c = GetParam();
+  g.form.Edit1 = "Latvia";
+  Open(210);
+  ASSERT_EQ(g.form.ScreenState, ssOptions);
+  if (g.form.Flags.GameFullScreen != c.fullBefore) g.form.GameFullScreenClick();
+  if (g.form.Flags.GameMusic != c.musicBefore) g.form.GameMusicClick();
+  if (g.form.Flags.GameSound != c.soundBefore) g.form.GameSoundClick();
+  Click(c.x, c.y);
+  EXPECT_EQ(g.form.Flags.GameFullScreen, c.fullAfter);
+  EXPECT_EQ(g.form.Flags.GameMusic, c.musicAfter);
+  EXPECT_EQ(g.form.Flags.GameSound, c.soundAfter);
+  EXPECT_EQ(g.form.ScreenState, ssOptions);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, OptionWordTest,
+    ::testing::Values(
+        WordCase{"fullScreenWord", 301, 260, false, true, true, true, true, true},
+        WordCase{"fullScreenWordInForce", 465, 278, true, true, true, true, true, true},
+        WordCase{"windowWord", 173, 270, true, false, false, false, false, false},
+        WordCase{"windowWordInForce", 282, 258, false, true, false, false, true, false},
+        WordCase{"musicOffWord", 206, 300, false, true, true, false, false, true},
+        WordCase{"musicOffWordInForce", 256, 309, false, false, true, false, false, true},
+        WordCase{"musicOnWord", 150, 287, false, false, false, false, true, false},
+        WordCase{"soundOffWord", 216, 320, false, true, true, false, true, false},
+        WordCase{"soundOnWord", 200, 338, false, false, false, false, false, true},
+        WordCase{"soundOnWordInForce", 160, 317, false, true, true, false, true, true},
+        WordCase{"gapBetweenTheMusicWords", 197, 300, false, true, true, false, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScreensTest, OptionTextsShowTheValuesInForceInWhite) {
+  Open(210);
+  if (g.form.Flags.GameSound) g.form.GameSoundClick();
+  if (!g.form.Flags.GameMusic) g.form.GameMusicClick();
+  const Texts texts = g.form.OptionsTexts();
+  ASSERT_NE(At(texts, 219, 315), nullptr);
+  EXPECT_EQ(At(texts, 219, 315)->text, "OFF");
+  EXPECT_EQ(At(texts, 219, 315)->color, platform::clWhite);
+  ASSERT_NE(At(texts, 151, 285), nullptr);
+  EXPECT_EQ(At(texts, 151, 285)->text, "ON");
+  EXPECT_EQ(At(texts, 151, 285)->color, platform::clWhite);
+  EXPECT_EQ(At(texts, 162, 315), nullptr);
+  EXPECT_EQ(At(texts, 208, 285), nullptr);
+
+  g.form.GameMainExitClick();
+  const Texts covered = g.form.OptionsTexts();
+  ASSERT_EQ(covered.size(), 1u);
+  EXPECT_EQ(covered[0].text, "OPTIONS");
+}
+
+TEST_F(ScreensTest, WithACountryAnyClickEndsTypingAndTheFieldStartsIt) {
+  g.form.Edit1 = "Latvia";
+  Open(210);
+  EXPECT_FALSE(g.form.Flags.GamegoEdit);
+  g.form.DXDrawMouseMove(300, 350);
+  EXPECT_EQ(g.window.Cursor(), platform::TCursor::crIBeam);
+  Sounds("button_down");
+  g.form.DXDrawMouseDown(MouseButton::Left, 0, 0);
+  EXPECT_TRUE(g.form.Flags.GamegoEdit);
+  EXPECT_EQ(Sounds("button_down"), 1u);
+  Click(100, 450);
+  EXPECT_FALSE(g.form.Flags.GamegoEdit);
+  EXPECT_EQ(Sounds("button_down"), 0u);
+}
+
+TEST_F(ScreensTest, WithNoCountryTypingStartsAtOnceAndCannotBeEndedByClicking) {
+  Click(600, 210);
+  EXPECT_TRUE(g.form.Flags.GamegoEdit);
+  Click(100, 450);
+  EXPECT_TRUE(g.form.Flags.GamegoEdit);
+  Click(250, 540);  // back: leaving the screen ends it
+  EXPECT_EQ(g.form.ScreenState, ssMainMenu);
+  EXPECT_FALSE(g.form.Flags.GamegoEdit);
+}
+
+TEST_F(ScreensTest, EmptyCountryCursorBlinksFourteenTicksOnSixteenOffAtX272) {
+  Click(600, 210);
+  g.form.DXDrawMouseMove(255, 320);
+  std::string seen;
+  for (int tick = 0; tick < 31; ++tick) {
+    g.Step();
+    const size_t cursors = Live<Palka>();
+    seen += cursors ? '#' : '.';
+    if (cursors) {
+      for (platform::TSprite* s : g.form.SpriteEngine.Sprites()) {
+        if (!dynamic_cast<Palka*>(s)) continue;
+        EXPECT_EQ(s->X, 272);
+        EXPECT_EQ(s->Y, 360);
+      }
+    }
+  }
+  EXPECT_EQ(seen, std::string(14, '#') + std::string(16, '.') + "#");
+}
+
+// ---- High score ----
+
+TEST_F(ScreensTest, HighScoreTableWritesTenRowsAndHidesThemUnderTheConfirmations) {
+  g.form.HighScores[3].Name = "";
+  g.form.HighScores[9] = {"LAST", 7};
+  Open(280);
+  ASSERT_EQ(g.form.ScreenState, ssHighScore);
+  const Texts texts = g.form.HighScoreTexts();
+  EXPECT_EQ(texts.size(), 1u + 30u);
+  struct Cell {
+    int x, y;
+    const char* text;
+  };
+  for (const Cell& c :
+       {Cell{170, 120, "HIGH SCORE"}, Cell{85, 198, "1"}, Cell{160, 198, "ANONYMOUS"},
+        Cell{362, 198, "3000"}, Cell{160, 288, ""}, Cell{362, 288, "1500"}, Cell{85, 468, "10"},
+        Cell{160, 468, "LAST"}, Cell{362, 468, "7"}}) {
+    const auto* t = At(texts, c.x, c.y);
+    ASSERT_NE(t, nullptr) << c.x << "," << c.y;
+    EXPECT_EQ(t->text, c.text);
+    EXPECT_EQ(t->size, c.x == 170 ? 20 : 19);
+  }
+
+  g.form.GameMainExitClick();
+  EXPECT_EQ(g.form.HighScoreTexts().size(), 1u);
+  g.form.GameMainExitClick();
+  g.form.GameClearHighScoreClick();
+  EXPECT_TRUE(g.form.HighScoreTexts().empty());
+}
+
+TEST_F(ScreensTest, ClearConfirmationAnswersOnlyItsChoices) {
+  g.form.HighScores[0] = {"ME", 99999};
+  Open(280);
+  Click(100, 540);  // clear
+  ASSERT_TRUE(g.form.Flags.GameClearHighScore);
+  EXPECT_EQ(Live<TMenu>(), 2u);
+  Click(250, 540);  // back does nothing while the confirmation is open
+  EXPECT_EQ(g.form.ScreenState, ssHighScore);
+  g.form.DXDrawMouseMove(300, 360);
+  EXPECT_EQ(Live<TMenuGame>("Exit_Main_Yes_d"), 1u);
+
+  Click(450, 360);  // no
+  EXPECT_FALSE(g.form.Flags.GameClearHighScore);
+  EXPECT_EQ(Live<TMenu>(), 0u);
+  EXPECT_EQ(g.form.HighScores[0].Points, 99999);
+
+  Click(100, 540);
+  Sounds("button_down");
+  Click(300, 360);  // yes
+  EXPECT_FALSE(g.form.Flags.GameClearHighScore);
+  EXPECT_EQ(g.form.ScreenState, ssHighScore);
+  EXPECT_EQ(g.form.HighScores, DefaultHighScores());
+  EXPECT_EQ(Live<TMenu>(), 0u);
+  EXPECT_EQ(Sounds("button_down"), 1u);
+}
+
+TEST_F(ScreensTest, HighScoreBackTakesClicksAtX324WithoutLightingThere) {
+  Open(280);
+  g.form.DXDrawMouseMove(323, 540);
+  EXPECT_EQ(Live<TMenuGame>("HighScore_Back_d"), 1u);
+  g.form.DXDrawMouseMove(324, 540);
+  EXPECT_EQ(Live<TMenuGame>(), 0u);
+  g.form.DXDrawMouseDown(MouseButton::Left, 324, 540);
+  EXPECT_EQ(g.form.ScreenState, ssMainMenu);
+}
+
+TEST_F(ScreensTest, HighScoreViewOpensTheOnlineTableUpToX470) {
+  g.form.ScoreServer.Address = "http://127.0.0.1:9";
+  ASSERT_FALSE(g.form.ScoresPage().empty());
+  Open(280);
+  TraceSince();
+  Click(471, 540);
+  EXPECT_EQ(TraceSince().find("open "), std::string::npos);
+  Click(470, 540);
+  EXPECT_NE(TraceSince().find("open " + g.form.ScoresPage()), std::string::npos);
+  EXPECT_EQ(g.form.ScreenState, ssHighScore);
+}
+
+// ---- Game over ----
+
+class GameOverTest : public ScreensTest {
+ protected:
+  // The game-over screen with a score, past its five-second delay when asked.
+  void Enter(int32_t score, bool pastDelay) {
+    g.form.Score = score;
+    g.form.SetScreen(ssGameOver);
+    g.Step();
+    if (pastDelay) g.Step(340);
+  }
+  // The left edge of a size-20 text centred on 400: half its width, an odd width's .5 going
+  // to the even neighbour.
+  int CentredOn400(const std::string& text) {
+    platform::Canvas& canvas = g.form.DXDraw.GetCanvas();
+    canvas.Font.Name = g.form.FontFace;
+    canvas.Font.Size = 20;
+    const int w = canvas.TextWidth(text);
+    int half = w / 2;
+    if (w % 2 == 1 && half % 2 == 1) ++half;
+    return 400 - half;
+  }
+};
+
+TEST_F(GameOverTest, ClicksDuringTheDelayDoNothing) {
+  Enter(5, false);
+  ASSERT_TRUE(g.form.Timer1.Enabled());
+  Click(400, 320);
+  EXPECT_EQ(g.form.ScreenState, ssGameOver);
+}
+
+TEST_F(GameOverTest, AfterTheDelayALowScoreWaitsAndReturnsToTheMenu) {
+  Enter(5, true);
+  ASSERT_FALSE(g.form.Timer1.Enabled());
+  const uint32_t before = g.clock.Milliseconds();
+  Click(10, 10, MouseButton::Right);
+  EXPECT_EQ(g.form.ScreenState, ssGameOver);
+  Click(10, 10);
+  EXPECT_EQ(g.form.ScreenState, ssMainMenu);
+  EXPECT_EQ(g.clock.Milliseconds() - before, 200u);
+}
+
+TEST_F(GameOverTest, AScoreEqualToTheTenthQualifiesForTheNameField) {
+  Enter(100, true);
+  EXPECT_FALSE(g.form.Flags.GameEnterName);  // the entry opens only above the tenth
+  Click(400, 320);
+  EXPECT_EQ(g.form.ScreenState, ssGameOver);
+  EXPECT_TRUE(g.form.Flags.GamegoEdit);
+}
+
+struct NameCase {
+  const char* name;
+  const char* remembered;
+  bool typing;
+};
+
+class NameEntryTest : public GameOverTest, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(NameEntryTest, TypingStartsOnlyWithoutARememberedName) {
+  g.form.Edit2 = GetParam().remembered;
+  Enter(12345, false);
+  EXPECT_TRUE(g.form.GameOverTexts().empty());  // nothing before the entry shows
+  g.Step(340);
+  ASSERT_TRUE(g.form.Flags.GameEnterName);
+  EXPECT_EQ(g.form.Flags.GamegoEdit, GetParam().typing);
+  EXPECT_EQ(g.form.PlayerName, GetParam().remembered);
+  const Texts texts = g.form.GameOverTexts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].text, "12345");
+  EXPECT_EQ(texts[0].y, 210);
+  EXPECT_EQ(texts[0].x, CentredOn400("12345"));
+  EXPECT_EQ(texts[1].y, 310);
+  EXPECT_EQ(texts[1].x, CentredOn400(GetParam().remembered));
+  // A remembered name stands until the field is clicked.
+  Click(400, 320);
+  EXPECT_TRUE(g.form.Flags.GamegoEdit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NameEntryTest,
+                         ::testing::Values(NameCase{"none", "", true},
+                                           NameCase{"remembered", "ANNA", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameOverTest, SendBoxTwiceShowsOneMarkThenNone) {
+  Enter(12345, true);
+  ASSERT_TRUE(g.form.Flags.GameEnterName);
+  Click(240, 390);
+  EXPECT_TRUE(g.form.Flags.GameSendResult);
+  EXPECT_EQ(Live<TMenu>("Enter_Name_Send"), 1u);
+  g.Step();
+  Click(240, 390);
+  EXPECT_FALSE(g.form.Flags.GameSendResult);
+  EXPECT_EQ(Live<TMenu>("Enter_Name_Send"), 0u);
+}
+
+}  // namespace
