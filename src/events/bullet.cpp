@@ -1,6 +1,8 @@
 #include "events/bullet.h"
 
 #include "app/main_form.h"
+#include "events/boom.h"
+#include "race/road.h"
 
 namespace krantovar {
 
@@ -21,7 +23,23 @@ void TBuletSprite::OnMove(int moveCount) {
     Kill();
     Race.BulletFlying = false;
   }
+  // It does not scroll with the road.
   if (Race.RaceRunning) Y -= 20;
+}
+
+void TBuletSprite::OnHit(platform::TSprite& other, bool& /*done*/) {
+  // Only later traffic can be shot; opening traffic and the roadside let the bullet by.
+  if (!dynamic_cast<TWallSprite*>(&other)) return;
+  Form.PlaySound("boom");
+  Engine().Add<TBoomSprite>(Form, X, Y);
+  other.Kill();
+  Race.BulletFlying = false;
+  Form.Score += 20;
+  Engine().Add<TWallSprite>(Form);
+  // Drawn once more up and to the left of the hit, then gone.
+  X -= 35;
+  Y -= 35;
+  Kill();
 }
 
 }  // namespace krantovar

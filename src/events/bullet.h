@@ -3,11 +3,13 @@
 
 namespace krantovar {
 
-// A shot from the car's gun, flying up the screen; one at a time.
+// A shot from the car's gun, flying up the screen; one at a time. It destroys the first
+// traffic car it meets (not the opening traffic), which is replaced above the road.
 class TBuletSprite : public TRaceSprite {
  public:
   TBuletSprite(platform::SpriteEngine& engine, TMainForm& form);
   void OnMove(int moveCount) override;
+  void OnHit(platform::TSprite& other, bool& done) override;
 };
 
 }  // namespace krantovar

@@ -6,9 +6,23 @@ namespace krantovar {
 
 TGunsCar::TGunsCar(platform::SpriteEngine& engine, TMainForm& form)
     : TRaceSprite(engine, form, "pistolet") {
+  FramePos = 0;
+  FrameCount = Image->PatternCount();
+  FrameLoop = false;
+  FrameSpeed = 0.25;
+  FollowTheCar();
+  Z = 3;  // above the car
+}
+
+void TGunsCar::OnMove(int moveCount) {
+  platform::TImageSprite::OnMove(moveCount);
+  FollowTheCar();
+  if (Race.CarCaught || Race.Health <= 0 || Race.LevelEndStage != 0) Kill();
+}
+
+void TGunsCar::FollowTheCar() {
   X = Race.CarX + 6;
   Y = Race.CarY + 20;
-  Z = 3;
 }
 
 }  // namespace krantovar

@@ -3,11 +3,16 @@
 
 namespace krantovar {
 
-// The gun shown on the car's roof while it carries one. The car removes it once the last shot
-// is gone.
+// The gun shown on the car's roof while it carries one; it unfolds once and follows the car.
+// The car removes it once the last shot is gone; it goes by itself when the car is caught,
+// wrecked or the level is over.
 class TGunsCar : public TRaceSprite {
  public:
   TGunsCar(platform::SpriteEngine& engine, TMainForm& form);
+  void OnMove(int moveCount) override;
+
+ private:
+  void FollowTheCar();
 };
 
 }  // namespace krantovar

@@ -5,46 +5,76 @@
 
 namespace krantovar {
 
-// A pickup lying in one of the four lanes, pulsing, scrolling with the road. What the car gets
-// from it comes with the pickup's own hit rule.
+// A pickup lying in one of the four lanes, pulsing, scrolling with the road. The car collects
+// it by driving into it: its sound, then the pickup is gone, then what it gives.
 class TPickup : public TRaceSprite {
  public:
   TPickup(platform::SpriteEngine& engine, TMainForm& form, const std::string& picture,
-          int laneOffset, double startY, bool killBelow);
+          std::string sound, int laneOffset, double startY, bool killBelow);
   void OnMove(int moveCount) override;
+  void OnHit(platform::TSprite& other, bool& done) override;
+
+ protected:
+  // What the car gets, in its order.
+  virtual void Collect() = 0;
 
  private:
+  std::string sound_;
   bool killBelow_;  // gone at Y 1000; the others wait for the kill zone
 };
 
+// One more life.
 class TLiveSprite : public TPickup {
  public:
   TLiveSprite(platform::SpriteEngine& engine, TMainForm& form);
+
+ protected:
+  void Collect() override;
 };
 
+// Five more shots, and a gun on the roof.
 class TGunsSprite : public TPickup {
  public:
   TGunsSprite(platform::SpriteEngine& engine, TMainForm& form);
+
+ protected:
+  void Collect() override;
 };
 
+// Points.
 class TBonusSprite : public TPickup {
  public:
   TBonusSprite(platform::SpriteEngine& engine, TMainForm& form);
+
+ protected:
+  void Collect() override;
 };
 
+// Five more instant stops.
 class TStopMeSprite : public TPickup {
  public:
   TStopMeSprite(platform::SpriteEngine& engine, TMainForm& form);
+
+ protected:
+  void Collect() override;
 };
 
+// Speed 15 for five seconds, whatever the car's damage allows.
 class TNitroSprite : public TPickup {
  public:
   TNitroSprite(platform::SpriteEngine& engine, TMainForm& form);
+
+ protected:
+  void Collect() override;
 };
 
+// Repairs 20 points of damage.
 class TMedicSprite : public TPickup {
  public:
   TMedicSprite(platform::SpriteEngine& engine, TMainForm& form);
+
+ protected:
+  void Collect() override;
 };
 
 }  // namespace krantovar

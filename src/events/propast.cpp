@@ -1,7 +1,13 @@
 #include "events/propast.h"
 
+#include <cstdlib>
+
 #include "app/main_form.h"
 #include "events/boom.h"
+#include "events/index_icons.h"
+#include "events/meteorit.h"
+#include "events/propast_plus.h"
+#include "platform/numbers.h"
 #include "race/car.h"
 #include "race/road.h"
 
@@ -10,6 +16,7 @@ namespace krantovar {
 TPropast::TPropast(platform::SpriteEngine& engine, TMainForm& form)
     : TRaceSprite(engine, form, "propast") {
   X = 0;
+  // Level 1 starts with the lava in sight; later levels give a little more room.
   Y = Form.Level == 1 ? 550.0 : 620.0;
   Z = 1;
   FrameStart = 0;
@@ -20,22 +27,76 @@ TPropast::TPropast(platform::SpriteEngine& engine, TMainForm& form)
 
 void TPropast::OnMove(int moveCount) {
   platform::TImageSprite::OnMove(moveCount);
+  // Nothing happens during the level intro, a pause or the level end.
   if (!Race.RaceRunning) return;
+
+  // A new life's first moments: the lava waits until the car is under way.
+  if (!Race.StartGrace) {
+    Creep();
+    PushBack();
+  }
+  // Reversing pulls the lava up fast, grace or not.
+  if (Race.Speed < 0) Y -= Form.Rng.Random(2 * std::abs(Race.Speed)) + 1;
   Race.ChasmY = Y;
+
+  MakePieces();
   CheckHits();
 }
 
+void TPropast::Creep() {
+  // The faster the car can go, the faster the lava creeps; standing still it creeps slowest.
+  if (Race.Speed < 4) {
+    Race.ChasmCreepInterval = 5;
+  } else if (Race.MaxSpeed == 6 || Race.MaxSpeed == 8) {
+    Race.ChasmCreepInterval = 4;
+  } else if (Race.MaxSpeed == 11 || Race.MaxSpeed == 14) {
+    Race.ChasmCreepInterval = 3;
+  }
+  Form.Rng.Randomize(Form.App.GetClock());
+  // One pixel up every ChasmCreepInterval ticks.
+  ++Race.PaceTicks;
+  if (Race.PaceTicks > Race.ChasmCreepInterval) {
+    Y -= 1;
+    Race.PaceTicks = 1;
+  }
+}
+
+void TPropast::PushBack() {
+  // Driving pushes the lava down: nothing up to speed 4, up to 4 pixels a tick at speed 14.
+  if (Race.Speed > 0) Y += Form.Rng.Random(static_cast<int32_t>(platform::Round(Race.Speed / 3.0)));
+  // Pushed out of sight, it comes back to just below the screen's edge.
+  if (Y > 660) Y = 650;
+}
+
+void TPropast::MakePieces() {
+  // The lava body below the edge, one piece a piece-height lower each, once the edge has
+  // climbed far enough for it to show.
+  const double h = Race.ChasmPieceHeight;
+  if (Y + h < 600 && !Race.ChasmPiece1Made) Engine().Add<TPropastPlus1>(Form);
+  if (Y + 2 * h < 600 && Race.ChasmPiece1Made && !Race.ChasmPiece2Made)
+    Engine().Add<TPropastPlus2>(Form);
+  if (Y + 3 * h < 600 && Race.ChasmPiece1Made && Race.ChasmPiece2Made && !Race.ChasmPiece3Made)
+    Engine().Add<TPropastPlus3>(Form);
+}
+
 void TPropast::OnHit(platform::TSprite& other, bool& /*done*/) {
-  if (dynamic_cast<TBoomSprite*>(&other) || dynamic_cast<TCarSprite*>(&other)) return;
+  // Its own body, explosions, meteorites on their way out and the indicator icons are no
+  // prey; nor is anything once the car is going under.
+  if (dynamic_cast<TPropastPlus1*>(&other) || dynamic_cast<TBoomSprite*>(&other) ||
+      dynamic_cast<TMeteorit*>(&other) || dynamic_cast<TIndexGuns*>(&other) ||
+      dynamic_cast<TIndexStopMe*>(&other) || dynamic_cast<TIndexNitro*>(&other))
+    return;
   if (Race.CarCaught) return;
   Form.Rng.Randomize(Form.App.GetClock());
+  const int32_t remaining = Race.LevelLength - Race.Distance;
+
   const bool obstacle = dynamic_cast<TLujaUje*>(&other) || dynamic_cast<TStolb*>(&other) ||
                         dynamic_cast<TTree*>(&other) || dynamic_cast<TLuja*>(&other) ||
                         dynamic_cast<TWallSprite*>(&other) ||
                         dynamic_cast<TFirstWallSprite*>(&other);
   if (obstacle) {
-    // Near the city the road empties: what falls in is no longer replaced, nor even burnt.
-    if (Race.LevelLength - Race.Distance < 1000) return;
+    // Near the city the road empties: what reaches the lava passes through it untouched.
+    if (remaining < 1000) return;
     const int roll = Form.Rng.Random(101);
     if (roll <= 10)
       Engine().Add<TStolb>(Form);
@@ -46,8 +107,36 @@ void TPropast::OnHit(platform::TSprite& other, bool& /*done*/) {
     else
       Engine().Add<TWallSprite>(Form);
   }
+
+  if (dynamic_cast<TCarSprite*>(&other)) {
+    // Only once the lava reaches the car's middle row; a car with a wheel in it drives on.
+    if (other.Y + other.Height / 2.0 >= Y) CatchCar(other);
+    return;
+  }
+
   Engine().Add<TBoomSprite>(Form, other.X, other.Y);
   other.Kill();
+  // Anything the lava swallows may throw a meteorite out of it, from level 2 on.
+  if (Form.Level > 1 && remaining >= 1000) {
+    Form.Rng.Randomize(Form.App.GetClock());
+    if (Form.Rng.Random(Race.MeteorOdds + 1) == 0 && Race.RaceRunning && Race.Speed != 0)
+      Engine().Add<TMeteorit>(Form);
+  }
+}
+
+void TPropast::CatchCar(platform::TSprite& car) {
+  Form.PlaySound("boom");
+  Engine().Add<TBoomSprite>(Form, Race.CarX, Race.CarY);
+  // Speed -1 makes the car sink, one pixel a tick, until the lava body below ends the life.
+  Race.Speed = -1;
+  car.Visible = false;
+  Race.CarCaught = true;
+  // A nitro would hold the speed at 15 and lift the car out again for ever: it ends here.
+  if (Race.NitroActive) {
+    Race.NitroActive = false;
+    Form.Timer_Nitro.SetEnabled(false);
+    Race.NitroTicks = 0;
+  }
 }
 
 }  // namespace krantovar

@@ -1,0 +1,38 @@
+#pragma once
+#include <string>
+
+#include "race/race_sprite.h"
+
+namespace krantovar {
+
+// A small icon on the left edge while a piece of equipment is loaded; the HUD writes the
+// count beside it. Slots are 220, 270 and 320, by how many other icons are loaded when it
+// comes; it keeps its slot for life, so a new icon may land on one still shown.
+class TIndexIcon : public TRaceSprite {
+ public:
+  // `loaded` is the equipment's flag, `other1` and `other2` those of the other two;
+  // `iconY` receives the slot for the HUD.
+  TIndexIcon(platform::SpriteEngine& engine, TMainForm& form, const std::string& picture,
+             const bool& loaded, bool other1, bool other2, int32_t& iconY);
+  void OnMove(int moveCount) override;
+
+ private:
+  const bool& loaded_;
+};
+
+class TIndexGuns : public TIndexIcon {
+ public:
+  TIndexGuns(platform::SpriteEngine& engine, TMainForm& form);
+};
+
+class TIndexStopMe : public TIndexIcon {
+ public:
+  TIndexStopMe(platform::SpriteEngine& engine, TMainForm& form);
+};
+
+class TIndexNitro : public TIndexIcon {
+ public:
+  TIndexNitro(platform::SpriteEngine& engine, TMainForm& form);
+};
+
+}  // namespace krantovar

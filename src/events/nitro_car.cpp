@@ -1,0 +1,25 @@
+#include "events/nitro_car.h"
+
+#include <cmath>
+
+#include "app/main_form.h"
+
+namespace krantovar {
+
+TNitroCar::TNitroCar(platform::SpriteEngine& engine, TMainForm& form)
+    : TRaceSprite(engine, form, "nitroFlames") {
+  X = Race.CarX;
+  Y = Race.CarY + 90;
+  Z = 2;
+}
+
+void TNitroCar::OnMove(int moveCount) {
+  platform::TImageSprite::OnMove(moveCount);
+  if (!Race.NitroActive) Kill();
+  // Three pixels up and down as the distance grows.
+  X = Race.CarX;
+  Y = Race.CarY + 95 + 3 * std::sin(Race.Distance / 3.0);
+  if (Race.CarCaught || Race.Health <= 0) Kill();
+}
+
+}  // namespace krantovar

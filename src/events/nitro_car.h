@@ -1,0 +1,13 @@
+#pragma once
+#include "race/race_sprite.h"
+
+namespace krantovar {
+
+// Blue flames behind the car while a nitro runs, wobbling a little as the road goes by.
+class TNitroCar : public TRaceSprite {
+ public:
+  TNitroCar(platform::SpriteEngine& engine, TMainForm& form);
+  void OnMove(int moveCount) override;
+};
+
+}  // namespace krantovar

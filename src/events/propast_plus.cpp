@@ -1,0 +1,56 @@
+#include "events/propast_plus.h"
+
+#include "app/main_form.h"
+#include "events/meteorit.h"
+#include "race/car.h"
+
+namespace krantovar {
+
+TPropastPiece::TPropastPiece(platform::SpriteEngine& engine, TMainForm& form, int number,
+                             bool& made, double frameSpeed)
+    : TRaceSprite(engine, form, "propastPlus"), number_(number), made_(made) {
+  made_ = true;
+  Race.ChasmPieceHeight = Image->PatternHeight();
+  X = 0;
+  Y = Race.ChasmY + number_ * Race.ChasmPieceHeight;
+  Z = 1;
+  FrameStart = 0;
+  FrameCount = Image->PatternCount();
+  FrameLoop = true;
+  FrameSpeed = frameSpeed;
+}
+
+void TPropastPiece::OnMove(int moveCount) {
+  platform::TImageSprite::OnMove(moveCount);
+  if (!Race.RaceRunning) return;
+  const double step = number_ * Race.ChasmPieceHeight;
+  Y = Race.ChasmY + step;
+  if (Y + step > 600) {
+    made_ = false;
+    Kill();
+  }
+  CheckHits();
+}
+
+TPropastPlus1::TPropastPlus1(platform::SpriteEngine& engine, TMainForm& form)
+    : TPropastPiece(engine, form, 1, form.Race.ChasmPiece1Made, 0.1) {}
+
+void TPropastPlus1::OnHit(platform::TSprite& other, bool& /*done*/) {
+  if (dynamic_cast<TMeteorit*>(&other)) return;
+  if (dynamic_cast<TCarSprite*>(&other)) {
+    // The sinking car has reached the lava body: the life is over.
+    Race.RaceRunning = false;
+    Race.CarCaught = false;
+    Form.ByeByeMyCar();
+    return;
+  }
+  other.Kill();
+}
+
+TPropastPlus2::TPropastPlus2(platform::SpriteEngine& engine, TMainForm& form)
+    : TPropastPiece(engine, form, 2, form.Race.ChasmPiece2Made, 0.05) {}
+
+TPropastPlus3::TPropastPlus3(platform::SpriteEngine& engine, TMainForm& form)
+    : TPropastPiece(engine, form, 3, form.Race.ChasmPiece3Made, 0.05) {}
+
+}  // namespace krantovar

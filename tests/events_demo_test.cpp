@@ -1,0 +1,219 @@
+// The lava, meteorites, pickups and equipment in a whole race played by the game binary from
+// a demo script into level 3, checked on its trace and its screenshots.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game_harness.h"
+
+namespace {
+
+// One tick line of the trace as name=value fields, with the sounds requested during the tick.
+struct Tick {
+  uint64_t number = 0;
+  std::map<std::string, std::string> fields;
+  std::vector<std::string> sounds;
+  long Int(const std::string& name) const { return std::stol(fields.at(name)); }
+  double Real(const std::string& name) const { return std::stod(fields.at(name)); }
+  bool InRace() const { return fields.count("Level") != 0; }
+  bool Sounded(const std::string& s) const {
+    return std::find(sounds.begin(), sounds.end(), s) != sounds.end();
+  }
+};
+
+std::vector<Tick> ReadTrace(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::vector<Tick> ticks;
+  std::vector<std::string> sounds;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("sound ", 0) == 0) {
+      sounds.push_back(line.substr(6));
+      continue;
+    }
+    if (line.rfind("tick ", 0) != 0) continue;
+    Tick t;
+    std::istringstream words(line);
+    std::string word;
+    words >> word >> t.number;
+    while (words >> word) {
+      const size_t eq = word.find('=');
+      if (eq != std::string::npos) t.fields[word.substr(0, eq)] = word.substr(eq + 1);
+    }
+    t.sounds.swap(sounds);
+    ticks.push_back(std::move(t));
+  }
+  return ticks;
+}
+
+class EventsDemo : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    work_ = new kvtest::TempWorkDir;
+    std::filesystem::create_directories("shots");
+    // Fixed arguments only: no outside input reaches the command line.
+    const std::string cmd = kvtest::BuildDir() + "/krantovar --demo " KV_SOURCE_DIR
+                                                 "/tests/demos/events_tour.demo --trace trace.txt "
+                                                 "--shots shots >out.txt 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::vector<Tick> all = ReadTrace("trace.txt");
+    ticks_ = new std::vector<Tick>;
+    for (Tick& t : all)
+      if (t.InRace()) ticks_->push_back(std::move(t));
+    dir_ = new std::filesystem::path(std::filesystem::current_path());
+  }
+  static void TearDownTestSuite() {
+    delete ticks_;
+    delete dir_;
+    delete work_;
+  }
+  // The race ticks, in order.
+  const std::vector<Tick>& Ticks() { return *ticks_; }
+
+  static kvtest::TempWorkDir* work_;
+  static std::vector<Tick>* ticks_;
+  static std::filesystem::path* dir_;
+};
+
+kvtest::TempWorkDir* EventsDemo::work_ = nullptr;
+std::vector<Tick>* EventsDemo::ticks_ = nullptr;
+std::filesystem::path* EventsDemo::dir_ = nullptr;
+
+TEST_F(EventsDemo, ReachesLevel3) {
+  ASSERT_FALSE(Ticks().empty());
+  EXPECT_EQ(Ticks().back().Int("Level"), 3);
+}
+
+TEST_F(EventsDemo, LavaCreepsOnlyOutOfGraceAndNeverStaysBelow660) {
+  int creptInGrace = 0, standingTicks = 0;
+  double deepest = 0;
+  for (size_t i = 2; i < Ticks().size(); ++i) {
+    const Tick &z = Ticks()[i - 2], &a = Ticks()[i - 1], &b = Ticks()[i];
+    deepest = std::max(deepest, b.Real("ChasmY"));
+    EXPECT_LE(b.Real("ChasmY"), 660) << b.number;
+    // The same life (a new life's lava first shows its place on its first tick), running, in
+    // grace: the lava waits.
+    if (z.Int("Lives") == b.Int("Lives") && a.Int("Lives") == b.Int("Lives") &&
+        a.Int("Level") == b.Int("Level") && a.Int("RaceRunning") && b.Int("RaceRunning") &&
+        b.Int("StartGrace") && b.Int("Speed") >= 0 && b.Int("CarCaught") == 0) {
+      ++standingTicks;
+      creptInGrace += a.Real("ChasmY") != b.Real("ChasmY");
+    }
+  }
+  EXPECT_GT(standingTicks, 100);
+  EXPECT_EQ(creptInGrace, 0);
+  EXPECT_GE(deepest, 650);  // pushed back by driving, and set back from below 660
+}
+
+TEST_F(EventsDemo, ReversingCarIsCaughtAndTheLavaBodyEndsTheLife) {
+  const auto caught = std::find_if(Ticks().begin(), Ticks().end(),
+                                   [](const Tick& t) { return t.Int("CarCaught") == 1; });
+  ASSERT_NE(caught, Ticks().end());
+  EXPECT_EQ(caught->Int("Speed"), -1);
+  EXPECT_TRUE(caught->Sounded("boom"));
+  EXPECT_EQ(caught->Int("Lives"), 3);
+  const auto before = caught - 1;
+  EXPECT_LT(before->Int("Speed"), 0);  // it was reversing
+  EXPECT_LE(caught->Real("ChasmY"), caught->Real("CarY") + 50);
+  // It sinks until the life is lost, with the lava's edge at 300 or above.
+  auto t = caught;
+  while (t != Ticks().end() && t->Int("Lives") == 3) {
+    EXPECT_EQ(t->Int("CarCaught"), 1) << t->number;
+    EXPECT_EQ(t->Int("Speed"), -1) << t->number;
+    ++t;
+  }
+  ASSERT_NE(t, Ticks().end());
+  EXPECT_EQ(t->Int("Lives"), 2);
+  EXPECT_EQ(t->Int("CarCaught"), 0);
+  EXPECT_LE(t->Real("ChasmY"), 300);
+  EXPECT_EQ(t->Int("StartGrace"), 1);
+  // The lava body shows once the edge has climbed above 450.
+  for (const Tick& k : Ticks())
+    if (k.fields.at("ChasmPieces") != "000") {
+      EXPECT_LT(k.Real("ChasmY"), 450) << k.number;
+    }
+}
+
+TEST_F(EventsDemo, MeteoritesOnlyFromLevel2) {
+  int level1 = 0, later = 0;
+  for (const Tick& t : Ticks()) {
+    const long n = std::count(t.sounds.begin(), t.sounds.end(), "meteorCreate");
+    (t.Int("Level") == 1 ? level1 : later) += static_cast<int>(n);
+  }
+  EXPECT_EQ(level1, 0);
+  EXPECT_GT(later, 0);
+}
+
+TEST_F(EventsDemo, PickupsGiveWhatTheyPromise) {
+  int guns = 0, lives = 0;
+  for (size_t i = 1; i < Ticks().size(); ++i) {
+    const Tick &a = Ticks()[i - 1], &b = Ticks()[i];
+    if (b.Sounded("bell") && !b.Sounded("shoot") && a.Int("Lives") == b.Int("Lives")) {
+      ++guns;
+      EXPECT_EQ(b.Int("GunsLoaded"), 1);
+      EXPECT_EQ(b.Int("Ammo"), a.Int("Ammo") + 5) << b.number;
+    }
+    if (b.Sounded("live")) {
+      ++lives;
+      EXPECT_EQ(b.Int("Lives"), a.Int("Lives") + 1) << b.number;
+    }
+    // A running nitro holds 15 at the end of every running frame.
+    if (b.Int("NitroActive") && b.Int("RaceRunning")) {
+      EXPECT_EQ(b.Int("Speed"), 15) << b.number;
+    }
+    if (b.Int("GunsLoaded")) {
+      EXPECT_TRUE(b.Int("GunsIconY") == 220 || b.Int("GunsIconY") == 270 ||
+                  b.Int("GunsIconY") == 320);
+    }
+  }
+  EXPECT_GT(guns, 0);
+  EXPECT_GT(lives, 0);
+}
+
+TEST_F(EventsDemo, EachShotScoresAndEmptiesTheGunInTheEnd) {
+  int shots = 0;
+  for (size_t i = 1; i < Ticks().size(); ++i) {
+    const Tick &a = Ticks()[i - 1], &b = Ticks()[i];
+    if (!b.Sounded("shoot")) continue;
+    ++shots;
+    EXPECT_EQ(b.Int("Ammo"), a.Int("Ammo") - 1) << b.number;
+    EXPECT_EQ(b.Int("BulletFlying"), 1);
+    if (b.Int("Ammo") == 0) {
+      EXPECT_EQ(b.Int("GunsLoaded"), 0) << b.number;
+    }
+  }
+  EXPECT_GE(shots, 5);
+}
+
+TEST_F(EventsDemo, CitySignZoomsFrom64To200) {
+  int ends = 0;
+  for (size_t i = 1; i < Ticks().size(); ++i) {
+    if (Ticks()[i].Int("LevelEndStage") != 1 || Ticks()[i - 1].Int("LevelEndStage") != 0) continue;
+    size_t j = i;
+    while (j < Ticks().size() && Ticks()[j].Int("LevelEndStage") == 1) ++j;
+    ++ends;
+    EXPECT_EQ(j - i, 200u - 64u + 1u);
+  }
+  EXPECT_EQ(ends, 2);
+}
+
+TEST_F(EventsDemo, Screenshots) {
+  for (const char* shot :
+       {"lava_caught.png", "lava_pieces.png", "meteorite.png", "crater.png",
+        "meteorite_landing.png", "pickup_live.png", "pickup_guns.png", "pickup_bonus.png",
+        "pickup_stopme.png", "pickup_nitro.png", "pickup_medic.png", "gun_firing.png",
+        "nitro_flames.png", "city_sign_zoom.png"}) {
+    const auto path = *dir_ / "shots" / shot;
+    ASSERT_TRUE(std::filesystem::exists(path)) << shot;
+    EXPECT_GT(std::filesystem::file_size(path), 100000u) << shot;
+  }
+}
+
+}  // namespace
