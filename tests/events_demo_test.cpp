@@ -11,58 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "game_harness.h"
+#include "demo_trace.h"
 
 namespace {
 
-// One tick line of the trace as name=value fields, with the sounds requested during the tick.
-struct Tick {
-  uint64_t number = 0;
-  std::map<std::string, std::string> fields;
-  std::vector<std::string> sounds;
-  long Int(const std::string& name) const { return std::stol(fields.at(name)); }
-  double Real(const std::string& name) const { return std::stod(fields.at(name)); }
-  bool InRace() const { return fields.count("Level") != 0; }
-  bool Sounded(const std::string& s) const {
-    return std::find(sounds.begin(), sounds.end(), s) != sounds.end();
-  }
-};
-
-std::vector<Tick> ReadTrace(const std::filesystem::path& path) {
-  std::ifstream in(path);
-  std::vector<Tick> ticks;
-  std::vector<std::string> sounds;
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("sound ", 0) == 0) {
-      sounds.push_back(line.substr(6));
-      continue;
-    }
-    if (line.rfind("tick ", 0) != 0) continue;
-    Tick t;
-    std::istringstream words(line);
-    std::string word;
-    words >> word >> t.number;
-    while (words >> word) {
-      const size_t eq = word.find('=');
-      if (eq != std::string::npos) t.fields[word.substr(0, eq)] = word.substr(eq + 1);
-    }
-    t.sounds.swap(sounds);
-    ticks.push_back(std::move(t));
-  }
-  return ticks;
-}
+using kvtest::ReadTrace;
+using kvtest::Tick;
 
 class EventsDemo : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     work_ = new kvtest::TempWorkDir;
-    std::filesystem::create_directories("shots");
-    // Fixed arguments only: no outside input reaches the command line.
-    const std::string cmd = kvtest::BuildDir() + "/krantovar --demo " KV_SOURCE_DIR
-                                                 "/tests/demos/events_tour.demo --trace trace.txt "
-                                                 "--shots shots >out.txt 2>&1";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(kvtest::RunCommittedDemo("events_tour.demo"), 0);
     std::vector<Tick> all = ReadTrace("trace.txt");
     ticks_ = new std::vector<Tick>;
     for (Tick& t : all)

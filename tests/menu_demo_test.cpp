@@ -1,33 +1,23 @@
 // The menu tour played by the game binary from its demo script: every sub-menu screen and
 // overlay is reached and photographed.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 
-#include "game_harness.h"
+#include "demo_trace.h"
 
 namespace {
 
 TEST(MenuDemo, VisitsEverySubMenuScreenAndTakesItsScreenshots) {
   kvtest::TempWorkDir work;
-  std::filesystem::create_directories("shots");
-  // Fixed arguments only: no outside input reaches the command line.
-  const std::string cmd = kvtest::BuildDir() + "/krantovar --demo " KV_SOURCE_DIR
-                                               "/tests/demos/menu_tour.demo --trace trace.txt "
-                                               "--shots shots >out.txt 2>&1";
-  const int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(kvtest::RunCommittedDemo("menu_tour.demo"), 0);
 
   std::set<std::string> screens;
-  std::ifstream in("trace.txt");
-  for (std::string line; std::getline(in, line);) {
-    const size_t at = line.find(" screen=");
-    if (line.rfind("tick ", 0) == 0 && at != std::string::npos)
-      screens.insert(line.substr(at + 8, line.find(' ', at + 8) - at - 8));
+  for (const kvtest::Tick& t : kvtest::ReadTrace("trace.txt")) {
+    if (t.fields.count("screen")) screens.insert(t.fields.at("screen"));
   }
   for (const char* s : {"2", "4", "5", "6"}) EXPECT_TRUE(screens.count(s)) << "screen " << s;
 
