@@ -189,16 +189,14 @@ class MusicWrapTest : public MusicTest, public ::testing::WithParamInterface<uin
 
 TEST_P(MusicWrapTest, WrapRestartsTheMusicOfTheScreenShown) {
   TMainForm& f = g.form;
-  const std::string tracePath = (g.work.Path() / "trace.txt").string();
-  ASSERT_TRUE(g.app.GetTrace().Open(tracePath));
+  ASSERT_TRUE(g.StartTrace());
   g.Key(platform::vk::Escape);  // to the main menu
   const uint8_t screen = GetParam();
   if (screen != ssMainMenu) f.SetScreen(screen);
   const int32_t entered = f.SongHandle;
   for (int step = 0; step < 4000 && f.SongHandle == entered; ++step) g.Step();
   ASSERT_EQ(f.ScreenState, screen);
-  g.app.GetTrace().Close();
-  std::ifstream in(tracePath);
+  std::istringstream in(g.TraceSince());
   std::string line, lastPlay;
   while (std::getline(in, line))
     if (line.rfind("music play ", 0) == 0) lastPlay = line;

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "app/main_form.h"
@@ -73,6 +75,36 @@ struct Game {
     form.KeyDown(key, shift);
     form.KeyUp(key, shift);
   }
+  // A pointer move to (x, y), then a button going down there.
+  void Click(int x, int y, platform::MouseButton b = platform::MouseButton::Left) {
+    form.DXDrawMouseMove(x, y);
+    form.DXDrawMouseDown(b, x, y);
+  }
+  // Starts writing the trace into the working folder.
+  bool StartTrace() { return app.GetTrace().Open(TracePart()); }
+  // The trace written since StartTrace or the last call; the trace goes on in a new file.
+  std::string TraceSince() {
+    app.GetTrace().Close();
+    std::ifstream in(TracePart());
+    std::stringstream ss;
+    ss << in.rdbuf();
+    ++traceParts_;
+    app.GetTrace().Open(TracePart());
+    return ss.str();
+  }
+
+ private:
+  std::string TracePart() const {
+    return (work.Path() / ("trace" + std::to_string(traceParts_) + ".txt")).string();
+  }
+  int traceParts_ = 0;
 };
+
+// How often `what` stands in `text`.
+inline size_t Occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
+}
 
 }  // namespace kvtest

@@ -15,31 +15,14 @@ namespace {
 class PointerTest : public ::testing::Test {
  protected:
   kvtest::Game g;
-  std::string tracePath;
   void SetUp() override {
-    tracePath = (g.work.Path() / "trace.txt").string();
-    ASSERT_TRUE(g.app.GetTrace().Open(tracePath));
+    ASSERT_TRUE(g.StartTrace());
     g.Start();
     g.Key(platform::vk::Escape);
     g.Step(2);
   }
-  std::string Trace() {
-    g.app.GetTrace().Close();
-    std::ifstream in(tracePath);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    g.app.GetTrace().Open(tracePath + ".more");
-    return ss.str();
-  }
-  static size_t Count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-    return n;
-  }
-  void Click(int x, int y, MouseButton b = MouseButton::Left) {
-    g.form.DXDrawMouseMove(x, y);
-    g.form.DXDrawMouseDown(b, x, y);
-  }
+  std::string Trace() { return g.TraceSince(); }
+  void Click(int x, int y, MouseButton b = MouseButton::Left) { g.Click(x, y, b); }
   // Highlights shown now (the ones a move killed wait for the next frame to be collected).
   size_t Highlights() {
     size_t n = 0;
@@ -64,7 +47,7 @@ TEST_F(PointerTest, HoverSoundPlaysOnceOnComingOntoAButton) {
   EXPECT_EQ(Highlights(), 0u);
   g.form.DXDrawMouseMove(600, 200);  // options
   EXPECT_EQ(g.window.Cursor(), platform::TCursor::crHandPoint);
-  EXPECT_EQ(Count(Trace(), "sound button_up"), 2u);
+  EXPECT_EQ(kvtest::Occurrences(Trace(), "sound button_up"), 2u);
 }
 
 struct RowCase {

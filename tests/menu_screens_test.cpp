@@ -17,37 +17,19 @@ using Texts = std::vector<TMainForm::ScreenText>;
 class ScreensTest : public ::testing::Test {
  protected:
   kvtest::Game g;
-  std::string tracePath;
-  int traceParts = 0;
   void SetUp() override {
-    tracePath = (g.work.Path() / "trace.txt").string();
-    ASSERT_TRUE(g.app.GetTrace().Open(tracePath));
+    ASSERT_TRUE(g.StartTrace());
     g.Start();
     g.Key(platform::vk::Escape);
     g.Step(2);
     ASSERT_EQ(g.form.ScreenState, ssMainMenu);
   }
-  // The trace written since the last call.
-  std::string TraceSince() {
-    g.app.GetTrace().Close();
-    std::ifstream in(tracePath);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    tracePath = (g.work.Path() / ("trace" + std::to_string(++traceParts) + ".txt")).string();
-    g.app.GetTrace().Open(tracePath);
-    return ss.str();
-  }
+  std::string TraceSince() { return g.TraceSince(); }
   // The sound requests since the last look at the trace.
   size_t Sounds(const std::string& name) {
-    const std::string text = TraceSince(), what = "sound " + name;
-    size_t n = 0;
-    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-    return n;
+    return kvtest::Occurrences(TraceSince(), "sound " + name);
   }
-  void Click(int x, int y, MouseButton b = MouseButton::Left) {
-    g.form.DXDrawMouseMove(x, y);
-    g.form.DXDrawMouseDown(b, x, y);
-  }
+  void Click(int x, int y, MouseButton b = MouseButton::Left) { g.Click(x, y, b); }
   // Chooses a screen in the main menu's column, then rests the pointer inside the panel.
   void Open(int columnY) {
     Click(600, columnY);

@@ -168,14 +168,11 @@ void SpriteEngine::DrawAll() {
 
 void SpriteEngine::CollectDead() {
   if (dead_.empty()) return;
-  std::vector<TSprite*> dead;
-  dead.swap(dead_);
-  auto isDead = [&](const std::unique_ptr<TSprite>& s) {
-    return s->dying_ && std::find(dead.begin(), dead.end(), s.get()) != dead.end();
-  };
+  dead_.clear();
+  // Every dying sprite still in the scene was queued by Kill.
   auto firstDead =
       std::stable_partition(sprites_.begin(), sprites_.end(),
-                            [&](const std::unique_ptr<TSprite>& s) { return !isDead(s); });
+                            [](const std::unique_ptr<TSprite>& s) { return !s->dying_; });
   for (auto it = firstDead; it != sprites_.end(); ++it) {
     (*it)->removed_ = true;
     graveyard_.push_back(std::move(*it));
