@@ -63,6 +63,7 @@ struct EventsGame : RaceGame {
   // Step() ran: the sprites reseed from the clock right before they roll.
   platform::RandomGenerator SeededAtLastTick() const {
     platform::VirtualClock tickTime;
+    tickTime.HoldCounterWithinPass(true);
     tickTime.Advance(clock.Milliseconds() - 15);
     platform::RandomGenerator rng;
     rng.Randomize(tickTime);

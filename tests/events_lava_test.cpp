@@ -505,6 +505,7 @@ TEST(Meteorite, AimedNearTheCarAndMostlyMovedOffItsColumn) {
 
 TEST(Meteorite, SpreadZeroAimsAtTheCarOrJustRightOfIt) {
   EventsGame g;
+  g.clock.HoldCounterWithinPass(false);  // a share of rolls, not foretold ones
   g.Car().X = 300.4;
   g.Step();
   g.R().MeteorSpread = 0;

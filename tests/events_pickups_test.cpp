@@ -267,7 +267,7 @@ TEST(Nitro, FiveTimerTicksAtSpeed15ThenTheSavedSpeed) {
   g.R().Speed = 5;
   const double distance = g.R().Distance;
   g.Collect<TNitroSprite>();
-  const uint32_t start = g.clock.Milliseconds();
+  const uint32_t start = g.clock.Milliseconds() - 15;  // the pass that collected it
   EXPECT_TRUE(g.R().NitroActive);
   EXPECT_EQ(g.R().Speed, 15);
   EXPECT_EQ(g.R().NitroSavedSpeed, 5);
@@ -293,7 +293,7 @@ TEST(Nitro, FiveTimerTicksAtSpeed15ThenTheSavedSpeed) {
     }
   }
   EXPECT_GE(g.clock.Milliseconds() - start, 5000u);
-  EXPECT_LT(g.clock.Milliseconds() - start, 5100u);
+  EXPECT_LE(g.clock.Milliseconds() - start, 5015u);
   EXPECT_EQ(g.R().Speed, 5);
   EXPECT_FALSE(g.form.Timer_Nitro.Enabled());
   g.Step();
@@ -305,7 +305,7 @@ TEST(Nitro, SecondNitroRestartsTheCountAndSavesTheNitroSpeed) {
   PickupGame g;
   g.R().Speed = 5;
   g.Collect<TNitroSprite>();
-  const uint32_t start = g.clock.Milliseconds();
+  const uint32_t start = g.clock.Milliseconds() - 15;  // the pass that collected it
   while (g.R().NitroTicks < 3) g.Step();
   g.Collect<TNitroSprite>();
   EXPECT_EQ(g.R().NitroTicks, 0);
@@ -315,8 +315,10 @@ TEST(Nitro, SecondNitroRestartsTheCountAndSavesTheNitroSpeed) {
   // The timer was not restarted: five more of its ticks from the last whole second.
   while (g.R().NitroActive && g.clock.Milliseconds() < start + 10000) g.Step();
   EXPECT_GE(g.clock.Milliseconds() - start, 8000u);
-  EXPECT_LT(g.clock.Milliseconds() - start, 8100u);
+  EXPECT_LE(g.clock.Milliseconds() - start, 8015u);
   // The saved 15 comes back, and the car caps it at 14 on its next move.
+  EXPECT_EQ(g.R().Speed, 15);
+  g.Step();
   EXPECT_EQ(g.R().Speed, 14);
 }
 

@@ -37,15 +37,12 @@ class TempWorkDir {
   std::filesystem::path dir_, old_;
 };
 
-// No events of its own: the test calls the form's handlers between steps.
+// No events of its own: the test calls the form's handlers between steps of 15 ms.
 class SteppedSource final : public platform::EventSource {
  public:
-  explicit SteppedSource(platform::VirtualClock& c) : clock_(c) {}
   void Pump(platform::EventSink&) override {}
-  void Wait(uint32_t) override { clock_.Advance(15); }
-
- private:
-  platform::VirtualClock& clock_;
+  void Wait(uint32_t) override {}
+  uint32_t VirtualStepMs() const override { return 15; }
 };
 
 inline krantovar::GamePaths TestPaths() {
@@ -60,7 +57,7 @@ struct Game {
   platform::VirtualClock clock;
   platform::HeadlessWindow window;
   platform::Application app{clock, window};
-  SteppedSource source{clock};
+  SteppedSource source;
   krantovar::TMainForm form{app, TestPaths()};
 
   void Start() {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/clock.h"
 #include "platform/random.h"
 
@@ -50,14 +52,21 @@ TEST(Random, RangeEdges) {
   EXPECT_EQ(r.Random(-1), int32_t((uint64_t(0xFFFFFFFEu * 134775813u + 1u) * 0xFFFFFFFFull) >> 32));
 }
 
-TEST(Random, RandomizeTakesTheCountersLowBits) {
+TEST(Random, ReseedsInOnePassRollIndependently) {
+  // Many reseeds at one clock time, as a busy race tick makes them: the counter moves on at
+  // every read, so the lanes rolled right after each reseed are not all alike.
   platform::VirtualClock clock;
   clock.Advance(1234);
-  platform::RandomGenerator a, b;
-  a.Randomize(clock);
-  b.Randomize(clock);
-  EXPECT_EQ(a.Seed(), uint32_t(clock.PerformanceCounter()));
-  EXPECT_EQ(a.Random(1000000), b.Random(1000000));
+  platform::RandomGenerator r;
+  std::set<int32_t> lanes;
+  uint32_t previous = 0;
+  for (int i = 0; i < 64; ++i) {
+    r.Randomize(clock);
+    EXPECT_NE(r.Seed(), previous);
+    previous = r.Seed();
+    lanes.insert(r.Random(4));
+  }
+  EXPECT_EQ(lanes.size(), 4u);
 }
 
 }  // namespace

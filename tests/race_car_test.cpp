@@ -75,7 +75,8 @@ TEST(Car, StartsAfterTheIntroOnThe32ndTickAndTopsOutAt14) {
   while (g.form.Timer_Level.Enabled()) g.Drive(1);
   EXPECT_EQ(g.R().Speed, 0);
   EXPECT_TRUE(g.R().RaceRunning);
-  g.Drive(30);
+  // The intro ended between two passes: the 32nd race tick after it makes the first step.
+  g.Drive(31);
   EXPECT_EQ(g.R().Speed, 0);
   g.Drive(1);
   EXPECT_EQ(g.R().Speed, 1);

@@ -19,6 +19,8 @@ struct RaceGame : Game {
   std::string tracePath = (work.Path() / "trace.txt").string();
 
   explicit RaceGame(bool skipIntro = true) {
+    // The race tests foretell rolls from the tick's time (see SeededAtLastTick).
+    clock.HoldCounterWithinPass(true);
     app.GetTrace().Open(tracePath);
     Start();
     Step();  // brings the clock to the first frame tick: from now on every step is a tick

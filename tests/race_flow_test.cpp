@@ -53,11 +53,14 @@ TEST(RaceFlow, StartsLevel1WithThreeLivesAndATwoSecondIntro) {
     EXPECT_EQ(r.Speed, 0);
     g.Drive(1);
   }
-  const uint32_t elapsed = g.clock.Milliseconds() - 15 - start;
+  // The intro ends 2000 ms after the start, between two passes.
+  const uint32_t elapsed = g.clock.Milliseconds() - start;
   EXPECT_GE(elapsed, 2000u);
-  EXPECT_LT(elapsed, 2015u);
+  EXPECT_LE(elapsed, 2015u);
   EXPECT_FALSE(f.Timer_Level.Enabled());
-  EXPECT_EQ(r.SpeedStepTicks, 1);  // counted from 0 at the intro's end
+  EXPECT_EQ(r.SpeedStepTicks, 0);  // counted from 0 at the intro's end
+  g.Drive(1);
+  EXPECT_EQ(r.SpeedStepTicks, 1);
 }
 
 struct SceneCase {
@@ -177,7 +180,9 @@ TEST(RaceFlow, LevelEndZoomsTheSignThenCountsDownIntoTheNextLevel) {
   // The car flies off the top during the countdown.
   const uint32_t countdown = g.clock.Milliseconds() - 15;
   while (g.form.Level == 1) g.Drive(1);
-  EXPECT_GE(g.clock.Milliseconds() - 15 - countdown, 2750u);
+  // Eleven quarters of a second after the pass that started it (the timer keeps its period).
+  EXPECT_GE(g.clock.Milliseconds() - countdown, 2750u);
+  EXPECT_LE(g.clock.Milliseconds() - countdown, 2765u);
   EXPECT_LT(g.R().CarY, 0);
   EXPECT_EQ(g.form.Score, 120 + 50);
   EXPECT_EQ(g.R().Lives, 3);
@@ -336,9 +341,9 @@ TEST(RaceFlow, NitroLastsFiveSecondsThenRestoresTheSavedSpeed) {
   EXPECT_EQ(g.R().NitroTicks, 4);
   EXPECT_EQ(g.R().Speed, 15);  // held above the cap of 14 by every frame
   while (g.R().NitroActive && g.clock.Milliseconds() < start + 6000) g.Drive(1);
-  const uint32_t elapsed = g.clock.Milliseconds() - 15 - start;
+  const uint32_t elapsed = g.clock.Milliseconds() - start;
   EXPECT_GE(elapsed, 5000u);
-  EXPECT_LT(elapsed, 5100u);
+  EXPECT_LE(elapsed, 5015u);
   EXPECT_EQ(g.R().NitroTicks, 0);
   EXPECT_FALSE(g.form.Timer_Nitro.Enabled());
   EXPECT_EQ(g.R().Speed, 5);

@@ -136,6 +136,7 @@ TEST_P(RollTest, RollsDrawnPerFrame) {
   const uint32_t before = g.form.Rng.Seed();
   g.Step();
   platform::VirtualClock tickTime;
+  tickTime.HoldCounterWithinPass(true);
   tickTime.Advance(g.clock.Milliseconds() - 15);
   platform::RandomGenerator expected;
   expected.SetSeed(before);

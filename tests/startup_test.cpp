@@ -47,10 +47,12 @@ TEST(StartUp, ShowsTheSplashWithDefaults) {
 TEST(StartUp, SplashGivesWayToTheMainMenuAfterFourSeconds) {
   kvtest::Game g;
   g.Start();
-  // Pass k runs at k * 15 ms: the timer is due at the first pass at or after 4000 ms (4005).
-  g.Step(267);
+  // Pass k runs at k * 15 ms; the timer fires at 4000 ms exactly, on the way from the pass at
+  // 3990 to the one at 4005.
+  g.Step(266);
   EXPECT_EQ(g.form.ScreenState, ssSplash);
   g.Step(1);
+  EXPECT_EQ(g.clock.Milliseconds(), 4005u);
   EXPECT_EQ(g.form.ScreenState, ssMainMenu);
   EXPECT_FALSE(g.form.Timer1.Enabled());
   EXPECT_EQ(g.form.SpriteEngine.Count(), 8u);

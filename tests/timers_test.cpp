@@ -35,6 +35,74 @@ TEST(TTimer, FiresEveryIntervalAndEnablingAgainDoesNotRestart) {
   EXPECT_EQ(host.NextDue(), 1u);
 }
 
+TEST(VirtualClock, CounterRisesAtEveryReadAndWithTime) {
+  platform::VirtualClock clock;
+  uint64_t last = clock.PerformanceCounter();
+  for (int pass = 0; pass < 20; ++pass) {
+    for (int read = 0; read < 50; ++read) {
+      const uint64_t now = clock.PerformanceCounter();
+      EXPECT_GT(now, last) << "pass " << pass << " read " << read;
+      last = now;
+    }
+    clock.Advance(15);
+  }
+}
+
+// A repeating timer on virtual time, with the loop moving the clock 15 ms a pass.
+struct TimerRun {
+  platform::VirtualClock clock;
+  platform::TimerHost host{clock};
+  std::vector<uint32_t> firedAt;
+  void Passes(int n) {
+    for (int i = 0; i < n; ++i) {
+      host.FireDue();
+      host.AdvanceVirtual(clock, clock.Milliseconds() + 15);
+    }
+  }
+};
+
+TEST(TTimer, KeepsItsScheduleOnVirtualTime) {
+  struct Case {
+    uint32_t interval;
+    uint32_t enabledAt;
+    int passes;
+    std::vector<uint32_t> expected;
+  };
+  const Case cases[] = {
+      // The level-complete countdown: eleven quarters of a second, not drifting to 255 ms.
+      {250, 0, 184, {250, 500, 750, 1000, 1250, 1500, 1750, 2000, 2250, 2500, 2750}},
+      // Due on a pass boundary: fired in that pass, still on schedule.
+      {30, 0, 7, {30, 60, 90}},
+      // Enabled between passes: counts from the moment it was enabled.
+      {1000, 7, 136, {1007, 2007}},
+  };
+  for (const Case& c : cases) {
+    TimerRun run;
+    platform::TTimer t(run.host, c.interval);
+    t.OnTimer = [&] { run.firedAt.push_back(run.clock.Milliseconds()); };
+    run.clock.Advance(c.enabledAt);
+    t.SetEnabled(true);
+    run.Passes(c.passes);
+    EXPECT_EQ(run.firedAt, c.expected) << "interval " << c.interval;
+  }
+}
+
+TEST(TTimer, LateTimerFiresOnceThenKeepsItsPeriodFromNow) {
+  platform::VirtualClock clock;
+  platform::TimerHost host(clock);
+  platform::TTimer t(host, 100, true);
+  std::vector<uint32_t> firedAt;
+  t.OnTimer = [&] { firedAt.push_back(clock.Milliseconds()); };
+  clock.Advance(130);  // late by 30: fires once, next due at 200 as scheduled
+  host.FireDue();
+  EXPECT_EQ(host.NextDue(), 70u);
+  clock.Advance(470);  // at 600, four intervals behind: once, not a burst
+  host.FireDue();
+  host.FireDue();
+  EXPECT_EQ(firedAt, (std::vector<uint32_t>{130, 600}));
+  EXPECT_EQ(host.NextDue(), 100u);
+}
+
 TEST(DXTimer, MoveCountIsWholeIntervalsSinceLastFiringAtLeastOne) {
   platform::VirtualClock clock;
   platform::DXTimer t(clock);

@@ -16,20 +16,24 @@
 namespace {
 
 struct Options {
-  std::string demo, trace, shots, data;
+  std::string demo, trace, shots, data, config, record;
   uint64_t ticks = 0;
   bool timedemo = false;
 };
 
 void Usage() {
   std::puts(
-      "usage: krantovar [--demo FILE [--trace FILE] [--shots DIR] [--ticks N] [--timedemo]]\n"
-      "  --demo FILE   replay a script of input events headless, on a virtual clock\n"
-      "  --trace FILE  write one line per tick (and the sounds and songs) to FILE\n"
-      "  --shots DIR   folder for the demo's screenshots (default: the working folder)\n"
-      "  --ticks N     stop after N frame ticks\n"
-      "  --timedemo    print tick timing when the run ends\n"
-      "  --data DIR    read the picture and sound collections from DIR");
+      "usage: krantovar [--config FILE] [--record FILE] [--trace FILE]\n"
+      "       krantovar --demo FILE [--config FILE] [--trace FILE] [--shots DIR] [--ticks N]\n"
+      "                 [--timedemo]\n"
+      "  --demo FILE    replay a script of input events (or a recording) headless\n"
+      "  --record FILE  write this game as a demo that replays it exactly\n"
+      "  --config FILE  the settings and scores file (a demo gets a fresh one of its own)\n"
+      "  --trace FILE   write one line per tick (and the sounds and songs) to FILE\n"
+      "  --shots DIR    folder for the demo's screenshots (default: the working folder)\n"
+      "  --ticks N      stop after N frame ticks\n"
+      "  --timedemo     print tick timing when the run ends\n"
+      "  --data DIR     read the picture and sound collections from DIR");
 }
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -49,6 +53,10 @@ bool Parse(int argc, char** argv, Options& o) {
       if (!value(o.shots)) return false;
     } else if (a == "--data") {
       if (!value(o.data)) return false;
+    } else if (a == "--config") {
+      if (!value(o.config)) return false;
+    } else if (a == "--record") {
+      if (!value(o.record)) return false;
     } else if (a == "--ticks") {
       if (!value(n)) return false;
       try {
@@ -64,6 +72,25 @@ bool Parse(int argc, char** argv, Options& o) {
   }
   return true;
 }
+
+// A fresh folder for a demo's settings file, removed with everything in it at the end, so
+// that a demo never reads nor changes the player's settings and gives the same result
+// wherever it runs.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    char pattern[] = "/tmp/krantovar-demo-XXXXXX";
+    if (mkdtemp(pattern)) path_ = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 std::string ExecutableDir() {
   std::error_code ec;
@@ -94,6 +121,33 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "krantovar: %s\n", e.what());
     return 2;
   }
+  if (!opt.demo.empty() && !opt.record.empty()) {
+    std::fprintf(stderr, "krantovar: --record records live play, not a demo\n");
+    return 2;
+  }
+
+  ScratchFolder scratch;
+  if (!opt.config.empty()) {
+    paths.ConfigFile = opt.config;
+  } else if (!opt.demo.empty()) {
+    if (scratch.Path().empty()) {
+      std::fprintf(stderr, "krantovar: cannot make a folder for the demo's settings\n");
+      return 1;
+    }
+    paths.ConfigFile = scratch.Path() + "/Config.cfg";
+    // A demo may start from settings of its own; it plays on a copy, so the demo's file stays
+    // as it is and the demo gives the same result on every run.
+    if (const std::string named = platform::DemoScript::ConfigOf(script); !named.empty()) {
+      const auto from = std::filesystem::path(opt.demo).parent_path() / named;
+      std::error_code ec;
+      std::filesystem::copy_file(from, paths.ConfigFile, ec);
+      if (ec) {
+        std::fprintf(stderr, "krantovar: cannot read the demo's settings \"%s\"\n",
+                     from.string().c_str());
+        return 2;
+      }
+    }
+  }
 
   try {
     if (!opt.demo.empty()) {
@@ -110,10 +164,14 @@ int main(int argc, char** argv) {
     }
     app.SetTickLimit(opt.ticks);
     app.SetMeasureTicks(opt.timedemo);
+    if (!opt.record.empty() && !app.GetTape().StartRecording(opt.record)) {
+      std::fprintf(stderr, "krantovar: cannot write the recording \"%s\"\n", opt.record.c_str());
+      return 2;
+    }
     if (!opt.demo.empty()) {
       source = std::make_unique<platform::DemoScript>(
-          std::move(script), static_cast<platform::VirtualClock&>(*clock),
-          static_cast<platform::HeadlessWindow&>(*window), app.GetTrace(), opt.shots);
+          std::move(script), static_cast<platform::HeadlessWindow&>(*window), app.GetTrace(),
+          app.GetTape(), opt.shots);
     }
 
     krantovar::TMainForm form(app, paths);
@@ -123,7 +181,12 @@ int main(int argc, char** argv) {
         sdl->Show();
         source.reset();
         form.Show();
-        app.Run(form, *sdl, form.DXDraw);
+        if (app.GetTape().Recording()) {
+          platform::EventRecorder recorder(form, app.GetTape(), app.GetTrace());
+          app.Run(recorder, *sdl, form.DXDraw);
+        } else {
+          app.Run(form, *sdl, form.DXDraw);
+        }
       } else {
         form.Show();
         app.Run(form, *source, form.DXDraw);
@@ -133,6 +196,9 @@ int main(int argc, char** argv) {
       return 1;
     }
     if (opt.timedemo) std::printf("timedemo: %s\n", app.Stats().Report().c_str());
+    if (app.GetTape().Mismatches() != 0)
+      std::fprintf(stderr, "krantovar: the replay left the recording at %llu readings\n",
+                   static_cast<unsigned long long>(app.GetTape().Mismatches()));
   } catch (const platform::DataError& e) {
     std::fprintf(stderr, "Krantovar: %s\n", e.what());
     return 1;

@@ -27,6 +27,7 @@ TMainForm::TMainForm(platform::Application& app, GamePaths paths)
   Timer_Level.OnTimer = [this] { Timer_LevelTimer(); };
   Timer_Nitro.OnTimer = [this] { Timer_NitroTimer(); };
   Timer_LevCompl.OnTimer = [this] { Timer_LevComplTimer(); };
+  Music.SetTape(&app.GetTape());
   Window.SetCaption("Krantovar");
 }
 

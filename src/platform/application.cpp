@@ -23,9 +23,13 @@ std::string TickStats::Report() const {
 }
 
 Application::Application(Clock& clock, Window& window)
-    : clock_(clock), window_(window), timers_(clock), dxTimer_(clock) {}
+    : clock_(clock), window_(window), timers_(clock), dxTimer_(clock) {
+  clock_.SetTape(&tape_);
+}
 
 void Application::RunOnce(EventSink& sink, EventSource& source, DXDraw& draw) {
+  tape_.BeginPass(passes_);
+  clock_.BeginPass();
   source.Pump(sink);
   if (terminated_) return;
   timers_.FireDue();
@@ -42,10 +46,13 @@ void Application::RunOnce(EventSink& sink, EventSource& source, DXDraw& draw) {
     }
   }
   source.AfterPass(draw);
+  ++passes_;
   if (terminated_ || source.Finished()) {
     terminated_ = true;
     return;
   }
+  if (const uint32_t step = source.VirtualStepMs(); step != 0 && clock_.IsVirtual())
+    timers_.AdvanceVirtual(static_cast<VirtualClock&>(clock_), clock_.Milliseconds() + step);
   uint32_t wait = timers_.NextDue();
   if (window_.Active()) wait = std::min(wait, dxTimer_.DueIn());
   source.Wait(std::min<uint32_t>(wait, 250));

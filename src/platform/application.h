@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/tape.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
 
@@ -22,8 +23,12 @@ class EventSource {
   virtual void Pump(EventSink& sink) = 0;
   // Called after the frame timer had its chance in this pass (screenshots of a demo).
   virtual void AfterPass(DXDraw& /*draw*/) {}
-  // Waits up to `ms` for something to happen (a virtual clock just moves on one step).
+  // Waits up to `ms` for something to happen. A source on virtual time counts its step here;
+  // the runner has already moved the clock on.
   virtual void Wait(uint32_t ms) = 0;
+  // The virtual time between two passes (a demo's step), or 0 when the clock moves by itself
+  // or by a recording.
+  virtual uint32_t VirtualStepMs() const { return 0; }
   // True once a demo script has nothing more to do.
   virtual bool Finished() const { return false; }
 };
@@ -45,6 +50,10 @@ class Application {
   TimerHost& Timers() { return timers_; }
   DXTimer& FrameTimer() { return dxTimer_; }
   Trace& GetTrace() { return trace_; }
+  // The recording being made or replayed (neither, by default).
+  Tape& GetTape() { return tape_; }
+  // Passes of the loop so far.
+  uint64_t PassCount() const { return passes_; }
 
   void Terminate() { terminated_ = true; }
   bool Terminated() const { return terminated_; }
@@ -64,6 +73,8 @@ class Application {
   TimerHost timers_;
   DXTimer dxTimer_;
   Trace trace_;
+  Tape tape_;
+  uint64_t passes_ = 0;
   bool terminated_ = false;
   uint64_t tickLimit_ = 0;
   uint64_t ticks_ = 0;

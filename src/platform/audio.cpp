@@ -13,6 +13,7 @@
 
 #include "platform/clock.h"
 #include "platform/error.h"
+#include "platform/tape.h"
 #include "platform/trace.h"
 
 namespace platform {
@@ -300,7 +301,8 @@ int32_t ModulePlayer::SongGetOrder(int32_t handle) {
   if (it == songs_.end()) return 0;
   Song& s = *it->second;
   if (!device_.Open() && playing_ == &s) RenderTo(s, clock_.Milliseconds());
-  const int32_t pos = s.pos;
+  int32_t pos = s.pos;
+  if (tape_) pos = int32_t(tape_->Reading(TapeReading::Order, uint64_t(uint32_t(pos))));
   auto [last, fresh] = lastReported_.try_emplace(handle, -1);
   if (last->second != pos) {
     last->second = pos;

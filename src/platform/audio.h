@@ -12,6 +12,7 @@ struct Mix_Chunk;
 namespace platform {
 
 class Clock;
+class Tape;
 class Trace;
 
 // The sound device. Headless runs have none; waves and songs then keep all their logic
@@ -93,6 +94,8 @@ class ModulePlayer {
   void SongFree(int32_t handle);
   int32_t SongGetOrder(int32_t handle);
   int32_t LoopCount(int32_t handle);
+  // The order position read by the game is an outside reading: recorded and replayed.
+  void SetTape(Tape* tape) { tape_ = tape; }
 
  private:
   struct Song;
@@ -107,6 +110,7 @@ class ModulePlayer {
   Song* playing_ = nullptr;
   int32_t nextHandle_ = 1;
   std::map<int32_t, int32_t> lastReported_;
+  Tape* tape_ = nullptr;
 };
 
 }  // namespace platform

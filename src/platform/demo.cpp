@@ -7,16 +7,14 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/clock.h"
 #include "platform/surface.h"
+#include "platform/tape.h"
 #include "platform/trace.h"
 #include "platform/window.h"
 
 namespace platform {
 
 namespace {
-
-constexpr uint32_t kStepMs = 15;
 
 uint16_t ParseKey(const std::string& s, int line) {
   if (s.size() == 1 && std::isalnum(static_cast<unsigned char>(s[0])))
@@ -51,14 +49,45 @@ ShiftState ParseShift(const std::vector<std::string>& args, size_t from) {
 }
 
 size_t ArgCount(const std::string& command) {
-  if (command == "key_down" || command == "key_up" || command == "key" || command == "screenshot")
+  if (command == "key_down" || command == "key_up" || command == "key" || command == "screenshot" ||
+      command == "config" || command == "clock")
     return 1;
+  if (Tape::FromName(command) != TapeReading::Count) return 1;
   if (command == "mouse_move" || command == "pad_axis" || command == "pad_button") return 2;
+  if (command == "mouse_press") return 3;
   if (command == "mouse_down") return 1;
   if (command == "focus_lost" || command == "focus_gained" || command == "close" ||
       command == "maximize" || command == "end")
     return 0;
   return SIZE_MAX;
+}
+
+MouseButton ParseButton(const std::string& word) {
+  return word == "right"    ? MouseButton::Right
+         : word == "middle" ? MouseButton::Middle
+                            : MouseButton::Left;
+}
+
+const char* ButtonWord(MouseButton b) {
+  return b == MouseButton::Right ? "right" : b == MouseButton::Middle ? "middle" : "left";
+}
+
+std::string ShiftWords(ShiftState s) {
+  std::string w;
+  if (s.Shift) w += " shift";
+  if (s.Alt) w += " alt";
+  if (s.Ctrl) w += " ctrl";
+  return w;
+}
+
+uint64_t ParseReading(const std::string& s, int line) {
+  try {
+    size_t used = 0;
+    const unsigned long long v = std::stoull(s, &used);
+    if (used == s.size()) return v;
+  } catch (const std::exception&) {
+  }
+  throw std::runtime_error("demo line " + std::to_string(line) + ": bad reading \"" + s + "\"");
 }
 
 }  // namespace
@@ -87,6 +116,10 @@ std::vector<DemoScript::Event> DemoScript::Parse(const std::string& text) {
     if (e.args.size() < need)
       throw std::runtime_error("demo line " + std::to_string(lineNo) + ": too few arguments");
     if (e.command.rfind("key", 0) == 0) ParseKey(e.args[0], lineNo);
+    if (Tape::FromName(e.command) != TapeReading::Count) ParseReading(e.args[0], lineNo);
+    if (e.command == "clock" && e.args[0] != "recorded")
+      throw std::runtime_error("demo line " + std::to_string(lineNo) + ": unknown clock \"" +
+                               e.args[0] + "\"");
     if (e.command == "key") {
       Event up = e;
       e.command = "key_down";
@@ -111,13 +144,27 @@ std::vector<DemoScript::Event> DemoScript::Load(const std::string& path) {
   return Parse(ss.str());
 }
 
-DemoScript::DemoScript(std::vector<Event> events, VirtualClock& clock, HeadlessWindow& window,
-                       Trace& trace, std::string shotDir)
-    : events_(std::move(events)),
-      clock_(clock),
-      window_(window),
-      trace_(trace),
-      shotDir_(std::move(shotDir)) {}
+std::string DemoScript::ConfigOf(const std::vector<Event>& events) {
+  for (const Event& e : events)
+    if (e.command == "config") return e.args[0];
+  return "";
+}
+
+DemoScript::DemoScript(std::vector<Event> events, HeadlessWindow& window, Trace& trace, Tape& tape,
+                       std::string shotDir)
+    : window_(window), trace_(trace), shotDir_(std::move(shotDir)) {
+  // The readings of a recording go to the tape, which answers them pass by pass; the rest
+  // are the events this source delivers.
+  for (Event& e : events) {
+    if (e.command == "clock") {
+      recorded_ = true;
+    } else if (const TapeReading kind = Tape::FromName(e.command); kind != TapeReading::Count) {
+      tape.Expect(e.step, kind, ParseReading(e.args[0], e.line));
+    } else if (e.command != "config") {
+      events_.push_back(std::move(e));
+    }
+  }
+}
 
 void DemoScript::Pump(EventSink& sink) {
   while (next_ < events_.size() && events_[next_].step <= step_) {
@@ -138,10 +185,10 @@ void DemoScript::Pump(EventSink& sink) {
       sink.KeyUp(ParseKey(e.args[0], ln), ParseShift(e.args, 1));
     } else if (e.command == "mouse_move") {
       sink.MouseMove(ParseInt(e.args[0], ln), ParseInt(e.args[1], ln));
+    } else if (e.command == "mouse_press") {
+      sink.MouseDown(ParseButton(e.args[0]), ParseInt(e.args[1], ln), ParseInt(e.args[2], ln));
     } else if (e.command == "mouse_down") {
-      const MouseButton b = e.args[0] == "right"    ? MouseButton::Right
-                            : e.args[0] == "middle" ? MouseButton::Middle
-                                                    : MouseButton::Left;
+      const MouseButton b = ParseButton(e.args[0]);
       int x = 0, y = 0;
       if (e.args.size() >= 3) {
         x = ParseInt(e.args[1], ln);
@@ -179,9 +226,57 @@ void DemoScript::AfterPass(DXDraw& draw) {
   if (next_ >= events_.size()) finished_ = true;
 }
 
-void DemoScript::Wait(uint32_t /*ms*/) {
-  clock_.Advance(kStepMs);
-  ++step_;
+void DemoScript::Wait(uint32_t /*ms*/) { ++step_; }
+
+void EventRecorder::Note(const std::string& words) {
+  tape_.Event(words);
+  if (trace_.Enabled()) trace_.Line("event " + std::to_string(tape_.Pass()) + " " + words);
+}
+
+void EventRecorder::KeyDown(uint16_t key, ShiftState shift) {
+  Note("key_down " + std::to_string(key) + ShiftWords(shift));
+  game_.KeyDown(key, shift);
+}
+
+void EventRecorder::KeyUp(uint16_t key, ShiftState shift) {
+  Note("key_up " + std::to_string(key) + ShiftWords(shift));
+  game_.KeyUp(key, shift);
+}
+
+void EventRecorder::MouseMove(int x, int y) {
+  Note("mouse_move " + std::to_string(x) + " " + std::to_string(y));
+  game_.MouseMove(x, y);
+}
+
+void EventRecorder::MouseDown(MouseButton button, int x, int y) {
+  Note(std::string("mouse_press ") + ButtonWord(button) + " " + std::to_string(x) + " " +
+       std::to_string(y));
+  game_.MouseDown(button, x, y);
+}
+
+void EventRecorder::CloseRequest() {
+  Note("close");
+  game_.CloseRequest();
+}
+
+void EventRecorder::Resized() {
+  Note("maximize");
+  game_.Resized();
+}
+
+void EventRecorder::ActiveChanged(bool active) {
+  Note(active ? "focus_gained" : "focus_lost");
+  game_.ActiveChanged(active);
+}
+
+void EventRecorder::PadAxis(int axis, int value) {
+  Note("pad_axis " + std::to_string(axis) + " " + std::to_string(value));
+  game_.PadAxis(axis, value);
+}
+
+void EventRecorder::PadButton(int button, bool down) {
+  Note("pad_button " + std::to_string(button) + (down ? " 1" : " 0"));
+  game_.PadButton(button, down);
 }
 
 }  // namespace platform

@@ -5,19 +5,24 @@
 
 #include "platform/application.h"
 #include "platform/input.h"
+#include "platform/window.h"
 
 namespace platform {
 
 class HeadlessWindow;
-class VirtualClock;
+class Tape;
 class Trace;
 
 // A demo: a script of input events against a virtual clock. Each pass of the loop is one
 // 15 ms step; a line "STEP COMMAND ARGS" happens at that step. Commands:
 //   key_down VK [shift] [alt] [ctrl]   key_up VK   key VK [mods] (down, up one step later)
-//   mouse_move X Y   mouse_down left|right|middle   focus_lost   focus_gained
+//   mouse_move X Y   mouse_down left|right|middle [X Y] (moves there first)
+//   mouse_press left|right|middle X Y (a press without a move)   focus_lost   focus_gained
 //   close   maximize   pad_axis AXIS VALUE   pad_button BUTTON 0|1
-//   screenshot FILE (after the step's tick)   end
+//   screenshot FILE (after the step's tick)   config FILE (the settings file to start from)
+//   end
+// A recording of live play adds "clock recorded" at step 0 and the outside readings (time,
+// counter, slept, order VALUE); its steps are passes of the loop whose times it carries.
 // The demo ends after the step of its last line. '#' starts a comment. VK may be a number or a
 // single letter/digit.
 class DemoScript final : public EventSource {
@@ -33,12 +38,17 @@ class DemoScript final : public EventSource {
   static std::vector<Event> Parse(const std::string& text);
   static std::vector<Event> Load(const std::string& path);
 
-  DemoScript(std::vector<Event> events, VirtualClock& clock, HeadlessWindow& window, Trace& trace,
+  // The settings file a demo names to start from ("" for none); relative to the demo's folder.
+  static std::string ConfigOf(const std::vector<Event>& events);
+
+  DemoScript(std::vector<Event> events, HeadlessWindow& window, Trace& trace, Tape& tape,
              std::string shotDir = "");
 
   void Pump(EventSink& sink) override;
   void AfterPass(DXDraw& draw) override;
   void Wait(uint32_t ms) override;
+  uint32_t VirtualStepMs() const override { return recorded_ ? 0 : kStepMs; }
+  static constexpr uint32_t kStepMs = 15;
   bool Finished() const override { return finished_; }
   uint64_t Step() const { return step_; }
   const std::vector<std::string>& Screenshots() const { return shots_; }
@@ -46,7 +56,7 @@ class DemoScript final : public EventSource {
  private:
   std::vector<Event> events_;
   size_t next_ = 0;
-  VirtualClock& clock_;
+  bool recorded_ = false;
   HeadlessWindow& window_;
   Trace& trace_;
   std::string shotDir_;
@@ -54,6 +64,29 @@ class DemoScript final : public EventSource {
   bool finished_ = false;
   std::vector<std::string> shots_;
   std::vector<std::string> pendingShots_;
+};
+
+// Live play written down as a demo: forwards the window's events to the game and writes each
+// one to the tape (and, like a demo, to the trace) in the demo's own words.
+class EventRecorder final : public EventSink {
+ public:
+  EventRecorder(EventSink& game, Tape& tape, Trace& trace)
+      : game_(game), tape_(tape), trace_(trace) {}
+  void KeyDown(uint16_t key, ShiftState shift) override;
+  void KeyUp(uint16_t key, ShiftState shift) override;
+  void MouseMove(int x, int y) override;
+  void MouseDown(MouseButton button, int x, int y) override;
+  void CloseRequest() override;
+  void Resized() override;
+  void ActiveChanged(bool active) override;
+  void PadAxis(int axis, int value) override;
+  void PadButton(int button, bool down) override;
+
+ private:
+  void Note(const std::string& words);
+  EventSink& game_;
+  Tape& tape_;
+  Trace& trace_;
 };
 
 }  // namespace platform

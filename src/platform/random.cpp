@@ -4,7 +4,7 @@
 
 namespace platform {
 
-void RandomGenerator::Randomize(const Clock& clock) {
+void RandomGenerator::Randomize(Clock& clock) {
   const uint64_t counter = clock.PerformanceCounter();
   state_ = counter != 0 ? static_cast<uint32_t>(counter) : clock.Milliseconds();
 }

@@ -21,7 +21,7 @@ class RandomGenerator {
     return static_cast<double>(state_) / 4294967296.0;
   }
   // Reseed from the clock's high-resolution counter (its low 32 bits).
-  void Randomize(const Clock& clock);
+  void Randomize(Clock& clock);
   uint32_t Seed() const { return state_; }
   void SetSeed(uint32_t s) { state_ = s; }
 

@@ -18,20 +18,22 @@ TTimer::~TTimer() {
   v.erase(std::remove(v.begin(), v.end(), this), v.end());
 }
 
+namespace {
+// Clock times wrap at 32 bits: compare them by their signed distance.
+bool Reached(uint32_t now, uint32_t due) { return int32_t(now - due) >= 0; }
+}  // namespace
+
 void TTimer::SetEnabled(bool on) {
-  if (on && !enabled_) start_ = host_.Now();
+  if (on && !enabled_) due_ = host_.Now() + interval_;
   enabled_ = on;
 }
 
 void TTimer::SetInterval(uint32_t ms) {
   interval_ = ms;
-  if (enabled_) start_ = host_.Now();
+  if (enabled_) due_ = host_.Now() + interval_;
 }
 
-uint32_t TTimer::DueIn(uint32_t now) const {
-  const uint32_t elapsed = now - start_;
-  return elapsed >= interval_ ? 0 : interval_ - elapsed;
-}
+uint32_t TTimer::DueIn(uint32_t now) const { return Reached(now, due_) ? 0 : due_ - now; }
 
 uint32_t TimerHost::Now() const { return clock_.Milliseconds(); }
 
@@ -41,7 +43,8 @@ void TimerHost::FireDue() {
   for (TTimer* t : timers) {
     if (std::find(timers_.begin(), timers_.end(), t) == timers_.end()) continue;
     if (!t->enabled_ || t->interval_ == 0 || t->DueIn(Now()) != 0) continue;
-    t->start_ = Now();
+    t->due_ += t->interval_;
+    if (Reached(Now(), t->due_)) t->due_ = Now() + t->interval_;
     if (t->OnTimer) t->OnTimer();
   }
 }
@@ -51,6 +54,18 @@ uint32_t TimerHost::NextDue() const {
   for (const TTimer* t : timers_)
     if (t->enabled_ && t->interval_ != 0) next = std::min(next, t->DueIn(Now()));
   return next;
+}
+
+void TimerHost::AdvanceVirtual(VirtualClock& clock, uint32_t target) {
+  for (;;) {
+    const uint32_t wait = NextDue();
+    const uint32_t now = clock.Milliseconds();
+    // Timers due exactly at the target fire in the next pass, after its events.
+    if (wait == UINT32_MAX || !Reached(target - 1, now + wait)) break;
+    clock.AdvanceTo(now + wait);
+    FireDue();
+  }
+  clock.AdvanceTo(target);
 }
 
 void DXTimer::SetEnabled(bool on) {

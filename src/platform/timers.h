@@ -7,9 +7,13 @@ namespace platform {
 
 class Clock;
 class TimerHost;
+class VirtualClock;
 
 // An ordinary timer: fires its handler every Interval ms while enabled. Enabling an enabled
-// timer does not restart it; changing the interval of an enabled timer does.
+// timer does not restart it; changing the interval of an enabled timer does. It keeps its
+// schedule: the next firing is due one interval after the last was due, not after it fired,
+// so lateness does not add up; one that fell a whole interval behind fires once and starts
+// its schedule again from now, instead of firing in a burst.
 class TTimer {
  public:
   TTimer(TimerHost& host, uint32_t interval, bool enabled = false);
@@ -24,13 +28,15 @@ class TTimer {
   void SetInterval(uint32_t ms);
   // Time left until it fires, for the loop's sleep.
   uint32_t DueIn(uint32_t now) const;
+  // The clock time at which it is due next.
+  uint32_t DueAt() const { return due_; }
 
  private:
   friend class TimerHost;
   TimerHost& host_;
   uint32_t interval_;
   bool enabled_ = false;
-  uint32_t start_ = 0;
+  uint32_t due_ = 0;
 };
 
 // The frame timer: fires from the loop's idle time when at least Interval ms have passed
@@ -63,6 +69,9 @@ class TimerHost {
   uint32_t Now() const;
   // Milliseconds until the next enabled timer is due (UINT32_MAX when none).
   uint32_t NextDue() const;
+  // Virtual time: moves the clock on to `target`, stopping at each timer's due time before
+  // it to fire the timer there, as a real clock would have fired it.
+  void AdvanceVirtual(VirtualClock& clock, uint32_t target);
 
  private:
   friend class TTimer;

@@ -1,0 +1,63 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <utility>
+
+namespace platform {
+
+// What live play reads from outside that a handwritten demo does not carry: the clock's time
+// at the start of each pass and after a sleep, the high-resolution counter behind every
+// reseed, and the music's order position (the sound thread moves it on in real time).
+enum class TapeReading { Time, Counter, Slept, Order, Count };
+
+// A recording of live play in the demo format: one "PASS COMMAND ARGS" line per input event
+// and per outside reading, PASS counting the loop's passes from 0. While recording, readings
+// are written down as they are taken; while replaying, each reading is answered from the
+// recording, so the replay takes every decision the live game took.
+class Tape {
+ public:
+  Tape() { last_.fill(UINT64_MAX); }
+  ~Tape();
+  Tape(const Tape&) = delete;
+  Tape& operator=(const Tape&) = delete;
+
+  // Starts writing a recording; false when the file cannot be written.
+  bool StartRecording(const std::string& path);
+  bool Recording() const { return file_ != nullptr; }
+  bool Replaying() const { return replaying_; }
+
+  void BeginPass(uint64_t pass) { pass_ = pass; }
+  uint64_t Pass() const { return pass_; }
+
+  // Recording: writes the reading down and returns it. Replaying: returns the recorded value
+  // for this pass. The time and the order position are written only when they change, so
+  // where the recording has none of those, the last one holds.
+  uint64_t Reading(TapeReading kind, uint64_t value);
+  // Recording: writes an input event line ("key_down 65 shift") for this pass.
+  void Event(const std::string& line);
+
+  // Replaying: a reading line of the recording.
+  void Expect(uint64_t pass, TapeReading kind, uint64_t value);
+  // Readings the replay asked for in another pass than the recording had them: the replay
+  // has gone its own way (a recording of another build, or an edited one).
+  uint64_t Mismatches() const { return mismatches_; }
+
+  static const char* Name(TapeReading kind);
+  // The reading of a demo command name; Count when it is none.
+  static TapeReading FromName(const std::string& name);
+  // The first line of every recording: its time comes from the recording, not from steps.
+  static constexpr const char* kHeader = "clock recorded";
+
+ private:
+  std::FILE* file_ = nullptr;
+  bool replaying_ = false;
+  uint64_t pass_ = 0;
+  std::array<uint64_t, size_t(TapeReading::Count)> last_;
+  uint64_t mismatches_ = 0;
+  std::array<std::deque<std::pair<uint64_t, uint64_t>>, size_t(TapeReading::Count)> expected_;
+};
+
+}  // namespace platform
