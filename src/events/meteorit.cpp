@@ -25,6 +25,7 @@ TMeteorit::TMeteorit(platform::SpriteEngine& engine, TMainForm& form)
   FrameCount = Image->PatternCount();
   FrameLoop = true;
   FrameSpeed = 0.5;
+  TraceSpawn("meteorit");
   Form.PlaySound("meteorCreate");
 }
 
@@ -60,6 +61,7 @@ void TMeteorit::OnHit(platform::TSprite& other, bool& /*done*/) {
     Form.PlaySound("boom");
     Engine().Add<TBoomSprite>(Form, Race.CarX, Race.CarY);
     Race.Health -= 15;
+    if (Form.App.GetTrace().Enabled()) Form.App.GetTrace().Line("hit meteorit car");
     Kill();
   }
 }

@@ -21,6 +21,7 @@ TPickup::TPickup(platform::SpriteEngine& engine, TMainForm& form, const std::str
   FrameCount = Image->PatternCount();
   FrameLoop = true;
   FrameSpeed = 0.2;
+  TraceSpawn(picture);
 }
 
 void TPickup::OnMove(int moveCount) {

@@ -15,6 +15,9 @@ class TRaceSprite : public platform::TImageSprite {
   TRaceSprite(platform::SpriteEngine& engine, TMainForm& form, const std::string& picture);
 
  protected:
+  // Writes where a sprite that rolled its place comes in ("spawn PICTURE X Y"), so that a
+  // demo's trace shows what its rolls did.
+  void TraceSpawn(const std::string& picture) const;
   // Moves down with the road by Speed while the race runs (up while reversing).
   void ScrollWithRoad();
   // The move of everything that lies on the road: animation, own hit test, scroll.
