@@ -1,0 +1,167 @@
+// Live play recorded and replayed: a session in the real window on the real clock (SDL's
+// offscreen video and dummy audio, events pushed into SDL's queue as a player's would come),
+// written with --record's recorder, then replayed headless by the game binary. Both runs
+// must write the same trace, line for line.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/main_form.h"
+#include "game_harness.h"
+#include "golden_trace.h"
+#include "platform/demo.h"
+#include "platform/window_sdl.h"
+
+namespace {
+
+std::string ReadFile(const std::string& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void PushKey(SDL_Scancode code, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.scancode = code;
+  e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+  SDL_PushEvent(&e);
+}
+
+void PushPointer(int x, int y, bool click) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = x;
+  e.motion.y = y;
+  SDL_PushEvent(&e);
+  if (!click) return;
+  e = SDL_Event{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = SDL_PRESSED;
+  e.button.x = x;
+  e.button.y = y;
+  SDL_PushEvent(&e);
+}
+
+// What the player does, at times on the real clock (ms after start).
+struct Action {
+  uint32_t at;
+  std::function<void()> act;
+};
+
+TEST(Recording, LiveSessionReplaysToTheSameTrace) {
+  kvtest::TempWorkDir work;
+  SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const std::string recording = (work.Path() / "live.demo").string();
+  const std::string liveTrace = (work.Path() / "live.txt").string();
+  const std::string replayTrace = (work.Path() / "replay.txt").string();
+  {
+    std::unique_ptr<platform::SdlWindow> window;
+    try {
+      window = std::make_unique<platform::SdlWindow>("Krantovar");
+    } catch (const std::exception& e) {
+      GTEST_SKIP() << "no offscreen video: " << e.what();
+    }
+    platform::RealClock clock;
+    platform::Application app(clock, *window);
+    ASSERT_TRUE(app.GetTrace().Open(liveTrace));
+    ASSERT_TRUE(app.GetTape().StartRecording(recording));
+    krantovar::GamePaths paths = kvtest::TestPaths();
+    paths.ConfigFile = (work.Path() / "Config.cfg").string();
+    krantovar::TMainForm form(app, paths);
+    form.FormCreate();
+    window->Show();
+    form.Show();
+    platform::EventRecorder recorder(form, app.GetTape(), app.GetTrace());
+    // Into a race, drive and steer with the music and the reseeds of the road going on, give
+    // up through the race's exit confirmation, then quit from the main menu's.
+    const std::vector<Action> script = {
+        {300, [] { PushKey(SDL_SCANCODE_ESCAPE, true); }},
+        {320, [] { PushKey(SDL_SCANCODE_ESCAPE, false); }},
+        {600, [] { PushKey(SDL_SCANCODE_RETURN, true); }},
+        {620, [] { PushKey(SDL_SCANCODE_RETURN, false); }},
+        {2800, [] { PushKey(SDL_SCANCODE_UP, true); }},
+        {4000, [] { PushKey(SDL_SCANCODE_LEFT, true); }},
+        {4200, [] { PushKey(SDL_SCANCODE_LEFT, false); }},
+        {4800, [] { PushKey(SDL_SCANCODE_UP, false); }},
+        {4900, [] { PushKey(SDL_SCANCODE_ESCAPE, true); }},
+        {4920, [] { PushKey(SDL_SCANCODE_ESCAPE, false); }},
+        {5200, [] { PushPointer(300, 360, true); }},
+        {5600, [] { PushKey(SDL_SCANCODE_ESCAPE, true); }},
+        {5620, [] { PushKey(SDL_SCANCODE_ESCAPE, false); }},
+        {5900, [] { PushPointer(300, 360, true); }},
+    };
+    size_t next = 0;
+    platform::RealClock wall;
+    while (!app.Terminated() && wall.Milliseconds() < 20000) {
+      wall.BeginPass();
+      while (next < script.size() && wall.Milliseconds() >= script[next].at) script[next++].act();
+      app.RunOnce(recorder, *window, form.DXDraw);
+    }
+    ASSERT_TRUE(app.Terminated()) << "the session did not end through the exit confirmation";
+  }  // the game closes as the binary's does: the trace ends with the song freed
+  const std::string cmd = std::string(KV_BUILD_DIR) + "/krantovar --demo '" + recording +
+                          "' --trace '" + replayTrace + "' >/dev/null 2>&1";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string live = ReadFile(liveTrace);
+  EXPECT_NE(live.find(" screen=3 "), std::string::npos) << "the session never reached the race";
+  const auto diff = kvtest::FirstTraceDifference(kvtest::ParseTrace(live),
+                                                 kvtest::ParseTrace(ReadFile(replayTrace)));
+  EXPECT_FALSE(diff) << *diff << "\n(recording: " << recording << ")";
+}
+
+// A recording's readings answer the replay's questions pass by pass; a recorded unchanged time
+// is not written again.
+TEST(Recording, TapeAnswersReadingsInTheirPass) {
+  kvtest::TempWorkDir work;
+  const std::string path = (work.Path() / "r.demo").string();
+  {
+    platform::Tape tape;
+    ASSERT_TRUE(tape.StartRecording(path));
+    tape.BeginPass(0);
+    tape.Reading(platform::TapeReading::Time, 5);
+    tape.Reading(platform::TapeReading::Counter, 111);
+    tape.BeginPass(1);
+    tape.Reading(platform::TapeReading::Time, 5);
+    tape.Event("key_down 65 shift");
+    tape.BeginPass(2);
+    tape.Reading(platform::TapeReading::Time, 21);
+    tape.Reading(platform::TapeReading::Counter, 222);
+  }
+  const std::string text = ReadFile(path);
+  EXPECT_EQ(text.substr(text.find('\n') + 1),
+            "0 clock recorded\n0 time 5\n0 counter 111\n1 key_down 65 shift\n2 time 21\n"
+            "2 counter 222\n");
+
+  platform::Tape replay;
+  platform::HeadlessWindow window;
+  platform::Trace trace;
+  platform::DemoScript script(platform::DemoScript::Load(path), window, trace, replay);
+  EXPECT_EQ(script.VirtualStepMs(), 0u);
+  replay.BeginPass(0);
+  EXPECT_EQ(replay.Reading(platform::TapeReading::Time, 0), 5u);
+  EXPECT_EQ(replay.Reading(platform::TapeReading::Counter, 9), 111u);
+  replay.BeginPass(1);
+  EXPECT_EQ(replay.Reading(platform::TapeReading::Time, 99), 5u);  // unchanged: the last holds
+  replay.BeginPass(2);
+  EXPECT_EQ(replay.Reading(platform::TapeReading::Time, 5), 21u);
+  EXPECT_EQ(replay.Mismatches(), 0u);
+  // The replay asked for a counter the recording read in pass 2 only in pass 3: noticed.
+  replay.BeginPass(3);
+  replay.Reading(platform::TapeReading::Counter, 9);
+  EXPECT_EQ(replay.Mismatches(), 2u);
+}
+
+}  // namespace
