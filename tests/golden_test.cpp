@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -61,30 +62,77 @@ Picture LoadPng(const fs::path& p) {
   return pic;
 }
 
-// The first differing pixel and how many differ, in words; empty when the pictures are alike.
-std::string PictureDifference(const fs::path& expectedPath, const fs::path& actualPath) {
-  const Picture e = LoadPng(expectedPath), a = LoadPng(actualPath);
-  if (!a.pixels) return "the run wrote no readable picture";
-  if (!e.pixels) return "the golden picture cannot be read";
-  if (e.width != a.width || e.height != a.height)
-    return "size " + std::to_string(a.width) + "x" + std::to_string(a.height) + ", expected " +
-           std::to_string(e.width) + "x" + std::to_string(e.height);
+// A screenshot as committed: a hash of each 16 x 16 block of its pixels. Race pictures are
+// close to a megabyte each as PNG; their block hashes are 15 kB, still name where a picture
+// first differs, and scripts/regold leaves the PNGs in build/golden-expected/ to look at.
+constexpr int kBlock = 16;
+
+struct PictureDigest {
+  int width = 0, height = 0;
+  std::vector<uint32_t> blocks;  // row by row of blocks
+  int BlocksAcross() const { return (width + kBlock - 1) / kBlock; }
+};
+
+PictureDigest Digest(const Picture& pic) {
+  PictureDigest d;
+  d.width = pic.width;
+  d.height = pic.height;
+  const int across = d.BlocksAcross(), down = (pic.height + kBlock - 1) / kBlock;
+  d.blocks.assign(size_t(across) * size_t(down), 2166136261u);
+  for (int y = 0; y < pic.height; ++y)
+    for (int x = 0; x < pic.width; ++x) {
+      uint32_t& h = d.blocks[size_t(y / kBlock) * size_t(across) + size_t(x / kBlock)];
+      const unsigned char* p = pic.pixels.get() + (size_t(y) * size_t(pic.width) + size_t(x)) * 4;
+      for (int c = 0; c < 4; ++c) h = (h ^ p[c]) * 16777619u;  // FNV-1a
+    }
+  return d;
+}
+
+// "NAME WIDTH HEIGHT" and one line of block hashes per row of blocks.
+std::string FormatDigest(const std::string& name, const PictureDigest& d) {
+  std::ostringstream out;
+  out << name << ' ' << d.width << ' ' << d.height << '\n';
+  char hex[16];
+  for (size_t i = 0; i < d.blocks.size(); ++i) {
+    std::snprintf(hex, sizeof hex, "%08x", d.blocks[i]);
+    out << hex << ((i + 1) % size_t(d.BlocksAcross()) == 0 ? "\n" : "");
+  }
+  return out.str();
+}
+
+std::map<std::string, PictureDigest> ParseDigests(const std::string& text) {
+  std::map<std::string, PictureDigest> digests;
+  std::istringstream in(text);
+  std::string name;
+  while (in >> name) {
+    PictureDigest& d = digests[name];
+    in >> d.width >> d.height;
+    const size_t count = size_t(d.BlocksAcross()) * size_t((d.height + kBlock - 1) / kBlock);
+    std::string row;
+    while (d.blocks.size() < count && in >> row)
+      for (size_t i = 0; i + 8 <= row.size(); i += 8)
+        d.blocks.push_back(uint32_t(std::stoul(row.substr(i, 8), nullptr, 16)));
+  }
+  return digests;
+}
+
+// Where the run's picture first differs from the golden one, in words; empty when alike.
+std::string PictureDifference(const PictureDigest& expected, const fs::path& actualPath) {
+  const Picture pic = LoadPng(actualPath);
+  if (!pic.pixels) return "the run wrote no readable picture";
+  const PictureDigest actual = Digest(pic);
+  if (expected.width != actual.width || expected.height != actual.height)
+    return "size " + std::to_string(actual.width) + "x" + std::to_string(actual.height) +
+           ", expected " + std::to_string(expected.width) + "x" + std::to_string(expected.height);
   size_t differing = 0, first = 0;
-  const uint32_t* ep = reinterpret_cast<const uint32_t*>(e.pixels.get());
-  const uint32_t* ap = reinterpret_cast<const uint32_t*>(a.pixels.get());
-  const size_t count = size_t(e.width) * size_t(e.height);
-  for (size_t i = 0; i < count; ++i)
-    if (ep[i] != ap[i] && differing++ == 0) first = i;
+  for (size_t i = 0; i < expected.blocks.size(); ++i)
+    if (expected.blocks[i] != actual.blocks[i] && differing++ == 0) first = i;
   if (differing == 0) return "";
-  auto rgba = [](const unsigned char* p) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "#%02x%02x%02x%02x", p[0], p[1], p[2], p[3]);
-    return std::string(buf);
-  };
-  return "first differing pixel at (" + std::to_string(first % size_t(e.width)) + ", " +
-         std::to_string(first / size_t(e.width)) + "): expected " +
-         rgba(e.pixels.get() + first * 4) + ", actual " + rgba(a.pixels.get() + first * 4) + "; " +
-         std::to_string(differing) + " pixels differ";
+  const int x = int(first % size_t(actual.BlocksAcross())) * kBlock;
+  const int y = int(first / size_t(actual.BlocksAcross())) * kBlock;
+  return "first difference in the 16 x 16 block at (" + std::to_string(x) + ", " +
+         std::to_string(y) + "); " + std::to_string(differing) + " of " +
+         std::to_string(expected.blocks.size()) + " blocks differ";
 }
 
 class Golden : public ::testing::TestWithParam<std::string> {};
@@ -118,9 +166,16 @@ TEST_P(Golden, DemoPlaysAsRecorded) {
     fs::remove_all(golden);
     fs::create_directories(golden);
     fs::copy_file(actual / "trace.txt", golden / "trace.txt");
-    for (const fs::path& s : shots) fs::copy_file(actual / s, golden / s);
-    std::printf("regold: %s: %zu screenshots, trace of %zu bytes\n", demo.c_str(), shots.size(),
-                size_t(fs::file_size(golden / "trace.txt")));
+    const fs::path look = fs::path(KV_BUILD_DIR) / "golden-expected" / demo;
+    fs::remove_all(look);
+    fs::create_directories(look);
+    std::ofstream digests(golden / "screenshots.txt", std::ios::binary);
+    for (const fs::path& s : shots) {
+      digests << FormatDigest(s.string(), Digest(LoadPng(actual / s)));
+      fs::copy_file(actual / s, look / s);
+    }
+    std::printf("regold: %s: %zu screenshots (PNGs in %s), trace of %zu bytes\n", demo.c_str(),
+                shots.size(), look.c_str(), size_t(fs::file_size(golden / "trace.txt")));
     return;
   }
 
@@ -130,16 +185,16 @@ TEST_P(Golden, DemoPlaysAsRecorded) {
   if (const auto diff = kvtest::FirstTraceDifference(expected, run))
     ADD_FAILURE() << demo << ": " << *diff << " (the run's files are in " << actual << ")";
 
+  const auto digests = ParseDigests(ReadFile(golden / "screenshots.txt"));
   std::vector<fs::path> goldenShots;
-  for (const auto& entry : fs::directory_iterator(golden))
-    if (entry.path().extension() == ".png") goldenShots.push_back(entry.path().filename());
-  std::sort(goldenShots.begin(), goldenShots.end());
+  for (const auto& [name, digest] : digests) goldenShots.push_back(name);
   EXPECT_EQ(shots, goldenShots) << demo << ": the screenshots taken differ";
-  for (const fs::path& s : goldenShots) {
-    if (!fs::exists(actual / s)) continue;
-    const std::string diff = PictureDifference(golden / s, actual / s);
-    EXPECT_EQ(diff, "") << demo << ", screenshot " << s.string() << ": " << diff << " (see "
-                        << (actual / s) << ")";
+  for (const auto& [name, digest] : digests) {
+    if (!fs::exists(actual / name)) continue;
+    const std::string diff = PictureDifference(digest, actual / name);
+    EXPECT_EQ(diff, "") << demo << ", screenshot " << name << ": " << diff << " (the run's is "
+                        << (actual / name) << "; scripts/regold on the last good commit leaves "
+                        << "the golden one in build/golden-expected/)";
   }
 }
 
