@@ -70,6 +70,9 @@ HttpFront::HttpFront(ScoreService& service, LogSink log, bool trustForwardedFor)
   server_->set_read_timeout(5, 0);
   server_->set_write_timeout(5, 0);
   server_->set_keep_alive_timeout(5);
+  // Answers are small and written in pieces: without this, a kept-alive connection waits
+  // for the client's delayed acknowledgement (about 40 ms) on every answer.
+  server_->set_tcp_nodelay(true);
   // Requests carry everything in their address; a body is never needed.
   server_->set_payload_max_length(1024);
 

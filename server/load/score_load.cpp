@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
     workers.emplace_back([&] {
       httplib::Client http("127.0.0.1", port);
       http.set_keep_alive(true);
+      http.set_tcp_nodelay(true);
       for (long n; (n = next++) < count && std::chrono::steady_clock::now() < deadline;) {
         const auto version = http.Get("/cgi/version.pl?version&prg=Krantovar");
         if (!version || version->status != 200) {
