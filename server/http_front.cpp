@@ -93,8 +93,12 @@ HttpFront::HttpFront(ScoreService& service, LogSink log, bool trustForwardedFor)
   server_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
     if (res.has_header(kOwnHeader)) return;
     const std::string path = req.target.substr(0, req.target.find('?'));
-    log_(UtcNow() + " " + LogSafe(ClientAddress(req, trustForwardedFor_), 64) + " " +
-         LogSafe(req.method, 16) + " " + LogSafe(path) + " " + std::to_string(res.status) +
+    // A request refused before it was read has no method or path: "-" keeps the columns.
+    auto field = [](const std::string& text, std::size_t limit) {
+      return text.empty() ? std::string("-") : LogSafe(text, limit);
+    };
+    log_(UtcNow() + " " + field(ClientAddress(req, trustForwardedFor_), 64) + " " +
+         field(req.method, 16) + " " + field(path, 120) + " " + std::to_string(res.status) +
          " refused");
   });
 }
