@@ -1,0 +1,141 @@
+#include "server/options.h"
+
+#include <charconv>
+#include <fstream>
+
+namespace krantovar::scores {
+
+namespace {
+
+template <typename Number>
+bool ParseNumber(const std::string& text, Number min, Number max, Number& out) {
+  Number value{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max)
+    return false;
+  out = value;
+  return true;
+}
+
+std::string CheckKey(const std::string& key) {
+  if (key.empty()) return "the key is empty";
+  if (key.size() > 64) return "the key is longer than 64 characters";
+  for (const char c : key) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte <= 0x20 || byte >= 0x7F || c == '|')
+      return "the key may hold only printable ASCII characters without spaces and '|'";
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "Usage:\n"
+         "  krantovar-scores [OPTIONS]          serve the score table\n"
+         "  krantovar-scores backup FILE [--db FILE]\n"
+         "                                      copy the table to FILE, also while serving\n"
+         "  krantovar-scores remove ID [--db FILE]\n"
+         "                                      remove the score with that id\n"
+         "\n"
+         "Options:\n"
+         "  --listen ADDR        address to listen on (default 127.0.0.1)\n"
+         "  --port N             port (default 8080; 0 picks a free one and prints it)\n"
+         "  --db FILE            SQLite database (default scores.db in the working folder)\n"
+         "  --rate-limit N       version requests and submissions per address and minute,\n"
+         "                       each (default 30; 0 for no limit)\n"
+         "  --key-file FILE      read the key from FILE (its first line)\n"
+         "  --trust-forwarded-for\n"
+         "                       take the client's address from X-Forwarded-For (only behind\n"
+         "                       a reverse proxy that sets it)\n"
+         "  --help               this text\n"
+         "\n"
+         "The key (the value the game has in KRANTOVAR_SCORE_KEY) comes from the environment\n"
+         "variable KRANTOVAR_SCORE_KEY or from --key-file, never from the command line.\n"
+         "Without a key the server does not start.\n";
+}
+
+Command ParseCommandLine(const std::vector<std::string>& args) {
+  Command c;
+  std::size_t i = 0;
+  if (!args.empty() && (args[0] == "backup" || args[0] == "remove")) {
+    c.kind = args[0] == "backup" ? Command::Kind::Backup : Command::Kind::Remove;
+    if (args.size() < 2 || args[1].starts_with("--")) {
+      c.error = args[0] + " needs " + (args[0] == "backup" ? "a FILE" : "an ID");
+      return c;
+    }
+    if (c.kind == Command::Kind::Backup)
+      c.backupFile = args[1];
+    else if (!ParseNumber<std::int64_t>(args[1], 1, INT64_MAX, c.removeId))
+      c.error = "not a score id: " + args[1];
+    i = 2;
+  }
+  const bool serving = c.kind == Command::Kind::Serve;
+  for (; i < args.size() && c.error.empty(); ++i) {
+    const std::string& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    const std::string value = hasValue ? args[i + 1] : "";
+    auto needValue = [&]() {
+      if (!hasValue) c.error = a + " needs a value";
+      return hasValue;
+    };
+    if (a == "--help" || a == "-h") {
+      c.kind = Command::Kind::Help;
+      return c;
+    } else if (a == "--db") {
+      if (needValue()) c.database = args[++i];
+    } else if (a == "--key" || a.starts_with("--key=")) {
+      c.error =
+          "the key is not taken from the command line (every user can read it there): "
+          "set KRANTOVAR_SCORE_KEY or use --key-file";
+    } else if (serving && a == "--listen") {
+      if (needValue()) c.listen = args[++i];
+    } else if (serving && a == "--port") {
+      if (needValue() && !ParseNumber(value, 0, 65535, c.port)) c.error = "bad port: " + value;
+      ++i;
+    } else if (serving && a == "--rate-limit") {
+      if (needValue() && !ParseNumber(value, 0, 1'000'000, c.ratePerMinute))
+        c.error = "bad rate limit: " + value;
+      ++i;
+    } else if (serving && a == "--key-file") {
+      if (needValue()) c.keyFile = args[++i];
+    } else if (serving && a == "--trust-forwarded-for") {
+      c.trustForwardedFor = true;
+    } else {
+      c.error = "unknown argument: " + a;
+    }
+  }
+  if (c.error.empty() && c.database.empty()) c.error = "--db needs a file name";
+  return c;
+}
+
+KeyResult LoadKey(const std::string& keyFile, const char* environmentValue) {
+  KeyResult r;
+  std::string source;
+  if (!keyFile.empty()) {
+    std::ifstream in(keyFile);
+    if (!in) {
+      r.error = "cannot read the key file " + keyFile;
+      return r;
+    }
+    std::getline(in, r.key);
+    if (!r.key.empty() && r.key.back() == '\r') r.key.pop_back();
+    source = "the key file " + keyFile;
+  } else if (environmentValue != nullptr && *environmentValue != '\0') {
+    r.key = environmentValue;
+    source = "KRANTOVAR_SCORE_KEY";
+  } else {
+    r.error =
+        "no key: set KRANTOVAR_SCORE_KEY or use --key-file FILE (the game sends the same "
+        "key in KRANTOVAR_SCORE_KEY)";
+    return r;
+  }
+  const std::string problem = CheckKey(r.key);
+  if (!problem.empty()) {
+    r.key.clear();
+    r.error = problem + " (" + source + ")";
+  }
+  return r;
+}
+
+}  // namespace krantovar::scores

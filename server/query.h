@@ -1,0 +1,20 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace krantovar::scores {
+
+using Query = std::vector<std::pair<std::string, std::string>>;
+
+// The parameters of a query string ("version&prg=Krantovar"), percent-decoded, '+' read as a
+// space; a name without '=' has an empty value. None for a broken %-escape, an empty name or a
+// name given twice: such a query is refused rather than guessed at.
+std::optional<Query> ParseQuery(std::string_view query);
+
+// The value of `name`, or none when the query lacks it.
+std::optional<std::string> Value(const Query& query, std::string_view name);
+
+}  // namespace krantovar::scores

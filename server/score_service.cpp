@@ -1,0 +1,158 @@
+#include "server/score_service.h"
+
+#include <initializer_list>
+
+#include "server/query.h"
+#include "server/score_pages.h"
+#include "server/score_record.h"
+
+namespace krantovar::scores {
+
+namespace {
+
+constexpr std::string_view kScript = "/cgi/version.pl";
+constexpr std::string_view kJson = "/scores.json";
+constexpr std::string_view kProgram = "Krantovar";
+
+Answer Error(int status, const std::string& reason, const std::string& what) {
+  Answer a;
+  a.status = status;
+  a.body = "ERR " + reason;
+  a.note = what + ": " + reason;
+  return a;
+}
+
+// Only the parameters a request of this kind has, each at most once (ParseQuery saw to that).
+bool OnlyNames(const Query& query, std::initializer_list<std::string_view> names) {
+  for (const auto& [name, value] : query) {
+    bool known = false;
+    for (const std::string_view n : names) known = known || name == n;
+    if (!known) return false;
+  }
+  return true;
+}
+
+bool Flag(const Query& query, std::string_view name) {
+  const auto value = Value(query, name);
+  return value && value->empty();
+}
+
+// Equal texts in a time that does not tell how much of a guess was right.
+bool SameKey(std::string_view a, std::string_view b) {
+  unsigned char diff = a.size() == b.size() ? 0 : 1;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    diff |= static_cast<unsigned char>(a[i] ^ (i < b.size() ? b[i] : 0));
+  return diff == 0;
+}
+
+// Pages are plain tables: nothing runs, nothing loads from elsewhere.
+void AddPageHeaders(Answer& a) {
+  a.headers = {{"Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'"},
+               {"Cache-Control", "no-cache"}};
+}
+
+}  // namespace
+
+ScoreService::ScoreService(ScoreStore& store, const Clock& clock, ServiceSettings settings,
+                           OneTimeValues::Random random)
+    : store_(store),
+      clock_(clock),
+      settings_(std::move(settings)),
+      oneTime_(clock, settings_.oneTimeLifetime, settings_.maxOutstanding, std::move(random)),
+      versionLimit_(clock, settings_.ratePerMinute),
+      submitLimit_(clock, settings_.ratePerMinute) {}
+
+Answer ScoreService::Handle(std::string_view target, const std::string& address) {
+  if (target.size() > settings_.maxTarget) return Error(414, "request too long", "request");
+  const std::size_t mark = target.find('?');
+  const std::string_view path = target.substr(0, mark);
+  const std::string_view query = mark == std::string_view::npos ? "" : target.substr(mark + 1);
+  try {
+    if (path == kScript) return Script(query, address);
+    if (path == kJson) return Json();
+  } catch (const std::exception& e) {
+    // The reason goes to the log only; the client learns no more than that it failed.
+    return Error(500, "server error", std::string("failed: ") + e.what());
+  }
+  return Error(404, "not found", "request");
+}
+
+Answer ScoreService::Script(std::string_view rawQuery, const std::string& address) {
+  const auto query = ParseQuery(rawQuery);
+  if (!query) return Error(400, "bad query", "request");
+  if (Value(*query, "prg") != std::string(kProgram))
+    return Error(400, "unknown program", "request");
+  const bool version = Flag(*query, "version"), submit = Flag(*query, "hs"),
+             show = Flag(*query, "show");
+  if (version + submit + show != 1) return Error(400, "bad query", "request");
+  if (version) {
+    if (!OnlyNames(*query, {"version", "prg"})) return Error(400, "bad query", "version");
+    return Version(address);
+  }
+  if (submit) {
+    const auto inf = Value(*query, "inf");
+    if (!OnlyNames(*query, {"hs", "prg", "inf"}) || !inf)
+      return Error(400, "bad query", "submission");
+    return Submit(*inf, address);
+  }
+  if (!OnlyNames(*query, {"show", "prg", "type"})) return Error(400, "bad query", "page");
+  const auto type = Value(*query, "type");
+  if (type && *type != "0") return Error(400, "bad type", "page");
+  return Page();
+}
+
+Answer ScoreService::Version(const std::string& address) {
+  if (!versionLimit_.Allow(address)) return Error(429, "too many requests", "version");
+  const auto value = oneTime_.Issue();
+  if (!value) return Error(503, "busy", "version");
+  // The game takes the fifth field as the value to send back; the others say which program
+  // and protocol this is and how many seconds the value lasts.
+  Answer a;
+  a.body = "OK|" + std::string(kProgram) + "|1|" +
+           std::to_string(settings_.oneTimeLifetime.count()) + "|" + *value + "|";
+  a.note = "version: issued";
+  return a;
+}
+
+Answer ScoreService::Submit(const std::string& encoded, const std::string& address) {
+  if (!submitLimit_.Allow(address)) return Error(429, "too many requests", "submission");
+  const RecordCheck check = CheckRecord(encoded);
+  if (!check.error.empty()) return Error(400, check.error, "submission");
+  const Submission& s = check.submission;
+  // The key before the one-time value: a record with a wrong key must not use up a value.
+  if (settings_.key.empty() || !SameKey(s.key, settings_.key))
+    return Error(403, "wrong key", "submission");
+  if (!oneTime_.Redeem(s.oneTimeValue)) return Error(403, "stale one-time value", "submission");
+  NewScore score;
+  score.name = s.name;
+  score.country = s.country;
+  score.score = s.score;
+  score.createdUnix =
+      std::chrono::duration_cast<std::chrono::seconds>(clock_.Wall().time_since_epoch()).count();
+  const std::int64_t id = store_.Add(score);
+  Answer a;
+  a.body = "OK";
+  a.note = "submission: stored id=" + std::to_string(id) + " name=" + s.name +
+           " score=" + std::to_string(s.score);
+  return a;
+}
+
+Answer ScoreService::Page() {
+  Answer a;
+  a.contentType = "text/html; charset=utf-8";
+  a.body = ScoresHtml(store_.Best(settings_.tableSize));
+  AddPageHeaders(a);
+  a.note = "page";
+  return a;
+}
+
+Answer ScoreService::Json() {
+  Answer a;
+  a.contentType = "application/json";
+  a.body = ScoresJson(store_.Best(settings_.tableSize));
+  AddPageHeaders(a);
+  a.note = "json";
+  return a;
+}
+
+}  // namespace krantovar::scores

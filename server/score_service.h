@@ -1,0 +1,67 @@
+#pragma once
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "server/clock.h"
+#include "server/one_time_values.h"
+#include "server/rate_limit.h"
+#include "server/score_store.h"
+
+namespace krantovar::scores {
+
+struct ServiceSettings {
+  // The value every score record must carry in its key field.
+  std::string key;
+  // Version requests and submissions, each, per address and minute; 0 for no limit.
+  int ratePerMinute = 30;
+  std::chrono::seconds oneTimeLifetime{600};
+  // Live one-time values at most (a flood of version requests must not grow the memory).
+  std::size_t maxOutstanding = 100'000;
+  // The longest request target (path and query) taken.
+  std::size_t maxTarget = 1024;
+  int tableSize = 100;
+};
+
+struct Answer {
+  int status = 200;
+  std::string contentType = "text/plain; charset=utf-8";
+  std::string body;
+  std::vector<std::pair<std::string, std::string>> headers;
+  // What the request was and what became of it, for the log: never the key, never `inf`.
+  std::string note;
+};
+
+// The score server's answers, without the HTTP plumbing: a request target and the client's
+// address in, an answer out. Safe to call from several threads.
+//
+//   /cgi/version.pl?version&prg=Krantovar         "OK|Krantovar|1|600|<one-time value>|"
+//   /cgi/version.pl?hs&prg=Krantovar&inf=<record> "OK", or "ERR <reason>"
+//   /cgi/version.pl?prg=Krantovar&show&type=0     the best scores as a page
+//   /scores.json                                  the same as JSON
+class ScoreService {
+ public:
+  ScoreService(ScoreStore& store, const Clock& clock, ServiceSettings settings,
+               OneTimeValues::Random random = RandomToken);
+
+  Answer Handle(std::string_view target, const std::string& address);
+
+ private:
+  Answer Script(std::string_view query, const std::string& address);
+  Answer Version(const std::string& address);
+  Answer Submit(const std::string& encoded, const std::string& address);
+  Answer Page();
+  Answer Json();
+
+  ScoreStore& store_;
+  const Clock& clock_;
+  const ServiceSettings settings_;
+  OneTimeValues oneTime_;
+  RateLimiter versionLimit_;
+  RateLimiter submitLimit_;
+};
+
+}  // namespace krantovar::scores

@@ -1,0 +1,209 @@
+// The game against the real score server: krantovar-scores runs as its own process on
+// 127.0.0.1 with a fresh database, and the game, on its game-over screen, sends a qualifying
+// score through its own exchange code. A relay in between keeps the requests the game made,
+// so that its submission can be sent a second time.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "game_harness.h"
+#include "persist/score_server.h"
+#include "persist/text_codec.h"
+#include "platform/http.h"
+
+extern char** environ;
+
+using namespace krantovar;
+
+namespace {
+
+constexpr const char* kKey = "EndToEndKey7";
+
+// krantovar-scores on a free port, its log in a file; stopped with SIGTERM at the end.
+class ServerProcess {
+ public:
+  ServerProcess(const std::string& database, const std::string& log) {
+    int out[2];
+    if (pipe(out) != 0) return;
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&files, out[0]);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, log.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    // The key travels as the game's does: in the environment, never among the arguments.
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e)
+      if (!std::string(*e).starts_with("KRANTOVAR_SCORE_KEY=")) env.emplace_back(*e);
+    env.push_back(std::string("KRANTOVAR_SCORE_KEY=") + kKey);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = {KV_SCORES_BIN, "--port", "0", "--db", database};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, KV_SCORES_BIN, &files, nullptr, argv.data(), envp.data()) != 0)
+      pid_ = -1;
+    posix_spawn_file_actions_destroy(&files);
+    close(out[1]);
+    // "krantovar-scores: serving FILE on http://127.0.0.1:PORT/"
+    std::string line;
+    char c;
+    pollfd p{out[0], POLLIN, 0};
+    while (pid_ > 0 && poll(&p, 1, 10000) == 1 && read(out[0], &c, 1) == 1 && c != '\n') line += c;
+    close(out[0]);
+    const std::size_t colon = line.rfind(':');
+    if (colon != std::string::npos) port_ = std::atoi(line.c_str() + colon + 1);
+  }
+  ~ServerProcess() { Stop(); }
+  int Port() const { return port_; }
+  // Ends the server as systemd would; its exit code, -1 when it did not end normally.
+  int Stop() {
+    if (pid_ <= 0) return -1;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+// Passes every GET on to the server unchanged and keeps its target.
+class Relay {
+ public:
+  explicit Relay(int serverPort) : serverPort_(serverPort) {
+    server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+      {
+        const std::lock_guard lock(mutex_);
+        targets_.push_back(req.target);
+      }
+      const auto answer = Send(req.target);
+      res.status = answer ? answer->status : 502;
+      if (answer) res.set_content(answer->body, answer->get_header_value("Content-Type").c_str());
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    // Bound means listening: connections wait in the queue until the loop takes them.
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+  }
+  ~Relay() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string Address() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::vector<std::string> Targets() {
+    const std::lock_guard lock(mutex_);
+    return targets_;
+  }
+  // One request straight to the server, the target exactly as given.
+  httplib::Result Send(const std::string& target) const {
+    httplib::Client client("127.0.0.1", serverPort_);
+    client.set_url_encode(false);
+    return client.Get(target);
+  }
+
+ private:
+  int serverPort_;
+  int port_ = 0;
+  httplib::Server server_;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::vector<std::string> targets_;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+TEST(ScoreServerEndToEnd, TheGamesScoreReachesThePagesAndItsReplayIsRefused) {
+  kvtest::Game g;
+  const std::string log = (g.work.Path() / "server.log").string();
+  ServerProcess server((g.work.Path() / "scores.db").string(), log);
+  ASSERT_GT(server.Port(), 0) << ReadFile(log);
+  Relay relay(server.Port());
+
+  g.Start();
+  ASSERT_TRUE(g.StartTrace());
+  g.form.ScoreServer.Address = relay.Address();
+  g.form.ScoreServer.Key = kKey;
+
+  // The game-over screen with a qualifying score, past its delay: the name, the send box,
+  // then Enter, as a player does it.
+  g.form.Score = 4321;
+  g.form.SetScreen(ssGameOver);
+  g.Step();
+  g.Step(340);
+  ASSERT_TRUE(g.form.Flags.GameEnterName);
+  ASSERT_TRUE(g.form.Flags.GamegoEdit);
+  for (const char c : std::string("ANN")) g.Key(uint16_t(c));
+  g.Click(240, 390);
+  ASSERT_TRUE(g.form.Flags.GameSendResult);
+  g.Step();
+  g.Key(platform::vk::Return);
+  EXPECT_EQ(g.form.ScreenState, ssHighScore);
+  const std::string trace = g.TraceSince();
+  EXPECT_NE(trace.find("score server: score sent"), std::string::npos) << trace;
+  EXPECT_EQ(trace.find("Can't connect to server!"), std::string::npos);
+
+  const auto targets = relay.Targets();
+  ASSERT_EQ(targets.size(), 2u);
+  const std::string submission = targets[1];
+  ASSERT_TRUE(submission.starts_with("/cgi/version.pl?hs&prg=Krantovar&inf="));
+
+  // The page the high-score screen opens, and the JSON.
+  const platform::HttpClient http{platform::HttpClient::Options{}};
+  const auto page = http.Get(g.form.ScoresPage());
+  ASSERT_TRUE(page.Ok) << page.Error;
+  EXPECT_NE(page.Body.find("<tr><td class=\"n\">1</td><td>ANN</td><td></td>"
+                           "<td class=\"n\">4321</td>"),
+            std::string::npos)
+      << page.Body;
+  const std::string entry = "\"rank\":1,\"id\":1,\"name\":\"ANN\",\"country\":\"\",\"score\":4321,";
+  const auto json = http.Get(relay.Address() + "/scores.json");
+  ASSERT_TRUE(json.Ok) << json.Error;
+  EXPECT_NE(json.Body.find(entry), std::string::npos) << json.Body;
+
+  // The very same submission again is refused and changes nothing.
+  const auto replay = relay.Send(submission);
+  ASSERT_TRUE(replay);
+  EXPECT_EQ(replay->status, 403);
+  EXPECT_EQ(replay->body, "ERR stale one-time value");
+  const auto after = http.Get(relay.Address() + "/scores.json");
+  EXPECT_EQ(after.Body, json.Body);
+
+  // One log line per request, and neither the key, nor the record, nor the value in any.
+  EXPECT_EQ(server.Stop(), 0);
+  const std::string lines = ReadFile(log);
+  EXPECT_EQ(kvtest::Occurrences(lines, " GET /cgi/version.pl "), 4u) << lines;
+  EXPECT_EQ(kvtest::Occurrences(lines, " GET /scores.json "), 2u) << lines;
+  EXPECT_NE(lines.find("submission: stored id=1 name=ANN score=4321"), std::string::npos);
+  EXPECT_NE(lines.find("submission: stale one-time value"), std::string::npos);
+  const std::string inf = submission.substr(submission.find("inf=") + 4);
+  const std::string record = DecodeText(inf);
+  const std::size_t p = record.find("|p=") + 3;
+  const std::string value = record.substr(p, record.find('|', p) - p);
+  ASSERT_EQ(value.size(), 32u) << record;
+  EXPECT_EQ(lines.find(value), std::string::npos);
+  EXPECT_EQ(lines.find(kKey), std::string::npos);
+  EXPECT_EQ(lines.find(inf.substr(0, 16)), std::string::npos);
+  EXPECT_EQ(lines.find("inf="), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// The score server's database, its backup and removal, and its command line.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <fstream>
+#include <thread>
+
+#include "server/options.h"
+#include "server/sqlite_score_store.h"
+#include "server_fixture.h"
+
+using namespace krantovar::scores;
+
+namespace {
+
+std::string JournalMode(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* stmt = nullptr;
+  sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &stmt, nullptr);
+  std::string mode = sqlite3_step(stmt) == SQLITE_ROW
+                         ? reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))
+                         : "";
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return mode;
+}
+
+TEST(ScoreStore, ScoresOutliveTheProcessAndRemoveTakesOne) {
+  kvtest::TempFolder folder;
+  const std::string path = folder.File("scores.db");
+  std::int64_t ann = 0;
+  {
+    SqliteScoreStore store(path);
+    ann = store.Add({"Ann", "EE", 500, 1709294400});
+    store.Add({"Bob", "", 700, 1709294401});
+  }
+  EXPECT_EQ(JournalMode(path), "wal");
+  SqliteScoreStore store(path);
+  ASSERT_EQ(store.Count(), 2);
+  EXPECT_EQ(store.Best(1)[0].name, "Bob");
+  EXPECT_TRUE(store.Remove(ann));
+  EXPECT_FALSE(store.Remove(ann));
+  const auto left = store.Best(10);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].name, "Bob");
+}
+
+TEST(ScoreStore, ANonDatabaseFileIsRefusedUntouched) {
+  kvtest::TempFolder folder;
+  const std::string path = folder.File("notes.txt");
+  std::ofstream(path) << "not a database, and longer than a header would be: "
+                      << std::string(200, 'x');
+  EXPECT_THROW(SqliteScoreStore store(path), StoreError);
+  std::ifstream in(path);
+  std::string first;
+  std::getline(in, first);
+  EXPECT_TRUE(first.starts_with("not a database"));
+}
+
+TEST(ScoreStore, BackupIsAConsistentCopyWhileWritesGoOn) {
+  kvtest::TempFolder folder;
+  const std::string path = folder.File("scores.db"), copy = folder.File("copy.db");
+  SqliteScoreStore store(path);
+  for (int i = 0; i < 50; ++i) store.Add({"P" + std::to_string(i), "EE", i, 0});
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    for (int i = 0; !stop; ++i) store.Add({"W", "", i, 0});
+  });
+  BackupDatabase(path, copy);
+  stop = true;
+  writer.join();
+  EXPECT_EQ(JournalMode(copy), "delete");  // one standalone file
+  EXPECT_FALSE(std::filesystem::exists(copy + ".partial"));
+  SqliteScoreStore copied(copy);
+  const std::int64_t n = copied.Count();
+  EXPECT_GE(n, 50);
+  EXPECT_LE(n, store.Count());
+  // Every row of the copy is whole and in the original.
+  for (const StoredScore& s : copied.Best(1000)) EXPECT_TRUE(s.name == "W" || s.name[0] == 'P');
+}
+
+TEST(ScoreStore, ABackupOfAMissingDatabaseFailsAndCreatesNothing) {
+  kvtest::TempFolder folder;
+  EXPECT_THROW(BackupDatabase(folder.File("none.db"), folder.File("copy.db")), StoreError);
+  EXPECT_FALSE(std::filesystem::exists(folder.File("none.db")));
+  EXPECT_FALSE(std::filesystem::exists(folder.File("copy.db")));
+}
+
+struct CommandCase {
+  std::vector<std::string> args;
+  Command::Kind kind;
+  std::string error;  // the start of the expected error, "" for none
+};
+
+TEST(ServerCommandLine, SettingsAndSubcommands) {
+  const CommandCase cases[] = {
+      {{}, Command::Kind::Serve, ""},
+      {{"--help"}, Command::Kind::Help, ""},
+      {{"--port", "0", "--listen", "::1", "--db", "/tmp/x.db", "--rate-limit", "0"},
+       Command::Kind::Serve,
+       ""},
+      {{"backup", "copy.db", "--db", "s.db"}, Command::Kind::Backup, ""},
+      {{"remove", "17"}, Command::Kind::Remove, ""},
+      {{"--key", "secret"}, Command::Kind::Serve, "the key is not taken from the command line"},
+      {{"--key=secret"}, Command::Kind::Serve, "the key is not taken from the command line"},
+      {{"--port", "65536"}, Command::Kind::Serve, "bad port"},
+      {{"--port"}, Command::Kind::Serve, "--port needs a value"},
+      {{"--rate-limit", "-1"}, Command::Kind::Serve, "bad rate limit"},
+      {{"--db", ""}, Command::Kind::Serve, "--db needs a file name"},
+      {{"backup"}, Command::Kind::Backup, "backup needs a FILE"},
+      {{"remove", "x"}, Command::Kind::Remove, "not a score id"},
+      {{"remove", "0"}, Command::Kind::Remove, "not a score id"},
+      {{"remove", "3", "--port", "1"}, Command::Kind::Remove, "unknown argument: --port"},
+      {{"serve"}, Command::Kind::Serve, "unknown argument: serve"},
+  };
+  for (const CommandCase& c : cases) {
+    std::string joined;
+    for (const auto& a : c.args) joined += a + " ";
+    SCOPED_TRACE(joined);
+    const Command command = ParseCommandLine(c.args);
+    EXPECT_EQ(command.kind, c.kind);
+    EXPECT_TRUE(command.error.starts_with(c.error)) << command.error;
+    EXPECT_EQ(command.error.empty(), c.error.empty()) << command.error;
+  }
+  const Command serve = ParseCommandLine({"--port", "0", "--db", "/tmp/x.db"});
+  EXPECT_EQ(serve.port, 0);
+  EXPECT_EQ(serve.listen, "127.0.0.1");
+  EXPECT_EQ(serve.ratePerMinute, 30);
+  EXPECT_EQ(serve.database, "/tmp/x.db");
+  EXPECT_EQ(ParseCommandLine({"remove", "17"}).removeId, 17);
+  EXPECT_EQ(ParseCommandLine({}).database, "scores.db");
+}
+
+TEST(ServerCommandLine, TheKeyComesFromItsFileOrTheEnvironment) {
+  kvtest::TempFolder folder;
+  const std::string file = folder.File("key");
+  std::ofstream(file) << "FromFile\nsecond line\n";
+  const std::string bar = folder.File("bar");
+  const std::string tooLong(65, 'k');
+  std::ofstream(bar) << "a|b\n";
+  struct Case {
+    std::string keyFile;
+    const char* environment;
+    std::string key;
+    std::string error;
+  };
+  const Case cases[] = {
+      {file, "FromEnv", "FromFile", ""},
+      {"", "FromEnv", "FromEnv", ""},
+      {"", nullptr, "", "no key"},
+      {"", "", "", "no key"},
+      {folder.File("missing"), "FromEnv", "", "cannot read the key file"},
+      {bar, nullptr, "", "the key may hold only"},
+      {"", "with space", "", "the key may hold only"},
+      {"", tooLong.c_str(), "", "the key is longer than 64"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keyFile + " / " + (c.environment ? c.environment : "unset"));
+    const KeyResult r = LoadKey(c.keyFile, c.environment);
+    EXPECT_EQ(r.key, c.key);
+    EXPECT_TRUE(r.error.starts_with(c.error)) << r.error;
+    EXPECT_EQ(r.error.empty(), c.error.empty());
+  }
+}
+
+}  // namespace
