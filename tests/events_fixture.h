@@ -6,9 +6,9 @@
 #include <typeinfo>
 #include <vector>
 
-#include "events/propast.h"
 #include "platform/clock.h"
 #include "platform/random.h"
+#include "race/propast.h"
 #include "race_fixture.h"
 
 namespace kvtest {

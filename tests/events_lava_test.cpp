@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "events/boom.h"
-#include "events/index_icons.h"
-#include "events/meteorit.h"
-#include "events/nitro_car.h"
-#include "events/pickups.h"
-#include "events/propast_plus.h"
-#include "events/sled_meteorita.h"
 #include "events_fixture.h"
+#include "race/boom.h"
+#include "race/index_icons.h"
+#include "race/meteorit.h"
+#include "race/nitro_car.h"
+#include "race/pickups.h"
+#include "race/propast_plus.h"
+#include "race/sled_meteorita.h"
 
 using namespace krantovar;
 

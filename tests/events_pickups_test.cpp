@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "events/boom.h"
-#include "events/bullet.h"
-#include "events/guns_car.h"
-#include "events/index_gorod.h"
-#include "events/index_icons.h"
-#include "events/nitro_car.h"
-#include "events/pickups.h"
-#include "events/race_frame.h"
-#include "events/sled_meteorita.h"
 #include "events_fixture.h"
+#include "race/boom.h"
+#include "race/bullet.h"
+#include "race/guns_car.h"
+#include "race/index_gorod.h"
+#include "race/index_icons.h"
+#include "race/nitro_car.h"
+#include "race/pickups.h"
+#include "race/race_frame.h"
+#include "race/sled_meteorita.h"
 
 using namespace krantovar;
 namespace vk = platform::vk;

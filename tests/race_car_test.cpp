@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "events/guns_car.h"
-#include "events/sled_meteorita.h"
+#include "race/guns_car.h"
+#include "race/sled_meteorita.h"
 #include "race_fixture.h"
 
 using namespace krantovar;

@@ -7,10 +7,10 @@
 #include <typeinfo>
 #include <vector>
 
-#include "events/index_gorod.h"
 #include "game_harness.h"
 #include "platform/input.h"
 #include "race/car.h"
+#include "race/index_gorod.h"
 #include "race/road.h"
 
 namespace kvtest {

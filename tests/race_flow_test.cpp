@@ -7,8 +7,8 @@
 #include <typeinfo>
 #include <vector>
 
-#include "events/index_gorod.h"
-#include "events/propast.h"
+#include "race/index_gorod.h"
+#include "race/propast.h"
 #include "race_fixture.h"
 
 using namespace krantovar;

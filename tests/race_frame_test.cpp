@@ -1,6 +1,6 @@
 // The race frame: engine sounds, standstill count, hand brake, distance, nitro hold, the
 // random rolls and spawn table, and the head-up display's texts and banners.
-#include "events/race_frame.h"
+#include "race/race_frame.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <typeinfo>
 #include <vector>
 
-#include "events/pickups.h"
 #include "platform/clock.h"
 #include "platform/random.h"
+#include "race/pickups.h"
 #include "race_fixture.h"
 
 using namespace krantovar;

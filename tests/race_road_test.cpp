@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "events/boom.h"
+#include "race/boom.h"
 #include "race_fixture.h"
 
 using namespace krantovar;

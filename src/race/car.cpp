@@ -3,10 +3,10 @@
 #include <cstdlib>
 
 #include "app/main_form.h"
-#include "events/guns_car.h"
-#include "events/sled_meteorita.h"
 #include "platform/numbers.h"
+#include "race/guns_car.h"
 #include "race/road.h"
+#include "race/sled_meteorita.h"
 
 namespace krantovar {
 

@@ -1,10 +1,10 @@
 // Race set-up and level flow: entering and leaving the race, the levels, the lives, the level
 // timers and the way into the game-over screen.
 #include "app/main_form.h"
-#include "events/index_gorod.h"
-#include "events/propast.h"
 #include "platform/numbers.h"
 #include "race/car.h"
+#include "race/index_gorod.h"
+#include "race/propast.h"
 #include "race/road.h"
 
 namespace krantovar {

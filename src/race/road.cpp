@@ -1,7 +1,7 @@
 #include "race/road.h"
 
 #include "app/main_form.h"
-#include "events/boom.h"
+#include "race/boom.h"
 #include "race/car.h"
 
 namespace krantovar {

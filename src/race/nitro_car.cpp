@@ -1,4 +1,4 @@
-#include "events/nitro_car.h"
+#include "race/nitro_car.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
-#include "events/propast_plus.h"
+#include "race/propast_plus.h"
 
 #include "app/main_form.h"
-#include "events/meteorit.h"
 #include "race/car.h"
+#include "race/meteorit.h"
 
 namespace krantovar {
 

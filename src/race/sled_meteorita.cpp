@@ -1,4 +1,4 @@
-#include "events/sled_meteorita.h"
+#include "race/sled_meteorita.h"
 
 #include "app/main_form.h"
 

@@ -1,5 +1,5 @@
 #include "app/main_form.h"
-#include "events/bullet.h"
+#include "race/bullet.h"
 
 namespace krantovar {
 

@@ -1,12 +1,12 @@
-#include "events/pickups.h"
+#include "race/pickups.h"
 
 #include <utility>
 
 #include "app/main_form.h"
-#include "events/guns_car.h"
-#include "events/index_icons.h"
-#include "events/nitro_car.h"
 #include "race/car.h"
+#include "race/guns_car.h"
+#include "race/index_icons.h"
+#include "race/nitro_car.h"
 
 namespace krantovar {
 

@@ -1,15 +1,15 @@
 // The race screen's work of every tick after the sprites have moved: drawing, the level end,
 // the engine sounds, the hand brake, the distance, the random spawns and the head-up display.
-#include "events/race_frame.h"
+#include "race/race_frame.h"
 
 #include <algorithm>
 #include <string>
 
 #include "app/main_form.h"
-#include "events/pickups.h"
-#include "events/sled_meteorita.h"
 #include "platform/numbers.h"
+#include "race/pickups.h"
 #include "race/road.h"
+#include "race/sled_meteorita.h"
 
 namespace krantovar {
 

@@ -1,4 +1,4 @@
-#include "events/boom.h"
+#include "race/boom.h"
 
 #include "app/main_form.h"
 

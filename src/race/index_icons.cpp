@@ -1,4 +1,4 @@
-#include "events/index_icons.h"
+#include "race/index_icons.h"
 
 #include "app/main_form.h"
 #include "platform/numbers.h"

@@ -1,4 +1,4 @@
-#include "events/guns_car.h"
+#include "race/guns_car.h"
 
 #include "app/main_form.h"
 

@@ -1,14 +1,14 @@
-#include "events/propast.h"
+#include "race/propast.h"
 
 #include <cstdlib>
 
 #include "app/main_form.h"
-#include "events/boom.h"
-#include "events/index_icons.h"
-#include "events/meteorit.h"
-#include "events/propast_plus.h"
 #include "platform/numbers.h"
+#include "race/boom.h"
 #include "race/car.h"
+#include "race/index_icons.h"
+#include "race/meteorit.h"
+#include "race/propast_plus.h"
 #include "race/road.h"
 
 namespace krantovar {

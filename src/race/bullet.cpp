@@ -1,7 +1,7 @@
-#include "events/bullet.h"
+#include "race/bullet.h"
 
 #include "app/main_form.h"
-#include "events/boom.h"
+#include "race/boom.h"
 #include "race/road.h"
 
 namespace krantovar {

@@ -1,11 +1,11 @@
-#include "events/meteorit.h"
+#include "race/meteorit.h"
 
 #include "app/main_form.h"
-#include "events/boom.h"
-#include "events/sled_meteorita.h"
 #include "platform/numbers.h"
+#include "race/boom.h"
 #include "race/car.h"
 #include "race/road.h"
+#include "race/sled_meteorita.h"
 
 namespace krantovar {
 

@@ -1,4 +1,4 @@
-#include "events/index_gorod.h"
+#include "race/index_gorod.h"
 
 #include "app/main_form.h"
 
