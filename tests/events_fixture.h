@@ -48,7 +48,7 @@ struct EventsGame : RaceGame {
   // Makes a sprite and puts its top-left corner at (x, y).
   template <class T, class... Args>
   T* Place(double x, double y, Args&&... args) {
-    T* s = form.SpriteEngine.Add<T>(form, std::forward<Args>(args)...);
+    T* s = form.SpriteEngine.Add<T>(form.World, std::forward<Args>(args)...);
     s->X = x;
     s->Y = y;
     return s;

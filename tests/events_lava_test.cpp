@@ -229,7 +229,7 @@ TEST_P(SinkTest, CaughtCarSinksUntilTheLavaBodyEndsTheLife) {
   ASSERT_TRUE(g.R().CarCaught);
   // The nitro is over: no flames, no icon, the speed stays -1.
   EXPECT_FALSE(g.R().NitroActive);
-  EXPECT_FALSE(g.form.Timer_Nitro.Enabled());
+  EXPECT_FALSE(g.form.World.Timer_Nitro.Enabled());
   EXPECT_EQ(g.R().NitroTicks, 0);
   EXPECT_EQ(g.R().Speed, -1);
   g.Step();
@@ -356,7 +356,7 @@ TEST(Lava, PieceOneComesAndGoesWhileTheEdgeIsBelow300) {
 
 TEST(Lava, PieceOneSwallowsSilentlyAndLetsMeteoritesBy) {
   EventsGame g;
-  g.form.Level = 2;
+  g.form.World.Level = 2;
   g.Car().Y = 5;
   g.Lava().Y = 250;
   g.Step();  // piece 1 is made
@@ -390,7 +390,7 @@ class SwallowTest : public ::testing::TestWithParam<SwallowCase> {};
 TEST_P(SwallowTest, BurnsReplacesAndThrowsMeteorites) {
   const SwallowCase& c = GetParam();
   EventsGame g;
-  g.form.Level = c.level;
+  g.form.World.Level = c.level;
   g.R().MeteorOdds = 0;  // every roll throws
   g.R().Speed = c.speed;
   g.R().Distance = g.R().LevelLength - c.remaining;
@@ -452,8 +452,8 @@ class OddsTest : public ::testing::TestWithParam<OddsCase> {};
 TEST_P(OddsTest, MeteoritesPerSwallowedObject) {
   const OddsCase& c = GetParam();
   EventsGame g;
-  while (g.form.Level < c.level) g.form.NextLevel();
-  g.form.Timer_LevelTimer();
+  while (g.form.World.Level < c.level) g.form.World.NextLevel();
+  g.form.World.Timer_Level.OnTimer();
   g.ClearRoadKeepLava();
   g.R().StartGrace = false;
   g.R().Speed = 1;
@@ -483,7 +483,7 @@ TEST(Meteorite, AimedNearTheCarAndMostlyMovedOffItsColumn) {
   for (int i = 0; i < 600; ++i) {
     g.clock.Advance(1);  // each meteorite reseeds from the clock
     g.TakeSounds();
-    auto* m = g.form.SpriteEngine.Add<TMeteorit>(g.form);
+    auto* m = g.form.SpriteEngine.Add<TMeteorit>(g.form.World);
     EXPECT_EQ(g.TakeSounds(), std::vector<std::string>{"meteorCreate"});
     EXPECT_EQ(m->Y, 500);
     EXPECT_EQ(m->Z, 10);
@@ -512,7 +512,7 @@ TEST(Meteorite, SpreadZeroAimsAtTheCarOrJustRightOfIt) {
   int atCar = 0, right = 0;
   for (int i = 0; i < 300; ++i) {
     g.clock.Advance(1);
-    auto* m = g.form.SpriteEngine.Add<TMeteorit>(g.form);
+    auto* m = g.form.SpriteEngine.Add<TMeteorit>(g.form.World);
     if (m->X == 300) ++atCar;
     if (m->X == g.R().CarX + 95) ++right;
     m->Kill();
@@ -538,7 +538,7 @@ class FlightTest : public ::testing::TestWithParam<FlightCase> {};
 TEST_P(FlightTest, HarmlessOnLevel2LandsAndHitsFromLevel3) {
   const FlightCase& c = GetParam();
   EventsGame g;
-  g.form.Level = c.level;
+  g.form.World.Level = c.level;
   g.Step();
   const double carX = g.Car().X;
   const double farX = carX > 400 ? 150 : 650;  // a column the car is not in
@@ -595,7 +595,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Meteorite, KnockedOutTrafficIsInvisibleButStillInTheWay) {
   EventsGame g;
-  g.form.Level = 3;
+  g.form.World.Level = 3;
   g.Step();
   const double carX = g.Car().X;
   auto* wall = g.Place<TWallSprite>(carX, 200);
@@ -619,7 +619,7 @@ TEST(Meteorite, KnockedOutTrafficIsInvisibleButStillInTheWay) {
 TEST(Meteorite, HurtsTheCarEvenDuringGraceAndWhenCaught) {
   for (bool caught : {false, true}) {
     EventsGame g;
-    g.form.Level = 4;
+    g.form.World.Level = 4;
     g.Step();
     g.R().StartGrace = !caught;
     g.R().CarCaught = caught;

@@ -70,7 +70,7 @@ TEST_P(EffectTest, CollectedByTheCar) {
   PickupGame g;
   g.R().Health = c.health;
   g.R().Speed = 4;
-  g.form.Score = 1000;
+  g.form.World.Score = 1000;
   platform::TSprite* p = Make(g, c.kind);
   g.TakeSounds();
   g.Step();
@@ -78,7 +78,7 @@ TEST_P(EffectTest, CollectedByTheCar) {
   const auto sounds = g.TakeSounds();
   EXPECT_EQ(kvtest::EventsGame::Count(sounds, c.sound), 1);
   EXPECT_EQ(g.R().Lives, c.lives);
-  EXPECT_EQ(g.form.Score, 1000 + c.score);
+  EXPECT_EQ(g.form.World.Score, 1000 + c.score);
   EXPECT_EQ(g.R().Health, c.healthAfter);
   EXPECT_EQ(g.R().Speed, c.speedAfter);
 }
@@ -102,7 +102,7 @@ TEST(Pickup, OnlyTheCarCollects) {
   g.Place<TBoomSprite>(262, 100, 252.0, 100.0);
   g.Step();
   EXPECT_TRUE(g.Alive(bonus));
-  EXPECT_EQ(g.form.Score, 0);
+  EXPECT_EQ(g.form.World.Score, 0);
 }
 
 struct LeaveCase {
@@ -163,7 +163,7 @@ TEST(Gun, FirstPickupMakesTheIconTheSecondOnlyMoreShotsAndAnotherGun) {
   EXPECT_EQ(g.R().Ammo, 10);
   EXPECT_EQ(g.Live<TIndexGuns>().size(), 1u);
   EXPECT_EQ(g.Live<TGunsCar>().size(), 2u);
-  EXPECT_EQ(g.form.Score, 40);
+  EXPECT_EQ(g.form.World.Score, 40);
 }
 
 TEST(Gun, LastShotClearsTheGunAndItsIconGoesNextTick) {
@@ -175,14 +175,14 @@ TEST(Gun, LastShotClearsTheGunAndItsIconGoesNextTick) {
   EXPECT_EQ(g.R().Ammo, 0);
   EXPECT_FALSE(g.R().GunsLoaded);
   EXPECT_TRUE(g.R().BulletFlying);
-  EXPECT_EQ(g.form.Score, 20 + 5);
+  EXPECT_EQ(g.form.World.Score, 20 + 5);
   EXPECT_EQ(g.TakeSounds(), std::vector<std::string>{"shoot"});
   EXPECT_EQ(g.Live<TIndexGuns>().size(), 1u);
   g.Step();
   EXPECT_TRUE(g.Live<TIndexGuns>().empty());
   EXPECT_TRUE(g.Live<TGunsCar>().empty());
   // The HUD no longer writes a count beside the icon.
-  const auto hud = RaceHudTexts(g.form, 5000, [](const std::string&, int) { return 10; });
+  const auto hud = RaceHudTexts(g.form.World, 5000, [](const std::string&, int) { return 10; });
   for (const HudText& t : hud) EXPECT_NE(t.Color, platform::clNavy) << t.Text;
 }
 
@@ -216,7 +216,7 @@ TEST(Gun, BulletPassesOpeningTrafficAndRoadsideAndDestroysTraffic) {
   auto* first = g.Place<TFirstWallSprite>(x, 250, 250.0);
   auto* post = g.Place<TStolb>(x + 5, 150);
   auto* wall = g.Place<TWallSprite>(x, -20);
-  g.form.Score = 0;
+  g.form.World.Score = 0;
   g.Fire();
   g.TakeSounds();
   double bulletY = 0, bulletX = 0;
@@ -231,7 +231,7 @@ TEST(Gun, BulletPassesOpeningTrafficAndRoadsideAndDestroysTraffic) {
   EXPECT_TRUE(g.Alive(first));
   EXPECT_TRUE(g.Alive(post));
   EXPECT_FALSE(g.R().BulletFlying);
-  EXPECT_EQ(g.form.Score, 5 + 20);
+  EXPECT_EQ(g.form.World.Score, 5 + 20);
   EXPECT_EQ(kvtest::EventsGame::Count(g.TakeSounds(), "boom"), 1);
   const auto booms = g.Live<TBoomSprite>();
   ASSERT_EQ(booms.size(), 1u);
@@ -271,7 +271,7 @@ TEST(Nitro, FiveTimerTicksAtSpeed15ThenTheSavedSpeed) {
   EXPECT_TRUE(g.R().NitroActive);
   EXPECT_EQ(g.R().Speed, 15);
   EXPECT_EQ(g.R().NitroSavedSpeed, 5);
-  EXPECT_TRUE(g.form.Timer_Nitro.Enabled());
+  EXPECT_TRUE(g.form.World.Timer_Nitro.Enabled());
   ASSERT_EQ(g.Live<TIndexNitro>().size(), 1u);
   EXPECT_EQ(g.R().NitroIconY, 220);
   ASSERT_EQ(g.Live<TNitroCar>().size(), 1u);
@@ -295,7 +295,7 @@ TEST(Nitro, FiveTimerTicksAtSpeed15ThenTheSavedSpeed) {
   EXPECT_GE(g.clock.Milliseconds() - start, 5000u);
   EXPECT_LE(g.clock.Milliseconds() - start, 5015u);
   EXPECT_EQ(g.R().Speed, 5);
-  EXPECT_FALSE(g.form.Timer_Nitro.Enabled());
+  EXPECT_FALSE(g.form.World.Timer_Nitro.Enabled());
   g.Step();
   EXPECT_TRUE(g.Live<TNitroCar>().empty());
   EXPECT_TRUE(g.Live<TIndexNitro>().empty());
@@ -331,7 +331,7 @@ TEST(Nitro, CraterEndsItAndTakesTheFlamesAndTheIcon) {
   crater->Y = g.Car().Y + 16;
   g.Step();
   EXPECT_FALSE(g.R().NitroActive);
-  EXPECT_FALSE(g.form.Timer_Nitro.Enabled());
+  EXPECT_FALSE(g.form.World.Timer_Nitro.Enabled());
   EXPECT_EQ(g.R().NitroTicks, 0);
   EXPECT_EQ(g.R().Speed, 1);
   g.Step();
@@ -427,7 +427,7 @@ TEST_P(SignTest, ZoomsOnePixelPerTickToWidth200) {
   EXPECT_NEAR(sign.X, 730 - 3.3 * grown, 1e-9);
   EXPECT_NEAR(sign.Y, 1.5 * grown, 1e-9);
   EXPECT_EQ(g.R().LevelEndStage, 3);  // the race frame starts the countdown at once
-  EXPECT_TRUE(g.form.Timer_LevCompl.Enabled());
+  EXPECT_TRUE(g.form.World.Timer_LevCompl.Enabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, SignTest,

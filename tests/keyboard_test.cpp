@@ -124,7 +124,7 @@ TEST_F(KeyboardTest, GameOverNameTakesTenCharactersWithoutDelay) {
 TEST_F(KeyboardTest, GameOverWithoutAQualifyingScoreWaitsForTheDelayThenLeaves) {
   ToScreen(ssGameOver);
   TMainForm& f = g.form;
-  f.Score = 50;
+  f.World.Score = 50;
   f.Timer1.SetEnabled(true);
   f.FormKeyDown(platform::vk::Return, {});
   EXPECT_EQ(f.ScreenState, ssGameOver);

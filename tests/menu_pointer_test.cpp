@@ -125,7 +125,7 @@ TEST_P(RaceExitTest, ConfirmingTheExitInTheRaceLeadsByTheScore) {
   g.Step(200);  // past the level intro
   g.Key(platform::vk::Escape);
   ASSERT_TRUE(g.form.Flags.GameMainExit);
-  g.form.Score = GetParam().score;
+  g.form.World.Score = GetParam().score;
   Click(300, 360, MouseButton::Right);  // any button answers in the race
   EXPECT_FALSE(g.form.Flags.GameMainExit);
   EXPECT_EQ(g.form.ScreenState, GetParam().expected);
@@ -139,11 +139,11 @@ INSTANTIATE_TEST_SUITE_P(Scores, RaceExitTest,
 TEST_F(PointerTest, DecliningTheExitInTheRaceDrivesOnAtOnce) {
   g.Key(platform::vk::Return);
   g.Step(200);
-  ASSERT_TRUE(g.form.Race.RaceRunning);
+  ASSERT_TRUE(g.form.World.Race.RaceRunning);
   g.Key(platform::vk::Escape);
-  EXPECT_FALSE(g.form.Race.RaceRunning);
+  EXPECT_FALSE(g.form.World.Race.RaceRunning);
   Click(450, 360);
-  EXPECT_TRUE(g.form.Race.RaceRunning);
+  EXPECT_TRUE(g.form.World.Race.RaceRunning);
   EXPECT_EQ(g.form.ScreenState, ssRace);
 }
 

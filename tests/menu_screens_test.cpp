@@ -322,7 +322,7 @@ class GameOverTest : public ScreensTest {
  protected:
   // The game-over screen with a score, past its five-second delay when asked.
   void Enter(int32_t score, bool pastDelay) {
-    g.form.Score = score;
+    g.form.World.Score = score;
     g.form.SetScreen(ssGameOver);
     g.Step();
     if (pastDelay) g.Step(340);

@@ -215,7 +215,7 @@ class SubmitScoreTest : public ::testing::Test {
     s.ConnectTimeoutMs = 1000;
     s.TotalTimeoutMs = 400;
     s.MaxAnswerBytes = 1000;
-    g.form.Score = 4321;
+    g.form.World.Score = 4321;
     g.form.Edit1 = "EE";
     g.form.Edit2 = "Ann";
   }

@@ -72,7 +72,7 @@ TEST(Car, StartsAfterTheIntroOnThe32ndTickAndTopsOutAt14) {
   g.ClearRoad();
   g.Hold(vk::Up);
   // Nothing moves during the intro, however long up is held.
-  while (g.form.Timer_Level.Enabled()) g.Drive(1);
+  while (g.form.World.Timer_Level.Enabled()) g.Drive(1);
   EXPECT_EQ(g.R().Speed, 0);
   EXPECT_TRUE(g.R().RaceRunning);
   // The intro ended between two passes: the 32nd race tick after it makes the first step.
@@ -358,7 +358,7 @@ TEST_P(FlyOffTest, RisesFastestHalfwayThroughTheCountdown) {
   CarFixture g;
   g.R().Distance = g.R().LevelLength;  // the level is complete
   g.R().LevelEndStage = 3;
-  g.form.Timer_LevCompl.SetEnabled(true);
+  g.form.World.Timer_LevCompl.SetEnabled(true);
   g.R().LevelCompleteTicks = static_cast<uint8_t>(GetParam().ticks);
   const double y = g.Car().Y;
   g.Drive(1);
@@ -374,7 +374,7 @@ TEST(Car, PuddleBecomesASplashThatThrowsTheCarSideways) {
   CarFixture g;
   TCarSprite& car = g.Car();
   car.X = 298;
-  auto* puddle = g.form.SpriteEngine.Add<TLuja>(g.form);
+  auto* puddle = g.form.SpriteEngine.Add<TLuja>(g.form.World);
   puddle->X = 300;
   puddle->Y = 380;
   g.Step();  // the car meets the puddle: splash made at puddle x + 10
@@ -406,7 +406,7 @@ TEST_P(SplashTest, ThrowsPastTheSplashByUpToTheSpeed) {
   car.X = c.carX;
   g.R().Speed = c.speed;
   // Made before the step, so it scrolls after the car has met it.
-  g.form.SpriteEngine.Add<TLujaUje>(g.form, 290, c.splashY);  // at x 300, 70 wide
+  g.form.SpriteEngine.Add<TLujaUje>(g.form.World, 290, c.splashY);  // at x 300, 70 wide
   const double y = car.Y;
   g.Step();
   EXPECT_GE(car.X, c.minX);
@@ -445,13 +445,13 @@ TEST_P(CraterTest, DeepCraterSlowsTheCarAndEndsTheNitro) {
   g.R().Distance = -100000;
   g.R().NitroActive = true;
   g.R().NitroTicks = 2;
-  g.form.Timer_Nitro.SetEnabled(true);
-  auto* crater = g.form.SpriteEngine.Add<TSledMeteoritaSprite>(g.form, 0, 0);
+  g.form.World.Timer_Nitro.SetEnabled(true);
+  auto* crater = g.form.SpriteEngine.Add<TSledMeteoritaSprite>(g.form.World, 0, 0);
   crater->X = g.Car().X;
   crater->Y = g.Car().Y + c.craterBelowCar;
   g.Step();
   EXPECT_EQ(g.R().NitroActive, !c.slowed);
-  EXPECT_EQ(g.form.Timer_Nitro.Enabled(), !c.slowed);
+  EXPECT_EQ(g.form.World.Timer_Nitro.Enabled(), !c.slowed);
   // The frame holds a running nitro at 15; the crater's 1 stays.
   EXPECT_EQ(g.R().Speed, c.slowed ? 1 : 15);
 }
@@ -467,7 +467,7 @@ TEST(Car, GunOnTheRoofGoesWhenTheGunIsEmpty) {
     g.R().CarX = g.Car().X;
     g.R().CarY = g.Car().Y;
     g.R().GunsLoaded = loaded;
-    g.form.SpriteEngine.Add<TGunsCar>(g.form);
+    g.form.SpriteEngine.Add<TGunsCar>(g.form.World);
     g.Step();
     EXPECT_EQ(g.Live<TGunsCar>().size(), loaded ? 1u : 0u) << loaded;
   }

@@ -26,11 +26,11 @@ struct RaceGame : Game {
     Step();  // brings the clock to the first frame tick: from now on every step is a tick
     Key(platform::vk::Escape);  // splash -> main menu
     Key(platform::vk::Return);  // main menu -> race
-    if (skipIntro) form.Timer_LevelTimer();
+    if (skipIntro) form.World.Timer_Level.OnTimer();
     TakeSounds();
   }
 
-  krantovar::RaceState& R() { return form.Race; }
+  krantovar::RaceState& R() { return form.World.Race; }
 
   // The live sprites of a kind, in creation order.
   template <class T>

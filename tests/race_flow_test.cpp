@@ -24,8 +24,8 @@ TEST(RaceFlow, StartsLevel1WithThreeLivesAndATwoSecondIntro) {
   TMainForm& f = g.form;
   const RaceState& r = g.R();
   EXPECT_EQ(f.ScreenState, ssRace);
-  EXPECT_EQ(f.Level, 1);
-  EXPECT_EQ(f.Score, 0);
+  EXPECT_EQ(f.World.Level, 1);
+  EXPECT_EQ(f.World.Score, 0);
   EXPECT_EQ(r.Lives, 3);
   EXPECT_EQ(r.Health, 100);
   EXPECT_EQ(r.Speed, 0);
@@ -46,7 +46,7 @@ TEST(RaceFlow, StartsLevel1WithThreeLivesAndATwoSecondIntro) {
   EXPECT_NE(f.ImageList.LoadedFile().find("GraphicsMain.dxg"), std::string::npos);
   // The intro: nothing moves until Timer_Level fires 2000 ms after the start.
   EXPECT_FALSE(r.RaceRunning);
-  EXPECT_TRUE(f.Timer_Level.Enabled());
+  EXPECT_TRUE(f.World.Timer_Level.Enabled());
   const uint32_t start = g.clock.Milliseconds();
   g.Hold(platform::vk::Up);
   while (!r.RaceRunning) {
@@ -57,7 +57,7 @@ TEST(RaceFlow, StartsLevel1WithThreeLivesAndATwoSecondIntro) {
   const uint32_t elapsed = g.clock.Milliseconds() - start;
   EXPECT_GE(elapsed, 2000u);
   EXPECT_LE(elapsed, 2015u);
-  EXPECT_FALSE(f.Timer_Level.Enabled());
+  EXPECT_FALSE(f.World.Timer_Level.Enabled());
   EXPECT_EQ(r.SpeedStepTicks, 0);  // counted from 0 at the intro's end
   g.Drive(1);
   EXPECT_EQ(r.SpeedStepTicks, 1);
@@ -75,8 +75,8 @@ class SceneTest : public ::testing::TestWithParam<SceneCase> {};
 TEST_P(SceneTest, BuiltInOrder) {
   const SceneCase& c = GetParam();
   kvtest::RaceGame g;
-  g.form.Level = c.level - 1;
-  g.form.NextLevel();
+  g.form.World.Level = c.level - 1;
+  g.form.World.NextLevel();
   g.form.SpriteEngine.CollectDead();
   std::vector<std::string> kinds;
   std::vector<double> walls;
@@ -134,30 +134,30 @@ TEST(RaceFlow, LevelTable) {
                            {5, 36622, 272, 8, 200}, {6, 45778, 265, 7, 250}};
   for (const LevelRow& row : rows) {
     if (row.level > 1) {
-      g.form.Score = 0;
+      g.form.World.Score = 0;
       g.TakeSounds();
-      g.form.NextLevel();
+      g.form.World.NextLevel();
       EXPECT_TRUE(Has(g.TakeSounds(), "viva"));
     }
-    EXPECT_EQ(g.form.Level, row.level);
+    EXPECT_EQ(g.form.World.Level, row.level);
     EXPECT_EQ(g.R().LevelLength, row.length) << row.level;
     EXPECT_EQ(g.R().MeteorSpread, row.spread) << row.level;
     EXPECT_EQ(g.R().MeteorOdds, row.odds) << row.level;
-    EXPECT_EQ(g.form.Score, row.bonus) << row.level;
+    EXPECT_EQ(g.form.World.Score, row.bonus) << row.level;
     EXPECT_EQ(g.R().Lives, 3) << row.level;
     EXPECT_EQ(g.R().Distance, 0);
     if (row.level > 1) {
-      EXPECT_TRUE(g.form.Timer_Level.Enabled());
+      EXPECT_TRUE(g.form.World.Timer_Level.Enabled());
     }
   }
-  while (g.form.Level < 20) g.form.NextLevel();
+  while (g.form.World.Level < 20) g.form.World.NextLevel();
   EXPECT_EQ(g.R().MeteorOdds, 0);
 }
 
 TEST(RaceFlow, LevelEndZoomsTheSignThenCountsDownIntoTheNextLevel) {
   kvtest::RaceGame g;
   g.ClearRoad();
-  g.form.Score = 120;
+  g.form.World.Score = 120;
   g.R().Distance = g.R().LevelLength - 3;
   g.R().Speed = 5;
   g.R().StartGrace = false;
@@ -176,22 +176,22 @@ TEST(RaceFlow, LevelEndZoomsTheSignThenCountsDownIntoTheNextLevel) {
   // One pixel of width per tick up to 200, then one tick to see it.
   EXPECT_EQ(zoomTicks, 200 - signWidth + 1);
   EXPECT_EQ(g.R().LevelEndStage, 3);
-  EXPECT_TRUE(g.form.Timer_LevCompl.Enabled());
+  EXPECT_TRUE(g.form.World.Timer_LevCompl.Enabled());
   // The car flies off the top during the countdown.
   const uint32_t countdown = g.clock.Milliseconds() - 15;
-  while (g.form.Level == 1) g.Drive(1);
+  while (g.form.World.Level == 1) g.Drive(1);
   // Eleven quarters of a second after the pass that started it (the timer keeps its period).
   EXPECT_GE(g.clock.Milliseconds() - countdown, 2750u);
   EXPECT_LE(g.clock.Milliseconds() - countdown, 2765u);
   EXPECT_LT(g.R().CarY, 0);
-  EXPECT_EQ(g.form.Score, 120 + 50);
+  EXPECT_EQ(g.form.World.Score, 120 + 50);
   EXPECT_EQ(g.R().Lives, 3);
   EXPECT_EQ(g.R().LevelLength, 18750);
   EXPECT_EQ(g.R().Distance, 0);
   EXPECT_EQ(g.R().LevelEndStage, 0);
   EXPECT_EQ(g.R().LevelCompleteTicks, 0);
-  EXPECT_FALSE(g.form.Timer_LevCompl.Enabled());
-  EXPECT_TRUE(g.form.Timer_Level.Enabled());
+  EXPECT_FALSE(g.form.World.Timer_LevCompl.Enabled());
+  EXPECT_TRUE(g.form.World.Timer_Level.Enabled());
   EXPECT_TRUE(Has(g.TakeSounds(), "viva"));
 }
 
@@ -212,9 +212,9 @@ TEST(RaceFlow, CrashWithLivesLeftRebuildsTheSceneAndKeepsTheDistance) {
   r.NitroActive = true;
   r.NitroTicks = 2;
   r.ChasmPiece1Made = r.ChasmPiece2Made = true;
-  g.form.Timer_Nitro.SetEnabled(true);
+  g.form.World.Timer_Nitro.SetEnabled(true);
   TCarSprite* oldCar = &g.Car();
-  auto* wall = g.form.SpriteEngine.Add<TWallSprite>(g.form);
+  auto* wall = g.form.SpriteEngine.Add<TWallSprite>(g.form.World);
   wall->X = oldCar->X;
   wall->Y = oldCar->Y - 50;
   g.Step();
@@ -226,12 +226,12 @@ TEST(RaceFlow, CrashWithLivesLeftRebuildsTheSceneAndKeepsTheDistance) {
   EXPECT_EQ(r.Ammo, 0);
   EXPECT_EQ(r.StopMeLeft, 0);
   EXPECT_EQ(r.NitroTicks, 0);
-  EXPECT_FALSE(g.form.Timer_Nitro.Enabled());
+  EXPECT_FALSE(g.form.World.Timer_Nitro.Enabled());
   EXPECT_TRUE(r.StartGrace);
   EXPECT_TRUE(r.RaceRunning);
-  EXPECT_EQ(r.Distance, 4321);                 // the level goes on where it was
-  EXPECT_EQ(r.StandstillFrames, 301);          // kept, and counted on in the new life's first frame
-  EXPECT_FALSE(g.form.Timer_Level.Enabled());  // no intro for a new life
+  EXPECT_EQ(r.Distance, 4321);         // the level goes on where it was
+  EXPECT_EQ(r.StandstillFrames, 301);  // kept, and counted on in the new life's first frame
+  EXPECT_FALSE(g.form.World.Timer_Level.Enabled());  // no intro for a new life
   // A new scene: one car, on its home line, and the opening traffic again.
   ASSERT_EQ(g.Live<TCarSprite>().size(), 1u);
   EXPECT_NE(&g.Car(), oldCar);
@@ -252,12 +252,12 @@ TEST_P(GameOverTest, LastLifeLeadsToTheGameOverScreenAndItsDelay) {
   const GameOverCase& c = GetParam();
   kvtest::RaceGame g;
   g.ClearRoad();
-  g.form.Score = c.score;
+  g.form.World.Score = c.score;
   g.R().Lives = 1;
   g.R().StartGrace = false;
   g.R().Health = 10;
   g.R().Speed = 5;
-  auto* wall = g.form.SpriteEngine.Add<TWallSprite>(g.form);
+  auto* wall = g.form.SpriteEngine.Add<TWallSprite>(g.form.World);
   wall->X = g.Car().X;
   wall->Y = g.Car().Y - 50;
   // No life left: the scene is not rebuilt, and the race frame right after the move changes
@@ -321,8 +321,8 @@ TEST(RaceFlow, PauseIsRefusedDuringTheIntroAndTheCountdown) {
   kvtest::RaceGame g(false);
   g.Key('P');
   EXPECT_FALSE(g.R().Paused);
-  g.form.Timer_LevelTimer();
-  g.form.Timer_LevCompl.SetEnabled(true);
+  g.form.World.Timer_Level.OnTimer();
+  g.form.World.Timer_LevCompl.SetEnabled(true);
   g.Key('P');
   EXPECT_FALSE(g.R().Paused);
 }
@@ -335,7 +335,7 @@ TEST(RaceFlow, NitroLastsFiveSecondsThenRestoresTheSavedSpeed) {
   g.R().NitroActive = true;
   g.R().NitroSavedSpeed = 5;
   g.R().Speed = 15;
-  g.form.Timer_Nitro.SetEnabled(true);
+  g.form.World.Timer_Nitro.SetEnabled(true);
   const uint32_t start = g.clock.Milliseconds();
   g.Drive(300);
   EXPECT_EQ(g.R().NitroTicks, 4);
@@ -345,7 +345,7 @@ TEST(RaceFlow, NitroLastsFiveSecondsThenRestoresTheSavedSpeed) {
   EXPECT_GE(elapsed, 5000u);
   EXPECT_LE(elapsed, 5015u);
   EXPECT_EQ(g.R().NitroTicks, 0);
-  EXPECT_FALSE(g.form.Timer_Nitro.Enabled());
+  EXPECT_FALSE(g.form.World.Timer_Nitro.Enabled());
   EXPECT_EQ(g.R().Speed, 5);
 }
 

@@ -129,11 +129,11 @@ class RollTest : public ::testing::TestWithParam<RollCase> {};
 TEST_P(RollTest, RollsDrawnPerFrame) {
   const RollCase& c = GetParam();
   FrameFixture g;
-  g.form.Level = c.level;
+  g.form.World.Level = c.level;
   if (c.paused) g.Key('P');
   if (c.levelEnd) g.R().Distance = g.R().LevelLength;
   g.Drive(1);  // the first frame after a level end starts its sequence
-  const uint32_t before = g.form.Rng.Seed();
+  const uint32_t before = g.form.World.Rng.Seed();
   g.Step();
   platform::VirtualClock tickTime;
   tickTime.HoldCounterWithinPass(true);
@@ -145,7 +145,7 @@ TEST_P(RollTest, RollsDrawnPerFrame) {
     expected.Randomize(tickTime);
   }
   for (int i = 0; i < c.rolls; ++i) expected.Random(1);
-  EXPECT_EQ(g.form.Rng.Seed(), expected.Seed());
+  EXPECT_EQ(g.form.World.Rng.Seed(), expected.Seed());
   EXPECT_EQ(g.form.SpriteEngine.Count(), 8u);  // nothing was made
 }
 
@@ -172,7 +172,7 @@ TEST(RaceFrame, SpawnTableBoundaries) {
       {70, typeid(TRocksMassovka)}, {71, typeid(TNitroSprite)},  {80, typeid(TNitroSprite)},
       {81, typeid(TBonusSprite)},   {100, typeid(TBonusSprite)}};
   for (const SpawnCase& c : cases) {
-    platform::TSprite* s = SpawnRoadItem(g.form, c.roll);
+    platform::TSprite* s = SpawnRoadItem(g.form.World, c.roll);
     EXPECT_EQ(typeid(*s), c.kind) << c.roll;
   }
 }
@@ -188,7 +188,7 @@ TEST(RaceFrame, PickupsStartInTheirLanes) {
     std::vector<double> seen;
     for (int i = 0; i < 40; ++i) {
       g.clock.Advance(1);
-      platform::TSprite* s = SpawnRoadItem(g.form, c.roll);
+      platform::TSprite* s = SpawnRoadItem(g.form.World, c.roll);
       EXPECT_EQ(s->Y, c.y);
       EXPECT_EQ(s->Z, 2);
       if (std::find(seen.begin(), seen.end(), s->X) == seen.end()) seen.push_back(s->X);
@@ -219,7 +219,7 @@ class HudDistanceTest : public ::testing::TestWithParam<DistanceCase> {};
 TEST_P(HudDistanceTest, ThousandsLeftOrVeryClose) {
   const DistanceCase& c = GetParam();
   kvtest::RaceGame g;
-  const auto hud = RaceHudTexts(g.form, c.remaining, FixedWidth);
+  const auto hud = RaceHudTexts(g.form.World, c.remaining, FixedWidth);
   // y 25 holds both the health (x 75) and the distance.
   std::vector<HudText> row;
   for (const HudText& t : hud)
@@ -245,9 +245,9 @@ class HudScoreTest : public ::testing::TestWithParam<CentreCase> {};
 // Centred on x 400: w / 2 rounded half to even, so odd widths round to the even half.
 TEST_P(HudScoreTest, ScoreCentredWithRoundHalfToEven) {
   kvtest::RaceGame g;
-  g.form.Score = 12345;
+  g.form.World.Score = 12345;
   const int w = GetParam().width;
-  const auto hud = RaceHudTexts(g.form, 15000, [w](const std::string&, int) { return w; });
+  const auto hud = RaceHudTexts(g.form.World, 15000, [w](const std::string&, int) { return w; });
   const HudText* score = Find(hud, 5);
   ASSERT_NE(score, nullptr);
   EXPECT_EQ(score->Text, "12345");
@@ -262,8 +262,8 @@ INSTANTIATE_TEST_SUITE_P(Widths, HudScoreTest,
 TEST(RaceHud, TextsPositionsAndColours) {
   kvtest::RaceGame g;
   RaceState& r = g.R();
-  g.form.Score = 250;
-  g.form.Level = 3;
+  g.form.World.Score = 250;
+  g.form.World.Level = 3;
   r.Health = 64;
   r.Speed = -3;
   r.Lives = 2;
@@ -276,7 +276,7 @@ TEST(RaceHud, TextsPositionsAndColours) {
   r.NitroActive = true;
   r.NitroTicks = 1;
   r.NitroIconY = 320;
-  const auto hud = RaceHudTexts(g.form, 8000, FixedWidth);
+  const auto hud = RaceHudTexts(g.form.World, 8000, FixedWidth);
   const platform::TColor black = platform::clBlack, navy = platform::clNavy;
   const std::vector<HudText> expected = {
       {"250", 400 - 22, 5, 16, black},  {"X 64", 75, 25, 16, black},
@@ -291,7 +291,7 @@ TEST(RaceHud, SpeedTextForwardAndStanding) {
   kvtest::RaceGame g;
   for (int speed : {0, 14}) {
     g.R().Speed = speed;
-    const auto hud = RaceHudTexts(g.form, 9000, FixedWidth);
+    const auto hud = RaceHudTexts(g.form.World, 9000, FixedWidth);
     const HudText* t = Find(hud, 100);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->Text, "X " + std::to_string(10 * speed));
@@ -311,7 +311,7 @@ TEST_P(HudBannerTest, PauseAndLevelBanners) {
   kvtest::RaceGame g(!c.intro);
   g.R().Paused = c.paused;
   g.form.Flags.GameMainExit = c.exitConfirm;
-  const auto hud = RaceHudTexts(g.form, 15000, [](const std::string& s, int size) {
+  const auto hud = RaceHudTexts(g.form.World, 15000, [](const std::string& s, int size) {
     return size == 30 ? 20 * static_cast<int>(s.size()) + 1 : 10;
   });
   std::vector<HudText> banners;
@@ -363,7 +363,7 @@ TEST(RaceHud, BannersAndLevelCompletedAreDrawn) {
   g.ClearRoad();
   g.Step();
   const Snapshot intro(g.form.DXDraw);
-  g.form.Timer_LevelTimer();
+  g.form.World.Timer_Level.OnTimer();
   g.Drive(1);
   const Snapshot driving(g.form.DXDraw);
   EXPECT_GT(intro.Differ(driving, 320, 250, 480, 300), 300);  // "Level 1"
@@ -375,7 +375,7 @@ TEST(RaceHud, BannersAndLevelCompletedAreDrawn) {
   // The countdown: the HUD gives way to "LEVEL COMPLETED!" at (250, 400).
   g.R().Distance = g.R().LevelLength;
   g.R().LevelEndStage = 3;
-  g.form.Timer_LevCompl.SetEnabled(true);
+  g.form.World.Timer_LevCompl.SetEnabled(true);
   g.Drive(1);
   const Snapshot done(g.form.DXDraw);
   EXPECT_GT(done.Differ(driving, 250, 400, 560, 440), 500);

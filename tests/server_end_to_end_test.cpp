@@ -146,7 +146,7 @@ TEST(ScoreServerEndToEnd, TheGamesScoreReachesThePagesAndItsReplayIsRefused) {
 
   // The game-over screen with a qualifying score, past its delay: the name, the send box,
   // then Enter, as a player does it.
-  g.form.Score = 4321;
+  g.form.World.Score = 4321;
   g.form.SetScreen(ssGameOver);
   g.Step();
   g.Step(340);

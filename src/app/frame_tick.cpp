@@ -28,8 +28,9 @@ void TMainForm::DXTimerTimer(int moveCount) {
     case ssSplash: SplashFrame(); break;
     case ssMainMenu: MainMenuFrame(); break;
     case ssRace:
-      SpriteEngine.MoveAll(moveCount);
-      RaceFrame();
+      for (int i = 0; i < platform::isStateCount; ++i)
+        World.Input.held[size_t(i)] = DXInput.Has(platform::InputState(i));
+      World.Tick(moveCount);
       break;
     case ssHelp: HelpFrame(); break;
     case ssOptions: OptionsFrame(); break;
@@ -67,8 +68,9 @@ void TMainForm::TraceTick(int moveCount) {
        << " typing=" << int(TypingDelayTicks) << " mouse=" << MouseX << "," << MouseY
        << " flags=" << Flags.GameFullScreen << Flags.GameSound << Flags.GameMusic
        << Flags.GameMainExit << Flags.GameEnterName << Flags.GameSendResult << Flags.GamegoEdit
-       << Flags.GameClearHighScore << " seed=" << Rng.Seed();
-  if (ScreenState == ssRace) line << RaceTraceFields();
+       << Flags.GameClearHighScore << " seed=" << World.Rng.Seed();
+  if (ScreenState == ssRace)
+    line << World.TraceFields() << " MenuMusicPending=" << MenuMusicPending;
   trace.Line(line.str());
 }
 

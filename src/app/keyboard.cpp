@@ -41,19 +41,20 @@ void TMainForm::FormKeyDown(uint16_t key, platform::ShiftState shift) {
       break;
 
     case ssRace: {
-      const bool levelTimersOff = !Timer_Level.Enabled() && !Timer_LevCompl.Enabled();
+      const bool levelTimersOff = !World.Timer_Level.Enabled() && !World.Timer_LevCompl.Enabled();
       if (key == 'P' && levelTimersOff && !Flags.GameMainExit) {
-        Race.Paused = !Race.Paused;
-        Race.RaceRunning = !Race.RaceRunning;
+        World.Race.Paused = !World.Race.Paused;
+        World.Race.RaceRunning = !World.Race.RaceRunning;
         Timer1.SetEnabled(!Timer1.Enabled());
       }
-      if (shift.Ctrl && Race.RaceRunning && Race.GunsLoaded && !Race.BulletFlying) {
-        FireBullet();
-        --Race.Ammo;
-        if (Race.Ammo == 0) Race.GunsLoaded = false;
+      if (shift.Ctrl && World.Race.RaceRunning && World.Race.GunsLoaded &&
+          !World.Race.BulletFlying) {
+        World.FireBullet();
+        --World.Race.Ammo;
+        if (World.Race.Ammo == 0) World.Race.GunsLoaded = false;
       }
-      if (key == Escape && levelTimersOff && !Race.Paused && !Flags.GameMainExit) {
-        Race.RaceRunning = false;
+      if (key == Escape && levelTimersOff && !World.Race.Paused && !Flags.GameMainExit) {
+        World.Race.RaceRunning = false;
         GameMainExitClick();
       }
       break;
@@ -98,15 +99,15 @@ void TMainForm::FormKeyDown(uint16_t key, platform::ShiftState shift) {
       break;
 
     case ssGameOver: {
-      const bool qualifies = Score > HighScores[9].Points;
+      const bool qualifies = World.Score > HighScores[9].Points;
       if ((key == Escape || key == Return) && !qualifies && !Timer1.Enabled()) {
         App.GetClock().Sleep(200);
         SetScreen(ssMainMenu);
       }
       if (key == Back && Flags.GamegoEdit) RemoveCharacter(Edit2);
       if (Flags.GamegoEdit && Edit2.size() < 10) TypeCharacter(Edit2, key);
-      if (enterNoAlt && !PlayerName.empty() && Score > HighScores[9].Points) {
-        InsertHighScore(PlayerName, Score);
+      if (enterNoAlt && !PlayerName.empty() && World.Score > HighScores[9].Points) {
+        InsertHighScore(PlayerName, World.Score);
         if (Flags.GameSendResult) SubmitScore();
         SetScreen(ssHighScore);
       }

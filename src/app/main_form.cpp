@@ -12,9 +12,7 @@ TMainForm::TMainForm(platform::Application& app, GamePaths paths)
       DXWaveList(DXSound, app.GetClock(), app.GetTrace()),
       Music(DXSound, app.GetClock(), app.GetTrace()),
       Timer1(app.Timers(), 4000),
-      Timer_Level(app.Timers(), 2000),
-      Timer_Nitro(app.Timers(), 1000),
-      Timer_LevCompl(app.Timers(), 250),
+      World(SpriteEngine, ImageList, app.Timers(), app.GetClock(), app.GetTrace(), DXDraw, *this),
       Shell(app.GetWindow().Headless(), app.GetTrace()),
       Paths(std::move(paths)) {
   DXDraw.SetPresenter(&Window);
@@ -24,9 +22,6 @@ TMainForm::TMainForm(platform::Application& app, GamePaths paths)
   DXTimer.Interval = 15;
   DXTimer.OnTimer = [this](int moveCount) { DXTimerTimer(moveCount); };
   Timer1.OnTimer = [this] { Timer1Timer(); };
-  Timer_Level.OnTimer = [this] { Timer_LevelTimer(); };
-  Timer_Nitro.OnTimer = [this] { Timer_NitroTimer(); };
-  Timer_LevCompl.OnTimer = [this] { Timer_LevComplTimer(); };
   Music.SetTape(&app.GetTape());
   Window.SetCaption("Krantovar");
 }
@@ -40,12 +35,12 @@ TMainForm::~TMainForm() {
 void TMainForm::FormCreate() {
   FontFace = "Arial";
   ResizePending = false;
-  Rng.Randomize(App.GetClock());
+  World.Randomize();
   Window.SetCursor(platform::TCursor::crNone);
   // Pictures are true-colour: there is no colour table to build or apply.
   LoadPictures("GraphicsMenu.dxg");
-  Race.GameOverPending = false;
-  Race.Paused = false;
+  World.Race.GameOverPending = false;
+  World.Race.Paused = false;
   Flags.GamegoEdit = false;
   Flags.GameMainExit = false;
   Flags.GameEnterName = false;
@@ -68,7 +63,7 @@ void TMainForm::LoadPictures(const std::string& collection) {
 void TMainForm::FormClose() {
   // A close request never closes the window by itself.
   if (!Flags.GameMainExit) {
-    Race.Paused = false;
+    World.Race.Paused = false;
     GameMainExitClick();
   }
 }
@@ -140,11 +135,7 @@ void TMainForm::PadButton(int button, bool down) {
 // ---- Helpers for the screens ----
 
 platform::TImageSprite* TMainForm::AddPicture(const std::string& name, double x, double y, int z) {
-  auto* s = SpriteEngine.Add<platform::TImageSprite>(FindImage(name));
-  s->X = x;
-  s->Y = y;
-  s->Z = z;
-  return s;
+  return SpriteEngine.AddPicture(FindImage(name), x, y, z);
 }
 
 platform::TBackgroundSprite* TMainForm::AddBackdrop(const std::string& name) {

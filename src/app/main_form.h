@@ -15,7 +15,7 @@
 #include "platform/surface.h"
 #include "platform/timers.h"
 #include "platform/window.h"
-#include "race/race_state.h"
+#include "race/race_world.h"
 
 namespace krantovar {
 
@@ -38,7 +38,7 @@ struct GamePaths {
 };
 
 // The main window: owns every component and all the game's state.
-class TMainForm : public platform::EventSink {
+class TMainForm : public platform::EventSink, private RaceHost {
  public:
   TMainForm(platform::Application& app, GamePaths paths);
   ~TMainForm() override;
@@ -54,10 +54,8 @@ class TMainForm : public platform::EventSink {
   platform::AudioDevice DXSound;
   platform::DXWaveList DXWaveList;
   platform::ModulePlayer Music;
+  // The screens' timer: the splash's four seconds, the game over's name-entry delay.
   platform::TTimer Timer1;
-  platform::TTimer Timer_Level;
-  platform::TTimer Timer_Nitro;
-  platform::TTimer Timer_LevCompl;
   platform::Shell Shell;
   std::string Edit1;  // the country while it is typed
   std::string Edit2;  // the player name while it is typed
@@ -66,8 +64,6 @@ class TMainForm : public platform::EventSink {
 
   // ---- Fields shared by the screens ----
   uint8_t ScreenState = ssNone;
-  int32_t Level = 0;
-  int32_t Score = 0;
   std::string Country;
   std::string PlayerName;
 
@@ -84,8 +80,9 @@ class TMainForm : public platform::EventSink {
   int HelpPage = 1;
   int MouseX = 0, MouseY = 0;
   bool HoverSoundArmed = false;
-  RaceState Race;
-  platform::RandomGenerator Rng;
+  // The race, with the level and score the other screens show. Made after Timer1: timers due
+  // together fire in the order they were made.
+  RaceWorld World;
   uint64_t TickNumber = 0;
 
   // ---- Start-up and window events ----
@@ -104,9 +101,6 @@ class TMainForm : public platform::EventSink {
   void DXTimerDeactivate();
   void DXTimerTimer(int moveCount);
   void Timer1Timer();
-  void Timer_LevelTimer();
-  void Timer_NitroTimer();
-  void Timer_LevComplTimer();
 
   // ---- Screens ----
   void SetScreen(uint8_t state);
@@ -129,7 +123,6 @@ class TMainForm : public platform::EventSink {
   void LeaveGameOver();
   void EnterRace();
   void LeaveRace();
-  void RaceFrame();
   void EnterHelp();
   void HelpFrame();
   void EnterOptions();
@@ -141,16 +134,6 @@ class TMainForm : public platform::EventSink {
   // The music group of a screen ("" for none).
   static std::string MusicGroup(uint8_t state);
 
-  // ---- Race ----
-  // Fires the car's gun: makes the bullet sprite.
-  void FireBullet();
-  // Starts level Level + 1 with its two-second intro.
-  void NextLevel();
-  // Takes a life and, if one is left, rebuilds the race scene for the next.
-  void ByeByeMyCar();
-  // The race variables for the tick's trace line: " Name=value" pairs.
-  std::string RaceTraceFields() const;
-
   // ---- Flags ----
   void GameFullScreenClick();
   void GameSoundClick();
@@ -161,7 +144,7 @@ class TMainForm : public platform::EventSink {
   void GameClearHighScoreClick();
 
   // ---- Audio ----
-  void PlaySound(const std::string& name);
+  void PlaySound(const std::string& name) override;
   void StopSound(const std::string& name);
   void PlayMusic(const std::string& group);
   void StopMusic();
@@ -236,6 +219,9 @@ class TMainForm : public platform::EventSink {
 
  private:
   void TraceTick(int moveCount);
+  // RaceHost: what the race asks of the game.
+  void ShowGameOver() override;
+  bool ConfirmationOpen() const override { return Flags.GameMainExit; }
 };
 
 }  // namespace krantovar

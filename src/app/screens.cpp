@@ -109,7 +109,7 @@ void TMainForm::LeaveHighScore() {
 
 void TMainForm::LeaveGameOver() {
   SpriteEngine.ClearAll();
-  Race.GameOverPending = false;
+  World.Race.GameOverPending = false;
   Flags.GameEnterName = false;
   Flags.GamegoEdit = false;
   Flags.GameSendResult = false;

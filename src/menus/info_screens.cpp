@@ -233,7 +233,7 @@ void TMainForm::GameOverFrame() {
 std::vector<TMainForm::ScreenText> TMainForm::GameOverTexts() {
   std::vector<ScreenText> out;
   if (!Flags.GameEnterName) return out;
-  const std::string score = std::to_string(Score);
+  const std::string score = std::to_string(World.Score);
   out.push_back({20, CentredX(400, 20, score), 210, score});
   out.push_back({20, CentredX(400, 20, PlayerName), 310, PlayerName});
   return out;

@@ -25,7 +25,7 @@ void AddConfirmationPanel(TMainForm& form, int z) {
 }  // namespace
 
 void TMainForm::GameMainExitClick() {
-  if (Timer_LevCompl.Enabled() || Race.LevelEndStage != 0) return;
+  if (World.Timer_LevCompl.Enabled() || World.Race.LevelEndStage != 0) return;
   switch (ScreenState) {
     case ssMainMenu:
     case ssRace:
@@ -34,11 +34,11 @@ void TMainForm::GameMainExitClick() {
     case ssHighScore: break;
     default: return;
   }
-  if (Race.Paused) return;
+  if (World.Race.Paused) return;
   Flags.GameMainExit = !Flags.GameMainExit;
   Timer1.SetEnabled(!Timer1.Enabled());
   if (Flags.GameMainExit) {
-    Race.RaceRunning = false;
+    World.Race.RaceRunning = false;
     Window.SetCaption("Krantovar [Pause]");
     Window.SetCursor(platform::TCursor::crHandPoint);
     PlaySound("pause");

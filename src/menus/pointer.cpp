@@ -185,17 +185,17 @@ void TMainForm::DXDrawMouseDown(platform::MouseButton button, int /*x*/, int /*y
       if (kYes.Contains(MouseX, MouseY)) {
         PlaySound("button_down");
         GameMainExitClick();
-        SetScreen(Score > HighScores[9].Points ? ssGameOver : ssMainMenu);
+        SetScreen(World.Score > HighScores[9].Points ? ssGameOver : ssMainMenu);
       } else if (kNo.Contains(MouseX, MouseY)) {
         PlaySound("button_down");
         GameMainExitClick();
-        Race.RaceRunning = true;
+        World.Race.RaceRunning = true;
       }
       break;
 
     case ssGameOver:
       if (!left || Timer1.Enabled()) break;
-      if (Score < HighScores[9].Points) {
+      if (World.Score < HighScores[9].Points) {
         App.GetClock().Sleep(200);
         SetScreen(ssMainMenu);
         break;

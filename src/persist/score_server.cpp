@@ -113,7 +113,8 @@ void TMainForm::SubmitScore() {
     Shell.ShowMessage("Krantovar", "Can't connect to server!");
     return;
   }
-  const std::string record = ScoreRecord(Edit2, Score, ScoreServer.Key, EchoValue(answer), Edit1);
+  const std::string record =
+      ScoreRecord(Edit2, World.Score, ScoreServer.Key, EchoValue(answer), Edit1);
   // The record carries the key: its address is never written anywhere.
   const auto sent = http.Get(ScoreSubmissionUrl(ScoreServer.Address, EncodeText(record)));
   trace.Line(sent.Ok ? "score server: score sent" : "score server: score not sent: " + sent.Error);

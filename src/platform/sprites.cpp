@@ -43,6 +43,14 @@ TImageSprite::TImageSprite(SpriteEngine& engine, Picture& image) : TSprite(engin
   SetImage(image);
 }
 
+TImageSprite* SpriteEngine::AddPicture(Picture& picture, double x, double y, int z) {
+  auto* s = Add<TImageSprite>(picture);
+  s->X = x;
+  s->Y = y;
+  s->Z = z;
+  return s;
+}
+
 void TImageSprite::SetImage(Picture& image) {
   Image = &image;
   Width = image.PatternWidth();

@@ -115,6 +115,9 @@ class SpriteEngine {
     return raw;
   }
 
+  // A still picture at a place, drawn at depth z: the panels and backdrops of every screen.
+  TImageSprite* AddPicture(Picture& picture, double x, double y, int z);
+
   void MoveAll(int moveCount);
   void DrawAll();
   void CollectDead();

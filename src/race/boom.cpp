@@ -1,11 +1,11 @@
 #include "race/boom.h"
 
-#include "app/main_form.h"
+#include "race/race_world.h"
 
 namespace krantovar {
 
-TBoomSprite::TBoomSprite(platform::SpriteEngine& engine, TMainForm& form, double x, double y)
-    : TRaceSprite(engine, form, "boom") {
+TBoomSprite::TBoomSprite(platform::SpriteEngine& engine, RaceWorld& world, double x, double y)
+    : TRaceSprite(engine, world, "boom") {
   X = x + 10;
   Y = y;
   Z = 2;

@@ -6,7 +6,7 @@ namespace krantovar {
 // An explosion, played once; it scrolls with the road until it is well below the screen.
 class TBoomSprite : public TRaceSprite {
  public:
-  TBoomSprite(platform::SpriteEngine& engine, TMainForm& form, double x, double y);
+  TBoomSprite(platform::SpriteEngine& engine, RaceWorld& world, double x, double y);
   void OnMove(int moveCount) override;
 };
 

@@ -1,19 +1,19 @@
 #include "race/bullet.h"
 
-#include "app/main_form.h"
 #include "race/boom.h"
+#include "race/race_world.h"
 #include "race/road.h"
 
 namespace krantovar {
 
-TBuletSprite::TBuletSprite(platform::SpriteEngine& engine, TMainForm& form)
-    : TRaceSprite(engine, form, "bulet") {
+TBuletSprite::TBuletSprite(platform::SpriteEngine& engine, RaceWorld& world)
+    : TRaceSprite(engine, world, "bulet") {
   Race.BulletFlying = true;
   X = Race.CarX + 8;
   Y = Race.CarY;
   Z = Race.CarZ;
-  Form.Score += 5;
-  Form.PlaySound("shoot");
+  World.Score += 5;
+  World.PlaySound("shoot");
 }
 
 void TBuletSprite::OnMove(int moveCount) {
@@ -30,12 +30,12 @@ void TBuletSprite::OnMove(int moveCount) {
 void TBuletSprite::OnHit(platform::TSprite& other, bool& /*done*/) {
   // Only later traffic can be shot; opening traffic and the roadside let the bullet by.
   if (!dynamic_cast<TWallSprite*>(&other)) return;
-  Form.PlaySound("boom");
-  Engine().Add<TBoomSprite>(Form, X, Y);
+  World.PlaySound("boom");
+  Engine().Add<TBoomSprite>(World, X, Y);
   other.Kill();
   Race.BulletFlying = false;
-  Form.Score += 20;
-  Engine().Add<TWallSprite>(Form);
+  World.Score += 20;
+  Engine().Add<TWallSprite>(World);
   // Drawn once more up and to the left of the hit, then gone.
   X -= 35;
   Y -= 35;

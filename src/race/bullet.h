@@ -7,7 +7,7 @@ namespace krantovar {
 // traffic car it meets (not the opening traffic), which is replaced above the road.
 class TBuletSprite : public TRaceSprite {
  public:
-  TBuletSprite(platform::SpriteEngine& engine, TMainForm& form);
+  TBuletSprite(platform::SpriteEngine& engine, RaceWorld& world);
   void OnMove(int moveCount) override;
   void OnHit(platform::TSprite& other, bool& done) override;
 };

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "app/main_form.h"
 #include "platform/numbers.h"
 #include "race/guns_car.h"
+#include "race/race_world.h"
 #include "race/road.h"
 #include "race/sled_meteorita.h"
 
@@ -17,10 +17,10 @@ using platform::isLeft;
 using platform::isRight;
 using platform::isUp;
 
-TCarSprite::TCarSprite(platform::SpriteEngine& engine, TMainForm& form)
-    : TRaceSprite(engine, form, "All_car") {
+TCarSprite::TCarSprite(platform::SpriteEngine& engine, RaceWorld& world)
+    : TRaceSprite(engine, world, "All_car") {
   static const double kStartX[] = {148, 298, 448, 598};
-  X = kStartX[Form.Rng.Random(4)];
+  X = kStartX[World.Rng.Random(4)];
   Y = Race.HomeLine();
   Z = 2;
 }
@@ -32,7 +32,7 @@ void TCarSprite::OnMove(int moveCount) {
   if (Race.Paused) return;
 
   // The level is complete: the car flies off the top, fastest halfway through the countdown.
-  if (Form.Timer_LevCompl.Enabled() && !Form.Timer_Level.Enabled()) {
+  if (World.Timer_LevCompl.Enabled() && !World.Timer_Level.Enabled()) {
     const int n = Race.LevelCompleteTicks;
     Y -= 0.4 * n * (10 - n);
     Race.CarY = Y;
@@ -62,7 +62,7 @@ void TCarSprite::OnMove(int moveCount) {
 
   ApplyDamage();
 
-  const platform::DXInput& in = Form.DXInput;
+  const RaceInput& in = World.Input;
   const int sideways = std::abs(Race.Speed);
   if (in.Has(isLeft) && !Race.CreepBack) X -= sideways;
   if (in.Has(isRight) && !Race.CreepBack) X += sideways;
@@ -73,13 +73,13 @@ void TCarSprite::OnMove(int moveCount) {
   if (in.Has(isButton2) && Race.Speed != 0) {
     // Hand brake: the race frame takes the speed off, a step every fifth tick.
     if (Race.SpeedStepTicks == 8) Y -= 1;
-    Form.PlaySound("ruchnik");
+    World.PlaySound("ruchnik");
     Race.HandBrake = true;
   }
   if (in.Has(isButton1) && Race.StopMeLoaded && !Race.CreepBack) {
     // Instant stop: one use per tick the button is held.
     Race.Speed = 0;
-    Form.PlaySound("ruchnik2");
+    World.PlaySound("ruchnik2");
     --Race.StopMeLeft;
     if (Race.StopMeLeft == 0) Race.StopMeLoaded = false;
   }
@@ -190,7 +190,7 @@ void TCarSprite::OnHit(platform::TSprite& other, bool& /*done*/) {
   if (dynamic_cast<TSledMeteoritaSprite*>(&other) && other.Y - Y > 15) {
     if (Race.NitroActive) {
       Race.NitroActive = false;
-      Form.Timer_Nitro.SetEnabled(false);
+      World.Timer_Nitro.SetEnabled(false);
       Race.NitroTicks = 0;
     }
     Race.Speed = 1;
@@ -198,15 +198,15 @@ void TCarSprite::OnHit(platform::TSprite& other, bool& /*done*/) {
   // The gun on the roof goes once its last shot is fired.
   if (dynamic_cast<TGunsCar*>(&other) && !Race.GunsLoaded) other.Kill();
   if (dynamic_cast<TLuja*>(&other)) {
-    Form.PlaySound("luja");
-    Engine().Add<TLujaUje>(Form, other.X, other.Y);
+    World.PlaySound("luja");
+    Engine().Add<TLujaUje>(World, other.X, other.Y);
     other.Kill();
   }
   // A splash whose middle is not above the car's top throws the car past it sideways. The
   // extra distance is random, up to the speed (either way, for a car reversing through it).
   if (dynamic_cast<TLujaUje*>(&other) && other.Height / 2.0 >= Y - other.Y) {
     const double d = (X + Width / 2.0) - (other.X + other.Width / 2.0);
-    const int extra = Form.Rng.Random(std::abs(Race.Speed));
+    const int extra = World.Rng.Random(std::abs(Race.Speed));
     if (d >= 0)
       X = other.X - 2 - Width - extra;
     else
@@ -215,8 +215,8 @@ void TCarSprite::OnHit(platform::TSprite& other, bool& /*done*/) {
   }
 }
 
-TLujaUje::TLujaUje(platform::SpriteEngine& engine, TMainForm& form, double x, double y)
-    : TRaceSprite(engine, form, "lujaUje") {
+TLujaUje::TLujaUje(platform::SpriteEngine& engine, RaceWorld& world, double x, double y)
+    : TRaceSprite(engine, world, "lujaUje") {
   X = x + 10;
   Y = y;
   Z = 2;

@@ -8,7 +8,7 @@ namespace krantovar {
 // race state.
 class TCarSprite : public TRaceSprite {
  public:
-  TCarSprite(platform::SpriteEngine& engine, TMainForm& form);
+  TCarSprite(platform::SpriteEngine& engine, RaceWorld& world);
   void OnMove(int moveCount) override;
   void OnHit(platform::TSprite& other, bool& done) override;
 
@@ -24,7 +24,7 @@ class TCarSprite : public TRaceSprite {
 // The splash a puddle leaves when the car drives through it; it throws the car sideways.
 class TLujaUje : public TRaceSprite {
  public:
-  TLujaUje(platform::SpriteEngine& engine, TMainForm& form, double x, double y);
+  TLujaUje(platform::SpriteEngine& engine, RaceWorld& world, double x, double y);
   void OnMove(int moveCount) override;
 };
 

@@ -1,11 +1,11 @@
 #include "race/guns_car.h"
 
-#include "app/main_form.h"
+#include "race/race_world.h"
 
 namespace krantovar {
 
-TGunsCar::TGunsCar(platform::SpriteEngine& engine, TMainForm& form)
-    : TRaceSprite(engine, form, "pistolet") {
+TGunsCar::TGunsCar(platform::SpriteEngine& engine, RaceWorld& world)
+    : TRaceSprite(engine, world, "pistolet") {
   FramePos = 0;
   FrameCount = Image->PatternCount();
   FrameLoop = false;

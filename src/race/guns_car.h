@@ -8,7 +8,7 @@ namespace krantovar {
 // wrecked or the level is over.
 class TGunsCar : public TRaceSprite {
  public:
-  TGunsCar(platform::SpriteEngine& engine, TMainForm& form);
+  TGunsCar(platform::SpriteEngine& engine, RaceWorld& world);
   void OnMove(int moveCount) override;
 
  private:

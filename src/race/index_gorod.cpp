@@ -1,11 +1,11 @@
 #include "race/index_gorod.h"
 
-#include "app/main_form.h"
+#include "race/race_world.h"
 
 namespace krantovar {
 
-TIndexGorod::TIndexGorod(platform::SpriteEngine& engine, TMainForm& form)
-    : TRaceSprite(engine, form, "m_gorod") {
+TIndexGorod::TIndexGorod(platform::SpriteEngine& engine, RaceWorld& world)
+    : TRaceSprite(engine, world, "m_gorod") {
   X = 730;
   Y = 0;
   Z = 10;

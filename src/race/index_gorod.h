@@ -7,7 +7,7 @@ namespace krantovar {
 // towards the middle; the level-complete countdown waits for it.
 class TIndexGorod : public TRaceSprite {
  public:
-  TIndexGorod(platform::SpriteEngine& engine, TMainForm& form);
+  TIndexGorod(platform::SpriteEngine& engine, RaceWorld& world);
   void OnMove(int moveCount) override;
 };
 

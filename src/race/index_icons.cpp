@@ -1,13 +1,13 @@
 #include "race/index_icons.h"
 
-#include "app/main_form.h"
 #include "platform/numbers.h"
+#include "race/race_world.h"
 
 namespace krantovar {
 
-TIndexIcon::TIndexIcon(platform::SpriteEngine& engine, TMainForm& form, const std::string& picture,
+TIndexIcon::TIndexIcon(platform::SpriteEngine& engine, RaceWorld& world, const std::string& picture,
                        const bool& loaded, bool other1, bool other2, int32_t& iconY)
-    : TRaceSprite(engine, form, picture), loaded_(loaded) {
+    : TRaceSprite(engine, world, picture), loaded_(loaded) {
   X = 15;
   Y = 220 + 50 * (int(other1) + int(other2));
   Z = 10;
@@ -20,16 +20,16 @@ void TIndexIcon::OnMove(int moveCount) {
   if (!loaded_) Kill();
 }
 
-TIndexGuns::TIndexGuns(platform::SpriteEngine& engine, TMainForm& form)
-    : TIndexIcon(engine, form, "guns", form.Race.GunsLoaded, form.Race.StopMeLoaded,
-                 form.Race.NitroActive, form.Race.GunsIconY) {}
+TIndexGuns::TIndexGuns(platform::SpriteEngine& engine, RaceWorld& world)
+    : TIndexIcon(engine, world, "guns", world.Race.GunsLoaded, world.Race.StopMeLoaded,
+                 world.Race.NitroActive, world.Race.GunsIconY) {}
 
-TIndexStopMe::TIndexStopMe(platform::SpriteEngine& engine, TMainForm& form)
-    : TIndexIcon(engine, form, "stopMe", form.Race.StopMeLoaded, form.Race.GunsLoaded,
-                 form.Race.NitroActive, form.Race.StopMeIconY) {}
+TIndexStopMe::TIndexStopMe(platform::SpriteEngine& engine, RaceWorld& world)
+    : TIndexIcon(engine, world, "stopMe", world.Race.StopMeLoaded, world.Race.GunsLoaded,
+                 world.Race.NitroActive, world.Race.StopMeIconY) {}
 
-TIndexNitro::TIndexNitro(platform::SpriteEngine& engine, TMainForm& form)
-    : TIndexIcon(engine, form, "nitro", form.Race.NitroActive, form.Race.StopMeLoaded,
-                 form.Race.GunsLoaded, form.Race.NitroIconY) {}
+TIndexNitro::TIndexNitro(platform::SpriteEngine& engine, RaceWorld& world)
+    : TIndexIcon(engine, world, "nitro", world.Race.NitroActive, world.Race.StopMeLoaded,
+                 world.Race.GunsLoaded, world.Race.NitroIconY) {}
 
 }  // namespace krantovar

@@ -12,7 +12,7 @@ class TIndexIcon : public TRaceSprite {
  public:
   // `loaded` is the equipment's flag, `other1` and `other2` those of the other two;
   // `iconY` receives the slot for the HUD.
-  TIndexIcon(platform::SpriteEngine& engine, TMainForm& form, const std::string& picture,
+  TIndexIcon(platform::SpriteEngine& engine, RaceWorld& world, const std::string& picture,
              const bool& loaded, bool other1, bool other2, int32_t& iconY);
   void OnMove(int moveCount) override;
 
@@ -22,17 +22,17 @@ class TIndexIcon : public TRaceSprite {
 
 class TIndexGuns : public TIndexIcon {
  public:
-  TIndexGuns(platform::SpriteEngine& engine, TMainForm& form);
+  TIndexGuns(platform::SpriteEngine& engine, RaceWorld& world);
 };
 
 class TIndexStopMe : public TIndexIcon {
  public:
-  TIndexStopMe(platform::SpriteEngine& engine, TMainForm& form);
+  TIndexStopMe(platform::SpriteEngine& engine, RaceWorld& world);
 };
 
 class TIndexNitro : public TIndexIcon {
  public:
-  TIndexNitro(platform::SpriteEngine& engine, TMainForm& form);
+  TIndexNitro(platform::SpriteEngine& engine, RaceWorld& world);
 };
 
 }  // namespace krantovar

@@ -8,7 +8,7 @@ namespace krantovar {
 // crater, and it hurts the car and knocks out traffic on its way.
 class TMeteorit : public TRaceSprite {
  public:
-  TMeteorit(platform::SpriteEngine& engine, TMainForm& form);
+  TMeteorit(platform::SpriteEngine& engine, RaceWorld& world);
   void OnMove(int moveCount) override;
   void OnHit(platform::TSprite& other, bool& done) override;
 };

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "app/main_form.h"
+#include "race/race_world.h"
 
 namespace krantovar {
 
-TNitroCar::TNitroCar(platform::SpriteEngine& engine, TMainForm& form)
-    : TRaceSprite(engine, form, "nitroFlames") {
+TNitroCar::TNitroCar(platform::SpriteEngine& engine, RaceWorld& world)
+    : TRaceSprite(engine, world, "nitroFlames") {
   X = Race.CarX;
   Y = Race.CarY + 90;
   Z = 2;

@@ -6,7 +6,7 @@ namespace krantovar {
 // Blue flames behind the car while a nitro runs, wobbling a little as the road goes by.
 class TNitroCar : public TRaceSprite {
  public:
-  TNitroCar(platform::SpriteEngine& engine, TMainForm& form);
+  TNitroCar(platform::SpriteEngine& engine, RaceWorld& world);
   void OnMove(int moveCount) override;
 };
 

@@ -2,19 +2,19 @@
 
 #include <utility>
 
-#include "app/main_form.h"
 #include "race/car.h"
 #include "race/guns_car.h"
 #include "race/index_icons.h"
 #include "race/nitro_car.h"
+#include "race/race_world.h"
 
 namespace krantovar {
 
-TPickup::TPickup(platform::SpriteEngine& engine, TMainForm& form, const std::string& picture,
+TPickup::TPickup(platform::SpriteEngine& engine, RaceWorld& world, const std::string& picture,
                  std::string sound, int laneOffset, double startY, bool killBelow)
-    : TRaceSprite(engine, form, picture), sound_(std::move(sound)), killBelow_(killBelow) {
-  Form.Rng.Randomize(Form.App.GetClock());
-  X = Race.RoadMargin + laneOffset + Form.Rng.Random(4) * Race.LaneSpacing;
+    : TRaceSprite(engine, world, picture), sound_(std::move(sound)), killBelow_(killBelow) {
+  World.Randomize();
+  X = Race.RoadMargin + laneOffset + World.Rng.Random(4) * Race.LaneSpacing;
   Y = startY;
   Z = 2;
   FramePos = 0;
@@ -34,69 +34,69 @@ void TPickup::OnMove(int moveCount) {
 
 void TPickup::OnHit(platform::TSprite& other, bool& /*done*/) {
   if (!dynamic_cast<TCarSprite*>(&other)) return;
-  Form.PlaySound(sound_);
+  World.PlaySound(sound_);
   Kill();
   Collect();
 }
 
-TLiveSprite::TLiveSprite(platform::SpriteEngine& engine, TMainForm& form)
-    : TPickup(engine, form, "live", "live", 60, 25, true) {}
+TLiveSprite::TLiveSprite(platform::SpriteEngine& engine, RaceWorld& world)
+    : TPickup(engine, world, "live", "live", 60, 25, true) {}
 
 void TLiveSprite::Collect() {
   ++Race.Lives;
-  Form.Score += 20;
+  World.Score += 20;
 }
 
-TGunsSprite::TGunsSprite(platform::SpriteEngine& engine, TMainForm& form)
-    : TPickup(engine, form, "guns", "bell", 55, -40, true) {}
+TGunsSprite::TGunsSprite(platform::SpriteEngine& engine, RaceWorld& world)
+    : TPickup(engine, world, "guns", "bell", 55, -40, true) {}
 
 void TGunsSprite::Collect() {
   Race.GunsLoaded = true;
   // Every gun pickup puts one more on the roof; the icon comes only with the first shots.
-  Engine().Add<TGunsCar>(Form);
-  if (Race.Ammo <= 0) Engine().Add<TIndexGuns>(Form);
+  Engine().Add<TGunsCar>(World);
+  if (Race.Ammo <= 0) Engine().Add<TIndexGuns>(World);
   Race.Ammo += 5;
-  Form.Score += 20;
+  World.Score += 20;
 }
 
-TBonusSprite::TBonusSprite(platform::SpriteEngine& engine, TMainForm& form)
-    : TPickup(engine, form, "bonus", "beep", 55, -40, true) {}
+TBonusSprite::TBonusSprite(platform::SpriteEngine& engine, RaceWorld& world)
+    : TPickup(engine, world, "bonus", "beep", 55, -40, true) {}
 
-void TBonusSprite::Collect() { Form.Score += 100; }
+void TBonusSprite::Collect() { World.Score += 100; }
 
-TStopMeSprite::TStopMeSprite(platform::SpriteEngine& engine, TMainForm& form)
-    : TPickup(engine, form, "stopMe", "beep", 55, -40, false) {}
+TStopMeSprite::TStopMeSprite(platform::SpriteEngine& engine, RaceWorld& world)
+    : TPickup(engine, world, "stopMe", "beep", 55, -40, false) {}
 
 void TStopMeSprite::Collect() {
   Race.StopMeLoaded = true;
-  Form.Score += 20;
-  if (Race.StopMeLeft <= 0) Engine().Add<TIndexStopMe>(Form);
+  World.Score += 20;
+  if (Race.StopMeLeft <= 0) Engine().Add<TIndexStopMe>(World);
   Race.StopMeLeft += 5;
 }
 
-TNitroSprite::TNitroSprite(platform::SpriteEngine& engine, TMainForm& form)
-    : TPickup(engine, form, "nitro", "beep", 55, -40, false) {}
+TNitroSprite::TNitroSprite(platform::SpriteEngine& engine, RaceWorld& world)
+    : TPickup(engine, world, "nitro", "beep", 55, -40, false) {}
 
 void TNitroSprite::Collect() {
   Race.NitroActive = true;
-  Form.Score += 50;
-  if (!Form.Timer_Nitro.Enabled()) Engine().Add<TIndexNitro>(Form);
+  World.Score += 50;
+  if (!World.Timer_Nitro.Enabled()) Engine().Add<TIndexNitro>(World);
   // A second nitro during a nitro restarts the count but not the timer, and saves the
   // nitro speed of the moment as the one to come back to.
   Race.NitroSavedSpeed = Race.Speed;
   Race.Speed = 15;
   Race.NitroTicks = 0;
-  Engine().Add<TNitroCar>(Form);
-  Form.Timer_Nitro.SetEnabled(true);
+  Engine().Add<TNitroCar>(World);
+  World.Timer_Nitro.SetEnabled(true);
 }
 
-TMedicSprite::TMedicSprite(platform::SpriteEngine& engine, TMainForm& form)
-    : TPickup(engine, form, "helth", "beep", 55, -40, true) {}
+TMedicSprite::TMedicSprite(platform::SpriteEngine& engine, RaceWorld& world)
+    : TPickup(engine, world, "helth", "beep", 55, -40, true) {}
 
 void TMedicSprite::Collect() {
   Race.Health += 20;
   if (Race.Health > 100) Race.Health = 100;
-  Form.Score += 20;
+  World.Score += 20;
 }
 
 }  // namespace krantovar

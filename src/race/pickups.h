@@ -9,7 +9,7 @@ namespace krantovar {
 // it by driving into it: its sound, then the pickup is gone, then what it gives.
 class TPickup : public TRaceSprite {
  public:
-  TPickup(platform::SpriteEngine& engine, TMainForm& form, const std::string& picture,
+  TPickup(platform::SpriteEngine& engine, RaceWorld& world, const std::string& picture,
           std::string sound, int laneOffset, double startY, bool killBelow);
   void OnMove(int moveCount) override;
   void OnHit(platform::TSprite& other, bool& done) override;
@@ -26,7 +26,7 @@ class TPickup : public TRaceSprite {
 // One more life.
 class TLiveSprite : public TPickup {
  public:
-  TLiveSprite(platform::SpriteEngine& engine, TMainForm& form);
+  TLiveSprite(platform::SpriteEngine& engine, RaceWorld& world);
 
  protected:
   void Collect() override;
@@ -35,7 +35,7 @@ class TLiveSprite : public TPickup {
 // Five more shots, and a gun on the roof.
 class TGunsSprite : public TPickup {
  public:
-  TGunsSprite(platform::SpriteEngine& engine, TMainForm& form);
+  TGunsSprite(platform::SpriteEngine& engine, RaceWorld& world);
 
  protected:
   void Collect() override;
@@ -44,7 +44,7 @@ class TGunsSprite : public TPickup {
 // Points.
 class TBonusSprite : public TPickup {
  public:
-  TBonusSprite(platform::SpriteEngine& engine, TMainForm& form);
+  TBonusSprite(platform::SpriteEngine& engine, RaceWorld& world);
 
  protected:
   void Collect() override;
@@ -53,7 +53,7 @@ class TBonusSprite : public TPickup {
 // Five more instant stops.
 class TStopMeSprite : public TPickup {
  public:
-  TStopMeSprite(platform::SpriteEngine& engine, TMainForm& form);
+  TStopMeSprite(platform::SpriteEngine& engine, RaceWorld& world);
 
  protected:
   void Collect() override;
@@ -62,7 +62,7 @@ class TStopMeSprite : public TPickup {
 // Speed 15 for five seconds, whatever the car's damage allows.
 class TNitroSprite : public TPickup {
  public:
-  TNitroSprite(platform::SpriteEngine& engine, TMainForm& form);
+  TNitroSprite(platform::SpriteEngine& engine, RaceWorld& world);
 
  protected:
   void Collect() override;
@@ -71,7 +71,7 @@ class TNitroSprite : public TPickup {
 // Repairs 20 points of damage.
 class TMedicSprite : public TPickup {
  public:
-  TMedicSprite(platform::SpriteEngine& engine, TMainForm& form);
+  TMedicSprite(platform::SpriteEngine& engine, RaceWorld& world);
 
  protected:
   void Collect() override;

@@ -2,22 +2,22 @@
 
 #include <cstdlib>
 
-#include "app/main_form.h"
 #include "platform/numbers.h"
 #include "race/boom.h"
 #include "race/car.h"
 #include "race/index_icons.h"
 #include "race/meteorit.h"
 #include "race/propast_plus.h"
+#include "race/race_world.h"
 #include "race/road.h"
 
 namespace krantovar {
 
-TPropast::TPropast(platform::SpriteEngine& engine, TMainForm& form)
-    : TRaceSprite(engine, form, "propast") {
+TPropast::TPropast(platform::SpriteEngine& engine, RaceWorld& world)
+    : TRaceSprite(engine, world, "propast") {
   X = 0;
   // Level 1 starts with the lava in sight; later levels give a little more room.
-  Y = Form.Level == 1 ? 550.0 : 620.0;
+  Y = World.Level == 1 ? 550.0 : 620.0;
   Z = 1;
   FrameStart = 0;
   FrameCount = Image->PatternCount();
@@ -36,7 +36,7 @@ void TPropast::OnMove(int moveCount) {
     PushBack();
   }
   // Reversing pulls the lava up fast, grace or not.
-  if (Race.Speed < 0) Y -= Form.Rng.Random(2 * std::abs(Race.Speed)) + 1;
+  if (Race.Speed < 0) Y -= World.Rng.Random(2 * std::abs(Race.Speed)) + 1;
   Race.ChasmY = Y;
 
   MakePieces();
@@ -52,7 +52,7 @@ void TPropast::Creep() {
   } else if (Race.MaxSpeed == 11 || Race.MaxSpeed == 14) {
     Race.ChasmCreepInterval = 3;
   }
-  Form.Rng.Randomize(Form.App.GetClock());
+  World.Randomize();
   // One pixel up every ChasmCreepInterval ticks.
   ++Race.PaceTicks;
   if (Race.PaceTicks > Race.ChasmCreepInterval) {
@@ -63,7 +63,8 @@ void TPropast::Creep() {
 
 void TPropast::PushBack() {
   // Driving pushes the lava down: nothing up to speed 4, up to 4 pixels a tick at speed 14.
-  if (Race.Speed > 0) Y += Form.Rng.Random(static_cast<int32_t>(platform::Round(Race.Speed / 3.0)));
+  if (Race.Speed > 0)
+    Y += World.Rng.Random(static_cast<int32_t>(platform::Round(Race.Speed / 3.0)));
   // Pushed out of sight, it comes back to just below the screen's edge.
   if (Y > 660) Y = 650;
 }
@@ -72,11 +73,11 @@ void TPropast::MakePieces() {
   // The lava body below the edge, one piece a piece-height lower each, once the edge has
   // climbed far enough for it to show.
   const double h = Race.ChasmPieceHeight;
-  if (Y + h < 600 && !Race.ChasmPiece1Made) Engine().Add<TPropastPlus1>(Form);
+  if (Y + h < 600 && !Race.ChasmPiece1Made) Engine().Add<TPropastPlus1>(World);
   if (Y + 2 * h < 600 && Race.ChasmPiece1Made && !Race.ChasmPiece2Made)
-    Engine().Add<TPropastPlus2>(Form);
+    Engine().Add<TPropastPlus2>(World);
   if (Y + 3 * h < 600 && Race.ChasmPiece1Made && Race.ChasmPiece2Made && !Race.ChasmPiece3Made)
-    Engine().Add<TPropastPlus3>(Form);
+    Engine().Add<TPropastPlus3>(World);
 }
 
 void TPropast::OnHit(platform::TSprite& other, bool& /*done*/) {
@@ -87,7 +88,7 @@ void TPropast::OnHit(platform::TSprite& other, bool& /*done*/) {
       dynamic_cast<TIndexStopMe*>(&other) || dynamic_cast<TIndexNitro*>(&other))
     return;
   if (Race.CarCaught) return;
-  Form.Rng.Randomize(Form.App.GetClock());
+  World.Randomize();
   const int32_t remaining = Race.LevelLength - Race.Distance;
 
   const bool obstacle = dynamic_cast<TLujaUje*>(&other) || dynamic_cast<TStolb*>(&other) ||
@@ -97,15 +98,15 @@ void TPropast::OnHit(platform::TSprite& other, bool& /*done*/) {
   if (obstacle) {
     // Near the city the road empties: what reaches the lava passes through it untouched.
     if (remaining < 1000) return;
-    const int roll = Form.Rng.Random(101);
+    const int roll = World.Rng.Random(101);
     if (roll <= 10)
-      Engine().Add<TStolb>(Form);
+      Engine().Add<TStolb>(World);
     else if (roll <= 25)
-      Engine().Add<TTree>(Form);
+      Engine().Add<TTree>(World);
     else if (roll <= 32)
-      Engine().Add<TLuja>(Form);
+      Engine().Add<TLuja>(World);
     else
-      Engine().Add<TWallSprite>(Form);
+      Engine().Add<TWallSprite>(World);
   }
 
   if (dynamic_cast<TCarSprite*>(&other)) {
@@ -114,19 +115,19 @@ void TPropast::OnHit(platform::TSprite& other, bool& /*done*/) {
     return;
   }
 
-  Engine().Add<TBoomSprite>(Form, other.X, other.Y);
+  Engine().Add<TBoomSprite>(World, other.X, other.Y);
   other.Kill();
   // Anything the lava swallows may throw a meteorite out of it, from level 2 on.
-  if (Form.Level > 1 && remaining >= 1000) {
-    Form.Rng.Randomize(Form.App.GetClock());
-    if (Form.Rng.Random(Race.MeteorOdds + 1) == 0 && Race.RaceRunning && Race.Speed != 0)
-      Engine().Add<TMeteorit>(Form);
+  if (World.Level > 1 && remaining >= 1000) {
+    World.Randomize();
+    if (World.Rng.Random(Race.MeteorOdds + 1) == 0 && Race.RaceRunning && Race.Speed != 0)
+      Engine().Add<TMeteorit>(World);
   }
 }
 
 void TPropast::CatchCar(platform::TSprite& car) {
-  Form.PlaySound("boom");
-  Engine().Add<TBoomSprite>(Form, Race.CarX, Race.CarY);
+  World.PlaySound("boom");
+  Engine().Add<TBoomSprite>(World, Race.CarX, Race.CarY);
   // Speed -1 makes the car sink, one pixel a tick, until the lava body below ends the life.
   Race.Speed = -1;
   car.Visible = false;
@@ -134,7 +135,7 @@ void TPropast::CatchCar(platform::TSprite& car) {
   // A nitro would hold the speed at 15 and lift the car out again for ever: it ends here.
   if (Race.NitroActive) {
     Race.NitroActive = false;
-    Form.Timer_Nitro.SetEnabled(false);
+    World.Timer_Nitro.SetEnabled(false);
     Race.NitroTicks = 0;
   }
 }

@@ -9,7 +9,7 @@ namespace krantovar {
 // from level 2 they may throw a meteorite. A car it reaches to the middle goes under.
 class TPropast : public TRaceSprite {
  public:
-  TPropast(platform::SpriteEngine& engine, TMainForm& form);
+  TPropast(platform::SpriteEngine& engine, RaceWorld& world);
   void OnMove(int moveCount) override;
   void OnHit(platform::TSprite& other, bool& done) override;
 

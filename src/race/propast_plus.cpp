@@ -1,14 +1,14 @@
 #include "race/propast_plus.h"
 
-#include "app/main_form.h"
 #include "race/car.h"
 #include "race/meteorit.h"
+#include "race/race_world.h"
 
 namespace krantovar {
 
-TPropastPiece::TPropastPiece(platform::SpriteEngine& engine, TMainForm& form, int number,
+TPropastPiece::TPropastPiece(platform::SpriteEngine& engine, RaceWorld& world, int number,
                              bool& made, double frameSpeed)
-    : TRaceSprite(engine, form, "propastPlus"), number_(number), made_(made) {
+    : TRaceSprite(engine, world, "propastPlus"), number_(number), made_(made) {
   made_ = true;
   Race.ChasmPieceHeight = Image->PatternHeight();
   X = 0;
@@ -32,8 +32,8 @@ void TPropastPiece::OnMove(int moveCount) {
   CheckHits();
 }
 
-TPropastPlus1::TPropastPlus1(platform::SpriteEngine& engine, TMainForm& form)
-    : TPropastPiece(engine, form, 1, form.Race.ChasmPiece1Made, 0.1) {}
+TPropastPlus1::TPropastPlus1(platform::SpriteEngine& engine, RaceWorld& world)
+    : TPropastPiece(engine, world, 1, world.Race.ChasmPiece1Made, 0.1) {}
 
 void TPropastPlus1::OnHit(platform::TSprite& other, bool& /*done*/) {
   if (dynamic_cast<TMeteorit*>(&other)) return;
@@ -41,16 +41,16 @@ void TPropastPlus1::OnHit(platform::TSprite& other, bool& /*done*/) {
     // The sinking car has reached the lava body: the life is over.
     Race.RaceRunning = false;
     Race.CarCaught = false;
-    Form.ByeByeMyCar();
+    World.ByeByeMyCar();
     return;
   }
   other.Kill();
 }
 
-TPropastPlus2::TPropastPlus2(platform::SpriteEngine& engine, TMainForm& form)
-    : TPropastPiece(engine, form, 2, form.Race.ChasmPiece2Made, 0.05) {}
+TPropastPlus2::TPropastPlus2(platform::SpriteEngine& engine, RaceWorld& world)
+    : TPropastPiece(engine, world, 2, world.Race.ChasmPiece2Made, 0.05) {}
 
-TPropastPlus3::TPropastPlus3(platform::SpriteEngine& engine, TMainForm& form)
-    : TPropastPiece(engine, form, 3, form.Race.ChasmPiece3Made, 0.05) {}
+TPropastPlus3::TPropastPlus3(platform::SpriteEngine& engine, RaceWorld& world)
+    : TPropastPiece(engine, world, 3, world.Race.ChasmPiece3Made, 0.05) {}
 
 }  // namespace krantovar

@@ -8,7 +8,7 @@ namespace krantovar {
 // the screen, and the edge makes it anew while it still fits; only piece 1 burns anything.
 class TPropastPiece : public TRaceSprite {
  public:
-  TPropastPiece(platform::SpriteEngine& engine, TMainForm& form, int number, bool& made,
+  TPropastPiece(platform::SpriteEngine& engine, RaceWorld& world, int number, bool& made,
                 double frameSpeed);
   void OnMove(int moveCount) override;
 
@@ -19,19 +19,19 @@ class TPropastPiece : public TRaceSprite {
 
 class TPropastPlus1 : public TPropastPiece {
  public:
-  TPropastPlus1(platform::SpriteEngine& engine, TMainForm& form);
+  TPropastPlus1(platform::SpriteEngine& engine, RaceWorld& world);
   // Ends the life of a sinking car; whatever else it meets is simply gone.
   void OnHit(platform::TSprite& other, bool& done) override;
 };
 
 class TPropastPlus2 : public TPropastPiece {
  public:
-  TPropastPlus2(platform::SpriteEngine& engine, TMainForm& form);
+  TPropastPlus2(platform::SpriteEngine& engine, RaceWorld& world);
 };
 
 class TPropastPlus3 : public TPropastPiece {
  public:
-  TPropastPlus3(platform::SpriteEngine& engine, TMainForm& form);
+  TPropastPlus3(platform::SpriteEngine& engine, RaceWorld& world);
 };
 
 }  // namespace krantovar

@@ -1,36 +1,38 @@
-// Race set-up and level flow: entering and leaving the race, the levels, the lives, the level
-// timers and the way into the game-over screen.
-#include "app/main_form.h"
+// The race's level flow: a new race, the levels, the lives and the level timers.
 #include "platform/numbers.h"
 #include "race/car.h"
 #include "race/index_gorod.h"
 #include "race/propast.h"
+#include "race/race_world.h"
 #include "race/road.h"
 
 namespace krantovar {
 
-void TMainForm::EnterRace() {
-  for (platform::TSprite* s : SpriteEngine.Sprites()) s->Kill();
-  Window.SetCursor(platform::TCursor::crNone);
-  TypingDelayTicks = 0;
-  CursorBlinkTicks = 0;
-  PlayMusic("2");
-  // Pictures are true-colour: there is no palette to install with them.
-  LoadPictures("GraphicsMain.dxg");
+RaceWorld::RaceWorld(platform::SpriteEngine& engine, platform::ImageList& pictures,
+                     platform::TimerHost& timers, platform::Clock& clock, platform::Trace& trace,
+                     platform::DXDraw& draw, RaceHost& host)
+    : Timer_Level(timers, 2000),
+      Timer_Nitro(timers, 1000),
+      Timer_LevCompl(timers, 250),
+      engine_(engine),
+      pictures_(pictures),
+      clock_(clock),
+      trace_(trace),
+      draw_(draw),
+      host_(host) {
+  Timer_Level.OnTimer = [this] { Timer_LevelTimer(); };
+  Timer_Nitro.OnTimer = [this] { Timer_NitroTimer(); };
+  Timer_LevCompl.OnTimer = [this] { Timer_LevComplTimer(); };
+}
+
+void RaceWorld::Start() {
   Race.StartRace();
   Score = 0;
   Level = 0;
   NextLevel();
 }
 
-void TMainForm::LeaveRace() {
-  SpriteEngine.ClearAll();
-  MenuMusicPending = true;
-  StopSound("all");
-  LoadPictures("GraphicsMenu.dxg");
-}
-
-void TMainForm::NextLevel() {
+void RaceWorld::NextLevel() {
   Race.LevelEndStage = 0;
   Race.RaceRunning = false;
   ++Level;
@@ -50,7 +52,7 @@ void TMainForm::NextLevel() {
   Race.RaceRunning = false;
 }
 
-void TMainForm::ByeByeMyCar() {
+void RaceWorld::ByeByeMyCar() {
   Timer_LevCompl.SetEnabled(false);
   Race.RaceRunning = false;
   --Race.Lives;
@@ -62,32 +64,32 @@ void TMainForm::ByeByeMyCar() {
     return;
   }
 
-  for (platform::TSprite* s : SpriteEngine.Sprites()) s->Kill();
+  for (platform::TSprite* s : engine_.Sprites()) s->Kill();
   // The creation order is the order of moving and of hit testing.
-  SpriteEngine.Add<TScrollBackground>(*this);
-  SpriteEngine.Add<TCarSprite>(*this);
-  SpriteEngine.Add<TFirstWallSprite>(*this, Race.FirstWallY1);
-  SpriteEngine.Add<TFirstWallSprite>(*this, Race.FirstWallY2);
-  if (Level > 4) SpriteEngine.Add<TFirstWallSprite>(*this, Race.FirstWallY2 - 200);
-  SpriteEngine.Add<Tcr_prSprite>(*this);
-  SpriteEngine.Add<Tcr_prSprite1>(*this);
-  SpriteEngine.Add<TPropast>(*this);
+  engine_.Add<TScrollBackground>(*this);
+  engine_.Add<TCarSprite>(*this);
+  engine_.Add<TFirstWallSprite>(*this, Race.FirstWallY1);
+  engine_.Add<TFirstWallSprite>(*this, Race.FirstWallY2);
+  if (Level > 4) engine_.Add<TFirstWallSprite>(*this, Race.FirstWallY2 - 200);
+  engine_.Add<Tcr_prSprite>(*this);
+  engine_.Add<Tcr_prSprite1>(*this);
+  engine_.Add<TPropast>(*this);
   Race.StartGrace = true;
-  AddPicture("m_helth", 0, 0, 10);
-  AddPicture("m_speed", 5, 80, 10);
-  AddPicture("m_lives", 5, 150, 10);
-  SpriteEngine.Add<TIndexGorod>(*this);
+  engine_.AddPicture(FindImage("m_helth"), 0, 0, 10);
+  engine_.AddPicture(FindImage("m_speed"), 5, 80, 10);
+  engine_.AddPicture(FindImage("m_lives"), 5, 150, 10);
+  engine_.Add<TIndexGorod>(*this);
   Race.RaceRunning = true;
   Race.Paused = false;
 }
 
-void TMainForm::Timer_LevelTimer() {
+void RaceWorld::Timer_LevelTimer() {
   Race.RaceRunning = true;
   Race.SpeedStepTicks = 0;
   Timer_Level.SetEnabled(false);
 }
 
-void TMainForm::Timer_LevComplTimer() {
+void RaceWorld::Timer_LevComplTimer() {
   // NextLevel comes on the eleventh tick, 2750 ms after the countdown began.
   if (Race.LevelCompleteTicks == 10) {
     Race.LevelCompleteTicks = 0;
@@ -98,35 +100,13 @@ void TMainForm::Timer_LevComplTimer() {
   }
 }
 
-void TMainForm::Timer_NitroTimer() {
+void RaceWorld::Timer_NitroTimer() {
   ++Race.NitroTicks;
   if (Race.NitroTicks == 5) {
     Timer_Nitro.SetEnabled(false);
     Race.Speed = Race.NitroSavedSpeed;
     Race.NitroTicks = 0;
     Race.NitroActive = false;
-  }
-}
-
-void TMainForm::EnterGameOver() {
-  AddPicture("gameOver", 0, 0, -1);
-  PlayMusic("3");
-  // The name entry waits five seconds; the pointer stays hidden until then.
-  Timer1.SetEnabled(false);
-  Timer1.SetInterval(5000);
-  Timer1.SetEnabled(true);
-}
-
-void TMainForm::GameScreenTimer1() {
-  Timer1.SetEnabled(false);
-  // In the race Timer1 only runs because the pause toggles it; its tick does nothing more.
-  if (ScreenState != ssGameOver) return;
-  Window.SetCursor(platform::TCursor::crDefault);
-  for (const TLocal_HighScores& entry : HighScores) {
-    if (entry.Points < Score) {
-      GameEnterNameClick();
-      break;
-    }
   }
 }
 

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <string>
 
-#include "app/main_form.h"
 #include "platform/numbers.h"
 #include "race/pickups.h"
+#include "race/race_world.h"
 #include "race/road.h"
 #include "race/sled_meteorita.h"
 
@@ -23,9 +23,10 @@ int CentredX(int x, int width) { return x - static_cast<int>(platform::Round(wid
 
 }  // namespace
 
-std::vector<HudText> RaceHudTexts(const TMainForm& form, int32_t remaining,
+std::vector<HudText> RaceHudTexts(const RaceWorld& world, int32_t remaining,
                                   const TextMeasure& measure) {
-  const RaceState& r = form.Race;
+  const bool confirmation = world.ConfirmationOpen();
+  const RaceState& r = world.Race;
   std::vector<HudText> hud;
   auto add = [&hud](std::string text, int x, int y, int size,
                     platform::TColor color = platform::clBlack) {
@@ -36,7 +37,7 @@ std::vector<HudText> RaceHudTexts(const TMainForm& form, int32_t remaining,
     add(std::move(text), CentredX(x, w), y, size);
   };
 
-  addCentred(std::to_string(form.Score), 400, 5, kHudSize);
+  addCentred(std::to_string(world.Score), 400, 5, kHudSize);
   add("X " + std::to_string(r.Health), 75, 25, kHudSize);
   if (r.Speed >= 0)
     add("X " + std::to_string(10 * r.Speed), 70, 100, kHudSize);
@@ -52,36 +53,41 @@ std::vector<HudText> RaceHudTexts(const TMainForm& form, int32_t remaining,
     add("Very Close...", 602, 25, kHudSize);
   }
   add("Level", 737, 72, kHudSize);
-  addCentred(std::to_string(form.Level), 767, 90, kHudSize);
+  addCentred(std::to_string(world.Level), 767, 90, kHudSize);
   // Equipment counts beside their indicator icons.
   if (r.GunsLoaded) add(std::to_string(r.Ammo), 60, r.GunsIconY + 7, kHudSize, platform::clNavy);
   if (r.StopMeLoaded)
     add(std::to_string(r.StopMeLeft), 60, r.StopMeIconY + 7, kHudSize, platform::clNavy);
   if (r.NitroActive)
     add(std::to_string(5 - r.NitroTicks), 60, r.NitroIconY + 7, kHudSize, platform::clNavy);
-  if (r.Paused && !form.Flags.GameMainExit) add("PAUSE", 335, 270, kBannerSize);
-  if (form.Timer_Level.Enabled() && !r.Paused && !form.Flags.GameMainExit)
-    addCentred("Level " + std::to_string(form.Level), 400, 250, kBannerSize);
+  if (r.Paused && !confirmation) add("PAUSE", 335, 270, kBannerSize);
+  if (world.Timer_Level.Enabled() && !r.Paused && !confirmation)
+    addCentred("Level " + std::to_string(world.Level), 400, 250, kBannerSize);
   return hud;
 }
 
-platform::TSprite* SpawnRoadItem(TMainForm& form, int roll) {
-  platform::SpriteEngine& engine = form.SpriteEngine;
-  if (roll <= 10) return engine.Add<TStopMeSprite>(form);
-  if (roll <= 20) return engine.Add<TGunsSprite>(form);
-  if (roll <= 30) return engine.Add<TMedicSprite>(form);
-  if (roll <= 34) return engine.Add<TLiveSprite>(form);
-  if (roll <= 70) return engine.Add<TRocksMassovka>(form);
-  if (roll <= 80) return engine.Add<TNitroSprite>(form);
-  return engine.Add<TBonusSprite>(form);
+platform::TSprite* SpawnRoadItem(RaceWorld& world, int roll) {
+  platform::SpriteEngine& engine = world.Sprites();
+  if (roll <= 10) return engine.Add<TStopMeSprite>(world);
+  if (roll <= 20) return engine.Add<TGunsSprite>(world);
+  if (roll <= 30) return engine.Add<TMedicSprite>(world);
+  if (roll <= 34) return engine.Add<TLiveSprite>(world);
+  if (roll <= 70) return engine.Add<TRocksMassovka>(world);
+  if (roll <= 80) return engine.Add<TNitroSprite>(world);
+  return engine.Add<TBonusSprite>(world);
 }
 
-void TMainForm::RaceFrame() {
-  if (Race.GameOverPending) SetScreen(ssGameOver);
+void RaceWorld::Tick(int moveCount) {
+  engine_.MoveAll(moveCount);
+  RaceFrame();
+}
 
-  platform::Canvas& canvas = DXDraw.GetCanvas();
+void RaceWorld::RaceFrame() {
+  if (Race.GameOverPending) host_.ShowGameOver();
+
+  platform::Canvas& canvas = draw_.GetCanvas();
   canvas.Font.Name = FontFace;
-  SpriteEngine.DrawAll();
+  engine_.DrawAll();
   canvas.Release();
 
   if (Timer_LevCompl.Enabled()) {
@@ -130,11 +136,13 @@ void TMainForm::RaceFrame() {
     }
   }
 
-  SpriteEngine.DrawAll();
-  SpriteEngine.CollectDead();
+  engine_.DrawAll();
+  engine_.CollectDead();
 
-  Rng.Randomize(App.GetClock());
-  Rng.Randomize(App.GetClock());
+  // Two reseeds in a row: the counter moves on between the two reads, so the second seed
+  // is not the first, and the spawn rolls below do not repeat those of the sprites' reseeds.
+  Randomize();
+  Randomize();
 
   // Pickups and rocks, rolled on every frame; they come only while the car moves.
   if (Rng.Random(170) == 5 && Race.RaceRunning && Race.Speed != 0)
@@ -145,10 +153,10 @@ void TMainForm::RaceFrame() {
 
   // Meteorite craters from level 2, never in the last 1000 units. The tests stop at the first
   // that fails, so the roll is drawn on every frame from level 2 on.
-  if (Level > 1 && Rng.Random(270) == 4 && Race.Speed != 0 && !Race.Paused && !Flags.GameMainExit &&
+  if (Level > 1 && Rng.Random(270) == 4 && Race.Speed != 0 && !Race.Paused && !ConfirmationOpen() &&
       remaining > 1000) {
     const int x = Rng.Random(601) + 100;
-    SpriteEngine.Add<TSledMeteoritaSprite>(*this, x, -100);
+    engine_.Add<TSledMeteoritaSprite>(*this, x, -100);
   }
 
   if (Race.NitroActive) Race.Speed = 15;

@@ -11,7 +11,7 @@
 
 namespace krantovar {
 
-class TMainForm;
+class RaceWorld;
 
 // One text of the head-up display: its top-left corner, point size and colour.
 struct HudText {
@@ -26,10 +26,10 @@ struct HudText {
 using TextMeasure = std::function<int(const std::string& text, int size)>;
 
 // The head-up display for a frame with `remaining` units of the level left, in drawing order.
-std::vector<HudText> RaceHudTexts(const TMainForm& form, int32_t remaining,
+std::vector<HudText> RaceHudTexts(const RaceWorld& world, int32_t remaining,
                                   const TextMeasure& measure);
 
 // Makes the road item of the pickup roll's second roll (0..100): a pickup or a heap of rocks.
-platform::TSprite* SpawnRoadItem(TMainForm& form, int roll);
+platform::TSprite* SpawnRoadItem(RaceWorld& world, int roll);
 
 }  // namespace krantovar

@@ -1,16 +1,16 @@
 #include "race/race_sprite.h"
 
-#include "app/main_form.h"
 #include "platform/numbers.h"
+#include "race/race_world.h"
 
 namespace krantovar {
 
-TRaceSprite::TRaceSprite(platform::SpriteEngine& engine, TMainForm& form,
+TRaceSprite::TRaceSprite(platform::SpriteEngine& engine, RaceWorld& world,
                          const std::string& picture)
-    : platform::TImageSprite(engine, form.FindImage(picture)), Form(form), Race(form.Race) {}
+    : platform::TImageSprite(engine, world.FindImage(picture)), World(world), Race(world.Race) {}
 
 void TRaceSprite::TraceSpawn(const std::string& picture) const {
-  platform::Trace& trace = Form.App.GetTrace();
+  platform::Trace& trace = World.GetTrace();
   if (trace.Enabled())
     trace.Line("spawn " + picture + " " + std::to_string(platform::Round(X)) + " " +
                std::to_string(platform::Round(Y)));

@@ -5,14 +5,14 @@
 
 namespace krantovar {
 
-class TMainForm;
+class RaceWorld;
 struct RaceState;
 
 // Common ground of the race's picture sprites: the main window they act on, its race state,
 // and the road's scroll.
 class TRaceSprite : public platform::TImageSprite {
  public:
-  TRaceSprite(platform::SpriteEngine& engine, TMainForm& form, const std::string& picture);
+  TRaceSprite(platform::SpriteEngine& engine, RaceWorld& world, const std::string& picture);
 
  protected:
   // Writes where a sprite that rolled its place comes in ("spawn PICTURE X Y"), so that a
@@ -23,7 +23,7 @@ class TRaceSprite : public platform::TImageSprite {
   // The move of everything that lies on the road: animation, own hit test, scroll.
   void MoveOnRoad(int moveCount);
 
-  TMainForm& Form;
+  RaceWorld& World;
   RaceState& Race;
 };
 

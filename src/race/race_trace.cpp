@@ -2,11 +2,11 @@
 // level and the score, so that a demo's run can be checked tick by tick.
 #include <sstream>
 
-#include "app/main_form.h"
+#include "race/race_world.h"
 
 namespace krantovar {
 
-std::string TMainForm::RaceTraceFields() const {
+std::string RaceWorld::TraceFields() const {
   const RaceState& r = Race;
   std::ostringstream s;
   s << " Level=" << Level << " Score=" << Score << " RaceRunning=" << r.RaceRunning
@@ -29,8 +29,7 @@ std::string TMainForm::RaceTraceFields() const {
     << " ChasmY=" << r.ChasmY << " ChasmCreepInterval=" << r.ChasmCreepInterval
     << " GunsIconY=" << r.GunsIconY << " StopMeIconY=" << r.StopMeIconY
     << " NitroIconY=" << r.NitroIconY << " Timer_Level=" << Timer_Level.Enabled()
-    << " Timer_LevCompl=" << Timer_LevCompl.Enabled() << " Timer_Nitro=" << Timer_Nitro.Enabled()
-    << " MenuMusicPending=" << MenuMusicPending;
+    << " Timer_LevCompl=" << Timer_LevCompl.Enabled() << " Timer_Nitro=" << Timer_Nitro.Enabled();
   return s.str();
 }
 

@@ -9,11 +9,11 @@ namespace krantovar {
 // The road seen from above, repeating endlessly; it scrolls down by Speed.
 class TScrollBackground : public platform::TBackgroundSprite {
  public:
-  TScrollBackground(platform::SpriteEngine& engine, TMainForm& form);
+  TScrollBackground(platform::SpriteEngine& engine, RaceWorld& world);
   void OnMove(int moveCount) override;
 
  private:
-  TMainForm& form_;
+  RaceWorld& world_;
 };
 
 // What parked cars and wrecks have in common: the picture rolled for the level and a lane.
@@ -21,7 +21,7 @@ class TScrollBackground : public platform::TBackgroundSprite {
 // trigger the top sensor), so neither derives from the other.
 class TTrafficCar : public TRaceSprite {
  public:
-  TTrafficCar(platform::SpriteEngine& engine, TMainForm& form, double y);
+  TTrafficCar(platform::SpriteEngine& engine, RaceWorld& world, double y);
   void OnMove(int moveCount) override;
 
  protected:
@@ -31,27 +31,27 @@ class TTrafficCar : public TRaceSprite {
   void SoundOrLoseLife();
 
  private:
-  static std::string RollPicture(TMainForm& form);
+  static std::string RollPicture(RaceWorld& world);
 };
 
 // A parked car or wreck in one of the four lanes.
 class TWallSprite : public TTrafficCar {
  public:
-  TWallSprite(platform::SpriteEngine& engine, TMainForm& form);
+  TWallSprite(platform::SpriteEngine& engine, RaceWorld& world);
   void OnHit(platform::TSprite& other, bool& done) override;
 };
 
 // The traffic a life starts with, at a given height above the road.
 class TFirstWallSprite : public TTrafficCar {
  public:
-  TFirstWallSprite(platform::SpriteEngine& engine, TMainForm& form, double y);
+  TFirstWallSprite(platform::SpriteEngine& engine, RaceWorld& world, double y);
   void OnHit(platform::TSprite& other, bool& done) override;
 };
 
 // Posts and trees hurt the car once and stay on the road.
 class TRoadsideObstacle : public TRaceSprite {
  public:
-  TRoadsideObstacle(platform::SpriteEngine& engine, TMainForm& form, const std::string& picture,
+  TRoadsideObstacle(platform::SpriteEngine& engine, RaceWorld& world, const std::string& picture,
                     double x, int z);
   void OnMove(int moveCount) override;
   void OnHit(platform::TSprite& other, bool& done) override;
@@ -65,7 +65,7 @@ class TRoadsideObstacle : public TRaceSprite {
 // A crooked post on the road.
 class TStolb : public TRoadsideObstacle {
  public:
-  TStolb(platform::SpriteEngine& engine, TMainForm& form);
+  TStolb(platform::SpriteEngine& engine, RaceWorld& world);
 
  protected:
   void Explode(platform::TSprite& car) override;
@@ -74,7 +74,7 @@ class TStolb : public TRoadsideObstacle {
 // An uprooted tree lying from the left roadside onto the road.
 class TTree : public TRoadsideObstacle {
  public:
-  TTree(platform::SpriteEngine& engine, TMainForm& form);
+  TTree(platform::SpriteEngine& engine, RaceWorld& world);
 
  protected:
   void Explode(platform::TSprite& car) override;
@@ -83,21 +83,21 @@ class TTree : public TRoadsideObstacle {
 // A heap of rocks on a roadside: scenery only.
 class TRocksMassovka : public TRaceSprite {
  public:
-  TRocksMassovka(platform::SpriteEngine& engine, TMainForm& form);
+  TRocksMassovka(platform::SpriteEngine& engine, RaceWorld& world);
   void OnMove(int moveCount) override;
 };
 
 // A puddle; the car turns it into a splash (TLujaUje).
 class TLuja : public TRaceSprite {
  public:
-  TLuja(platform::SpriteEngine& engine, TMainForm& form);
+  TLuja(platform::SpriteEngine& engine, RaceWorld& world);
   void OnMove(int moveCount) override;
 };
 
 // The kill zone below the screen: removes whatever scrolls past the bottom.
 class Tcr_prSprite : public TRaceSprite {
  public:
-  Tcr_prSprite(platform::SpriteEngine& engine, TMainForm& form);
+  Tcr_prSprite(platform::SpriteEngine& engine, RaceWorld& world);
   void OnMove(int moveCount) override;
   void OnHit(platform::TSprite& other, bool& done) override;
 };
@@ -106,7 +106,7 @@ class Tcr_prSprite : public TRaceSprite {
 // car that touches it.
 class Tcr_prSprite1 : public TRaceSprite {
  public:
-  Tcr_prSprite1(platform::SpriteEngine& engine, TMainForm& form);
+  Tcr_prSprite1(platform::SpriteEngine& engine, RaceWorld& world);
   void OnMove(int moveCount) override;
   void OnHit(platform::TSprite& other, bool& done) override;
 };

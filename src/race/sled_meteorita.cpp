@@ -1,12 +1,12 @@
 #include "race/sled_meteorita.h"
 
-#include "app/main_form.h"
+#include "race/race_world.h"
 
 namespace krantovar {
 
-TSledMeteoritaSprite::TSledMeteoritaSprite(platform::SpriteEngine& engine, TMainForm& form,
+TSledMeteoritaSprite::TSledMeteoritaSprite(platform::SpriteEngine& engine, RaceWorld& world,
                                            double x, double y)
-    : TRaceSprite(engine, form, "sledMeteorita") {
+    : TRaceSprite(engine, world, "sledMeteorita") {
   X = x - 20;
   Y = y + 10;
   Z = 1;

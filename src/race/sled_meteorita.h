@@ -6,7 +6,7 @@ namespace krantovar {
 // A meteorite crater on the road. The car slows to a crawl over it (the car's own hit rule).
 class TSledMeteoritaSprite : public TRaceSprite {
  public:
-  TSledMeteoritaSprite(platform::SpriteEngine& engine, TMainForm& form, double x, double y);
+  TSledMeteoritaSprite(platform::SpriteEngine& engine, RaceWorld& world, double x, double y);
   void OnMove(int moveCount) override;
 };
 

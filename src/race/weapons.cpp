@@ -1,8 +1,8 @@
-#include "app/main_form.h"
 #include "race/bullet.h"
+#include "race/race_world.h"
 
 namespace krantovar {
 
-void TMainForm::FireBullet() { SpriteEngine.Add<TBuletSprite>(*this); }
+void RaceWorld::FireBullet() { engine_.Add<TBuletSprite>(*this); }
 
 }  // namespace krantovar

@@ -1,0 +1,95 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/pictures.h"
+#include "platform/random.h"
+#include "platform/sprites.h"
+#include "platform/surface.h"
+#include "platform/timers.h"
+#include "platform/trace.h"
+#include "race/race_state.h"
+
+namespace krantovar {
+
+// What the race needs from the game around it.
+class RaceHost {
+ public:
+  virtual ~RaceHost() = default;
+  // A sound effect; the game decides whether sounds are on.
+  virtual void PlaySound(const std::string& name) = 0;
+  // No life is left: the game-over screen takes over.
+  virtual void ShowGameOver() = 0;
+  // The exit confirmation stands over the race: the banners hide and no crater is made.
+  virtual bool ConfirmationOpen() const = 0;
+};
+
+// The driving keys as the race reads them: taken once at the start of each tick, so every
+// sprite of a tick sees the same input.
+struct RaceInput {
+  std::array<bool, platform::isStateCount> held{};
+  bool Has(platform::InputState s) const { return held[size_t(s)]; }
+};
+
+// The race: its state, its timers and random generator, the level flow and the race frame.
+// Race sprites take the world they belong to. It lives as long as the game, so the
+// generator's sequence and the timers' order of firing run on from race to race.
+class RaceWorld {
+ public:
+  RaceWorld(platform::SpriteEngine& engine, platform::ImageList& pictures,
+            platform::TimerHost& timers, platform::Clock& clock, platform::Trace& trace,
+            platform::DXDraw& draw, RaceHost& host);
+
+  RaceState Race;
+  int32_t Level = 0;
+  int32_t Score = 0;
+  // Rolled right after a reseed from the high-resolution counter, as the race always does.
+  platform::RandomGenerator Rng;
+  // The level intro (2 s), the nitro's seconds, the level-complete countdown (quarter seconds).
+  platform::TTimer Timer_Level;
+  platform::TTimer Timer_Nitro;
+  platform::TTimer Timer_LevCompl;
+  RaceInput Input;
+  std::string FontFace = "Arial";
+
+  // A new race: three lives, level 1 with its intro.
+  void Start();
+  // Starts level Level + 1 with its two-second intro.
+  void NextLevel();
+  // Takes a life and, if one is left, rebuilds the race scene for the next.
+  void ByeByeMyCar();
+  // Fires the car's gun: makes the bullet sprite.
+  void FireBullet();
+  // One race tick: every sprite moves (in creation order, which is also the order of hit
+  // testing: that order is part of the game), then the race frame's own steps.
+  void Tick(int moveCount);
+  // The race variables for the tick's trace line: " Name=value" pairs.
+  std::string TraceFields() const;
+
+  void Randomize() { Rng.Randomize(clock_); }
+  void PlaySound(const std::string& name) { host_.PlaySound(name); }
+  bool ConfirmationOpen() const { return host_.ConfirmationOpen(); }
+  platform::Picture& FindImage(const std::string& name) { return pictures_.FindImage(name); }
+  platform::SpriteEngine& Sprites() { return engine_; }
+  platform::Clock& Clock() { return clock_; }
+  platform::Trace& GetTrace() { return trace_; }
+
+ private:
+  // The race frame: drawing, the level end, engine sounds, hand brake, distance, spawns, HUD.
+  void RaceFrame();
+  void Timer_LevelTimer();
+  void Timer_NitroTimer();
+  void Timer_LevComplTimer();
+
+  platform::SpriteEngine& engine_;
+  platform::ImageList& pictures_;
+  platform::Clock& clock_;
+  platform::Trace& trace_;
+  platform::DXDraw& draw_;
+  RaceHost& host_;
+};
+
+}  // namespace krantovar
