@@ -21,7 +21,10 @@ class WaveListTest : public ::testing::Test {
   platform::Trace trace;
   platform::AudioDevice device{true};
   platform::DXWaveList waves{device, clock, trace};
-  void SetUp() override { waves.LoadFromFile(kvtest::BuildDir() + "/Data/Sound.dxw"); }
+  void SetUp() override {
+    for (const char* engine : krantovar::kEngineSounds) waves.SetMaxCopies(engine, 1);
+    waves.LoadFromFile(kvtest::BuildDir() + "/Data/Sound.dxw");
+  }
 };
 
 TEST_F(WaveListTest, CollectionHoldsEveryWaveTheGameNames) {
@@ -31,7 +34,7 @@ TEST_F(WaveListTest, CollectionHoldsEveryWaveTheGameNames) {
     EXPECT_TRUE(waves.Has(name)) << name;
     EXPECT_GT(waves.DurationMs(name), 0u) << name;
   }
-  for (const char* engine : {"back1", "forward1", "forward2"}) {
+  for (const char* engine : krantovar::kEngineSounds) {
     EXPECT_GE(waves.DurationMs(engine), 200u) << engine;
     EXPECT_LE(waves.DurationMs(engine), 500u) << engine;
   }

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "race/driving_keys.h"
+
 namespace krantovar {
 
 TMainForm::TMainForm(platform::Application& app, GamePaths paths)
@@ -12,9 +14,9 @@ TMainForm::TMainForm(platform::Application& app, GamePaths paths)
       DXWaveList(DXSound, app.GetClock(), app.GetTrace()),
       Music(DXSound, app.GetClock(), app.GetTrace()),
       Timer1(app.Timers(), 4000),
-      World(SpriteEngine, ImageList, app.Timers(), app.GetClock(), app.GetTrace(), DXDraw, *this),
       Shell(app.GetWindow().Headless(), app.GetTrace()),
-      Paths(std::move(paths)) {
+      Paths(std::move(paths)),
+      World(SpriteEngine, ImageList, app.Timers(), app.GetClock(), app.GetTrace(), DXDraw, *this) {
   DXDraw.SetPresenter(&Window);
   DXDraw.OnInitializing = [this] { DXDrawInitializing(); };
   DXDraw.OnInitialize = [this] { DXDrawInitialize(); };
@@ -23,6 +25,7 @@ TMainForm::TMainForm(platform::Application& app, GamePaths paths)
   DXTimer.OnTimer = [this](int moveCount) { DXTimerTimer(moveCount); };
   Timer1.OnTimer = [this] { Timer1Timer(); };
   Music.SetTape(&app.GetTape());
+  DXInput.SetKeyTable(DrivingKeys());
   Window.SetCaption("Krantovar");
 }
 

@@ -12,7 +12,10 @@ std::string SongName(const std::string& group) {
 }
 }  // namespace
 
-void TMainForm::LoadWaves() { DXWaveList.LoadFromFile(Paths.DataDir + "/Sound.dxw"); }
+void TMainForm::LoadWaves() {
+  for (const char* engine : kEngineSounds) DXWaveList.SetMaxCopies(engine, 1);
+  DXWaveList.LoadFromFile(Paths.DataDir + "/Sound.dxw");
+}
 
 void TMainForm::PlaySound(const std::string& name) {
   if (!Flags.GameSound) return;

@@ -69,10 +69,7 @@ AudioDevice::~AudioDevice() {
 // ---- Waves ----
 
 DXWaveList::DXWaveList(AudioDevice& device, const Clock& clock, Trace& trace)
-    : device_(device), clock_(clock), trace_(trace) {
-  // Engine pieces are requested on every frame: one copy, played on while requested.
-  for (const char* engine : {"back1", "forward1", "forward2"}) maxCopies_[engine] = 1;
-}
+    : device_(device), clock_(clock), trace_(trace) {}
 
 DXWaveList::~DXWaveList() { FreeAll(); }
 

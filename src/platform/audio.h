@@ -54,6 +54,8 @@ class DXWaveList {
   size_t Count() const { return waves_.size(); }
   // Copies of a wave sounding now.
   int Sounding(const std::string& name);
+  // How many copies of a wave may sound at once (4 unless set). A wave of one copy is a piece
+  // that is asked for on every frame: it plays on, looped, for as long as it is asked for.
   void SetMaxCopies(const std::string& name, int copies);
   uint32_t DurationMs(const std::string& name) const;
 

@@ -1,7 +1,6 @@
 #include "platform/input.h"
 
 #include <cstddef>
-#include <initializer_list>
 
 namespace platform {
 
@@ -11,24 +10,6 @@ constexpr int kDeadZone = 32768 * 5 / 100;
 }  // namespace
 
 DXInput::DXInput() = default;
-
-bool DXInput::KeyBound(InputState s, uint16_t key) {
-  auto in = [key](std::initializer_list<uint16_t> keys) {
-    for (uint16_t k : keys)
-      if (k == key) return true;
-    return false;
-  };
-  switch (s) {
-    case isUp: return in({'W', vk::Up, vk::Numpad8});
-    case isDown: return in({'S', vk::Down, vk::Numpad2});
-    case isLeft: return in({'A', vk::Left, vk::Numpad4});
-    case isRight: return in({'D', vk::Right, vk::Numpad6});
-    case isButton1: return in({vk::Return});
-    case isButton2: return in({'X', vk::Space});
-    case isButton3: return in({vk::Escape, 'P'});
-    default: return false;
-  }
-}
 
 void DXInput::SetAxis(int axis, int value) {
   if (axis >= 0 && axis < 2) axes_[size_t(axis)] = value;
@@ -48,8 +29,8 @@ void DXInput::Release() {
 void DXInput::Update() {
   for (int s = 0; s < isStateCount; ++s) {
     bool on = false;
-    for (uint16_t k : keys_)
-      if (KeyBound(InputState(s), k)) on = true;
+    for (uint16_t k : table_[size_t(s)])
+      if (keys_.count(k) != 0) on = true;
     states_[size_t(s)] = on;
   }
   if (axes_[1] < -kDeadZone) states_[isUp] = true;

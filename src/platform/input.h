@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <set>
+#include <vector>
 
 namespace platform {
 
@@ -21,8 +22,11 @@ struct ShiftState {
 
 enum class MouseButton { Left, Right, Middle };
 
-// Polled input states, as the car reads them.
+// Polled input states: four directions and three buttons.
 enum InputState { isUp, isDown, isLeft, isRight, isButton1, isButton2, isButton3, isStateCount };
+
+// Which keys drive each input state; the game sets its own.
+using KeyTable = std::array<std::vector<uint16_t>, isStateCount>;
 
 // Keyboard and first game controller, turned into input states once per tick by Update.
 // Keys are fed in as they go down and up; the controller as axis and button changes.
@@ -42,10 +46,10 @@ class DXInput {
   bool Has(InputState s) const { return states_[s]; }
   bool KeyHeld(uint16_t key) const { return keys_.count(key) != 0; }
 
-  // The key table: which keys drive which state.
-  static bool KeyBound(InputState s, uint16_t key);
+  void SetKeyTable(KeyTable table) { table_ = std::move(table); }
 
  private:
+  KeyTable table_;
   std::set<uint16_t> keys_;
   std::array<int, 2> axes_{};
   std::array<bool, 3> padButtons_{};

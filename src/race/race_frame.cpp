@@ -112,10 +112,10 @@ void RaceWorld::RaceFrame() {
   }
 
   // Engine: idle, middle and high revs; several at once at higher speeds.
-  if (Race.Speed > 0) PlaySound("back1");
-  if (Race.Speed > 3) PlaySound("forward1");
-  if (Race.Speed > 8) PlaySound("forward2");
-  if (Race.Speed < 0) PlaySound("back1");
+  if (Race.Speed > 0) PlaySound(kEngineIdle);
+  if (Race.Speed > 3) PlaySound(kEngineMiddle);
+  if (Race.Speed > 8) PlaySound(kEngineHigh);
+  if (Race.Speed < 0) PlaySound(kEngineIdle);
 
   if (Race.Speed <= 0) ++Race.StandstillFrames;
 

@@ -15,6 +15,14 @@
 
 namespace krantovar {
 
+// The engine's sound pieces, idle, middle and high revs. The race asks for them on every tick
+// they should sound, so the wave list keeps one copy of each playing while it is asked for.
+inline constexpr const char* kEngineIdle = "back1";
+inline constexpr const char* kEngineMiddle = "forward1";
+inline constexpr const char* kEngineHigh = "forward2";
+inline constexpr std::array<const char*, 3> kEngineSounds = {kEngineIdle, kEngineMiddle,
+                                                             kEngineHigh};
+
 // What the race needs from the game around it.
 class RaceHost {
  public:
