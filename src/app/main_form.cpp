@@ -1,7 +1,5 @@
 #include "app/main_form.h"
 
-#include <filesystem>
-
 namespace krantovar {
 
 TMainForm::TMainForm(platform::Application& app, GamePaths paths)
@@ -54,7 +52,7 @@ void TMainForm::FormCreate() {
   Flags.GameSound = true;
   Flags.GameMusic = true;
   ResetHighScores();
-  if (std::filesystem::exists(Paths.ConfigFile)) LoadSettings();
+  LoadSettings();
   SetScreen(ssSplash);
 }
 

@@ -5,6 +5,7 @@
 #include "app/flags.h"
 #include "persist/high_scores.h"
 #include "persist/score_server.h"
+#include "persist/settings.h"
 #include "platform/application.h"
 #include "platform/audio.h"
 #include "platform/input.h"
@@ -182,9 +183,20 @@ class TMainForm : public platform::EventSink {
 
   // ---- Settings and scores ----
   void ResetHighScores();
+  // Reads Config.cfg and applies it; a file that is there but cannot be used is reported and
+  // the defaults stand.
   void LoadSettings();
+  // Writes Config.cfg; a failure is told to the player once and the game goes on.
   void SaveSettings();
+  // Enters a score above the tenth entry and saves the table at once.
   void InsertHighScore(const std::string& name, int32_t points);
+  // The values Config.cfg keeps, as they are now.
+  Settings CurrentSettings() const;
+  // The table as this game last read it from or wrote it to Config.cfg: what another game
+  // changed in the file since then is merged in on saving.
+  HighScoreTable SavedHighScores = DefaultHighScores();
+  // A failed save has been told to the player (and no save has worked since).
+  bool SaveFailureShown = false;
   // Sends the score just entered (Score, Edit2, Edit1) to the score server. Blocks for at most
   // the server settings' time-outs; only a failed version request is reported.
   void SubmitScore();
