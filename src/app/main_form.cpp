@@ -56,7 +56,12 @@ void TMainForm::FormCreate() {
   SetScreen(ssSplash);
 }
 
-void TMainForm::Show() { DXDraw.Initialize(); }
+void TMainForm::Show() {
+  DXDraw.Initialize();
+  // Here, with the waves loaded: a missing picture or sound stops the game at once, not in
+  // the middle of a race.
+  CheckAssets();
+}
 
 void TMainForm::LoadPictures(const std::string& collection) {
   ImageList.LoadFromFile(Paths.DataDir + "/" + collection);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "app/flags.h"
@@ -167,6 +168,8 @@ class TMainForm : public platform::EventSink {
   void PlayMusic(const std::string& group);
   void StopMusic();
   int32_t SongGetOrder(int32_t handle);
+  // Song files that failed to load, each reported once.
+  std::set<std::string> BrokenSongs;
   // Loads the wave collection (at every initialization of the surface).
   void LoadWaves();
 
@@ -233,6 +236,9 @@ class TMainForm : public platform::EventSink {
 
   // ---- Pictures ----
   void LoadPictures(const std::string& collection);
+  // Throws DataError naming every picture and sound the game uses that its collections lack
+  // (after the waves are loaded).
+  void CheckAssets();
   platform::Picture& FindImage(const std::string& name) { return ImageList.FindImage(name); }
 
   // ---- EventSink: the platform's events, routed to the handlers above ----
