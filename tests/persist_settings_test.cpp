@@ -52,7 +52,11 @@ TEST(PersistSettings, FirstStartWritesTheDefaults) {
                           "6MR30995", "6GR30995", "6CR30995", "68R30995", "64R30995"};
   for (const char* p : points) expected += "8574YKJS9N7NAMS5\r\n" + std::string(p) + "\r\n";
   EXPECT_EQ(ReadAll("Config.cfg"), expected);
-  EXPECT_FALSE(std::filesystem::exists("Config.cfg.tmp"));
+  // Only the file and the lock file beside it remain: no temporary file stays behind.
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    EXPECT_TRUE(entry.path().filename() == "Config.cfg" ||
+                entry.path().filename() == "Config.cfg.lock")
+        << entry.path();
   EXPECT_EQ(g.form.HighScores, DefaultHighScores());
 }
 
@@ -63,8 +67,8 @@ TEST(PersistSettings, AFullFileIsReadAndWrittenBackUnchanged) {
     values.push_back("P" + std::to_string(i));
     values.push_back(std::to_string(9000 - i * 7));
   }
-  values[5] = "ABCDE";  // exactly 5 characters: written without fill
-  values[6] = "-12";
+  values[23] = "ABCDE";  // exactly 5 characters: written without fill
+  values[24] = "-12";
   WriteConfig(values);
   g.Start();
   const TMainForm& f = g.form;
@@ -75,8 +79,9 @@ TEST(PersistSettings, AFullFileIsReadAndWrittenBackUnchanged) {
   EXPECT_EQ(f.Edit1, "EST");
   EXPECT_EQ(f.PlayerName, "Mari");
   EXPECT_EQ(f.Edit2, "Mari");
-  EXPECT_EQ(f.HighScores[0], (TLocal_HighScores{"ABCDE", -12}));
-  EXPECT_EQ(f.HighScores[9], (TLocal_HighScores{"P9", 9000 - 63}));
+  EXPECT_EQ(f.HighScores[0], (TLocal_HighScores{"P0", 9000}));
+  EXPECT_EQ(f.HighScores[8], (TLocal_HighScores{"P8", 9000 - 56}));
+  EXPECT_EQ(f.HighScores[9], (TLocal_HighScores{"ABCDE", -12}));
   // Start-up writes the file again; only the "true" flag changes its form ("false" stays).
   std::vector<std::string> after = DecodedLines();
   ASSERT_EQ(after.size(), 25u);
@@ -135,9 +140,13 @@ TEST(PersistSettings, AShortOrDamagedFileKeepsTheDefaultsItLacks) {
   EXPECT_FALSE(f.Flags.GameSound);
   EXPECT_EQ(f.Country, "LV");
   EXPECT_EQ(f.PlayerName, "");
+  // Points that are no number are worth 0, so those entries sink to the bottom; the entry whose
+  // points line is missing keeps its slot's default, and the table is sorted again.
   HighScoreTable expected = DefaultHighScores();
-  expected[0].Name = "Ann";
-  expected[2].Name = "Bo";
+  expected[0] = {"Bo", 2000};
+  for (std::size_t i = 1; i < 8; ++i) expected[i] = DefaultHighScores()[i + 2];
+  expected[8] = {"Ann", 0};
+  expected[9] = {"ANONYMOUS", 0};
   EXPECT_EQ(f.HighScores, expected);
   EXPECT_EQ(ReadLines("Config.cfg").size(), 25u);
 }
@@ -161,18 +170,18 @@ TEST(PersistSettings, AFailedWriteKeepsTheOldFileAndTheGameGoesOn) {
   g.Start();
   TMainForm& f = g.form;
   const std::string before = ReadAll("Config.cfg");
-  // The temporary file cannot be made: the settings file must stay whole.
-  std::filesystem::create_directory("Config.cfg.tmp");
+  // The file is made read-only: it must stay whole.
+  std::filesystem::permissions("Config.cfg", std::filesystem::perms::owner_read);
   f.Edit1 = "NEW";
   f.SetScreen(ssOptions);
   f.SetScreen(ssMainMenu);  // leaving the options writes the settings
   EXPECT_EQ(f.ScreenState, ssMainMenu);
   EXPECT_EQ(f.Country, "NEW");
   EXPECT_EQ(ReadAll("Config.cfg"), before);
-  std::filesystem::remove("Config.cfg.tmp");
+  std::filesystem::permissions("Config.cfg", std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
   f.SaveSettings();
   EXPECT_EQ(DecodedLines().at(3), "NEW");
-  EXPECT_FALSE(std::filesystem::exists("Config.cfg.tmp"));
 }
 
 TEST(PersistSettings, InsertHighScorePlacesAndKeepsTheTableSorted) {

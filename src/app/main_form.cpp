@@ -1,7 +1,5 @@
 #include "app/main_form.h"
 
-#include <filesystem>
-
 #include "race/driving_keys.h"
 
 namespace krantovar {
@@ -53,11 +51,16 @@ void TMainForm::FormCreate() {
   Flags.GameSound = true;
   Flags.GameMusic = true;
   ResetHighScores();
-  if (std::filesystem::exists(Paths.ConfigFile)) LoadSettings();
+  LoadSettings();
   SetScreen(ssSplash);
 }
 
-void TMainForm::Show() { DXDraw.Initialize(); }
+void TMainForm::Show() {
+  DXDraw.Initialize();
+  // Here, with the waves loaded: a missing picture or sound stops the game at once, not in
+  // the middle of a race.
+  CheckAssets();
+}
 
 void TMainForm::LoadPictures(const std::string& collection) {
   ImageList.LoadFromFile(Paths.DataDir + "/" + collection);

@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "app/flags.h"
 #include "persist/high_scores.h"
 #include "persist/score_server.h"
+#include "persist/settings.h"
 #include "platform/application.h"
 #include "platform/audio.h"
 #include "platform/input.h"
@@ -149,6 +151,8 @@ class TMainForm : public platform::EventSink, private RaceHost {
   void PlayMusic(const std::string& group);
   void StopMusic();
   int32_t SongGetOrder(int32_t handle);
+  // Song files that failed to load, each reported once.
+  std::set<std::string> BrokenSongs;
   // Loads the wave collection (at every initialization of the surface).
   void LoadWaves();
 
@@ -165,9 +169,20 @@ class TMainForm : public platform::EventSink, private RaceHost {
 
   // ---- Settings and scores ----
   void ResetHighScores();
+  // Reads Config.cfg and applies it; a file that is there but cannot be used is reported and
+  // the defaults stand.
   void LoadSettings();
+  // Writes Config.cfg; a failure is told to the player once and the game goes on.
   void SaveSettings();
+  // Enters a score above the tenth entry and saves the table at once.
   void InsertHighScore(const std::string& name, int32_t points);
+  // The values Config.cfg keeps, as they are now.
+  Settings CurrentSettings() const;
+  // The table as this game last read it from or wrote it to Config.cfg: what another game
+  // changed in the file since then is merged in on saving.
+  HighScoreTable SavedHighScores = DefaultHighScores();
+  // A failed save has been told to the player (and no save has worked since).
+  bool SaveFailureShown = false;
   // Sends the score just entered (Score, Edit2, Edit1) to the score server. Blocks for at most
   // the server settings' time-outs; only a failed version request is reported.
   void SubmitScore();
@@ -204,6 +219,9 @@ class TMainForm : public platform::EventSink, private RaceHost {
 
   // ---- Pictures ----
   void LoadPictures(const std::string& collection);
+  // Throws DataError naming every picture and sound the game uses that its collections lack
+  // (after the waves are loaded).
+  void CheckAssets();
   platform::Picture& FindImage(const std::string& name) { return ImageList.FindImage(name); }
 
   // ---- EventSink: the platform's events, routed to the handlers above ----

@@ -1,4 +1,6 @@
 // Sound effects from the wave collection and one module song at a time.
+#include <cstdio>
+
 #include "app/main_form.h"
 
 namespace krantovar {
@@ -35,8 +37,16 @@ void TMainForm::PlayMusic(const std::string& group) {
   LastSongOrder = 0;
   if (SongHandle != 0) Music.SongFree(SongHandle);
   App.GetTrace().Line("music play " + group);
-  SongHandle = Music.SongLoadFromFile(Paths.MusicDir + "/" + SongName(group) + ".xm");
-  if (SongHandle != 0) Music.SongPlay(SongHandle);
+  const std::string file = Paths.MusicDir + "/" + SongName(group) + ".xm";
+  SongHandle = Music.SongLoadFromFile(file);
+  if (SongHandle != 0) {
+    Music.SongPlay(SongHandle);
+  } else if (BrokenSongs.insert(file).second) {
+    // The game goes on without the song, but a missing or damaged file should not pass
+    // unnoticed; once is enough, as the song is asked for again at every screen change.
+    std::fprintf(stderr, "Krantovar: the music file %s cannot be played\n", file.c_str());
+    App.GetTrace().Line("music cannot load " + file);
+  }
 }
 
 void TMainForm::StopMusic() {

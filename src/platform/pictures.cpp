@@ -80,20 +80,23 @@ class Reader {
   size_t p_ = 0;
 };
 
-}  // namespace
-
-void ImageList::LoadFromFile(const std::string& path) {
+std::vector<uint8_t> ReadCollection(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw DataError("Cannot open the picture collection \"" + path + "\"");
   in.seekg(0, std::ios::end);
   std::vector<uint8_t> data(size_t(std::max<std::streamoff>(0, in.tellg())));
   in.seekg(0);
   in.read(reinterpret_cast<char*>(data.data()), std::streamsize(data.size()));
+  return data;
+}
+
+// Walks a collection's entries: `each` gets the name, pattern size and count, whether it is
+// opaque, and its pixels.
+template <typename Each>
+void ForEachPicture(const std::vector<uint8_t>& data, const std::string& path, Each each) {
   Reader r(data, path);
   if (r.Bytes(4) != "DXG1") throw DataError("\"" + path + "\" is not a picture collection");
   const uint32_t count = r.U32();
-  std::vector<std::unique_ptr<Picture>> pictures;
-  std::unordered_map<std::string, Picture*> byName;
   for (uint32_t i = 0; i < count; ++i) {
     std::string name = r.Bytes(r.U16());
     const uint32_t pw = r.U32(), ph = r.U32(), pc = r.U32();
@@ -101,10 +104,32 @@ void ImageList::LoadFromFile(const std::string& path) {
       throw DataError("The picture collection \"" + path + "\" is damaged");
     const bool opaque = r.U8() == 1;
     const uint8_t* argb = r.Span(size_t(pw) * pc * ph * 4);
-    auto pic = std::make_unique<Picture>(name, int(pw), int(ph), int(pc), argb, opaque);
-    byName[name] = pic.get();
-    pictures.push_back(std::move(pic));
+    each(std::move(name), pw, ph, pc, opaque, argb);
   }
+}
+
+}  // namespace
+
+std::vector<std::string> ImageList::Names(const std::string& path) {
+  std::vector<std::string> names;
+  ForEachPicture(ReadCollection(path), path,
+                 [&](std::string name, uint32_t, uint32_t, uint32_t, bool, const uint8_t*) {
+                   names.push_back(std::move(name));
+                 });
+  return names;
+}
+
+void ImageList::LoadFromFile(const std::string& path) {
+  std::vector<std::unique_ptr<Picture>> pictures;
+  std::unordered_map<std::string, Picture*> byName;
+  ForEachPicture(ReadCollection(path), path,
+                 [&](std::string name, uint32_t pw, uint32_t ph, uint32_t pc, bool opaque,
+                     const uint8_t* argb) {
+                   auto pic =
+                       std::make_unique<Picture>(name, int(pw), int(ph), int(pc), argb, opaque);
+                   byName[name] = pic.get();
+                   pictures.push_back(std::move(pic));
+                 });
   pictures_ = std::move(pictures);
   byName_ = std::move(byName);
   file_ = path;

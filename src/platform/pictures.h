@@ -48,6 +48,9 @@ class ImageList {
   bool Has(const std::string& name) const { return byName_.count(name) != 0; }
   size_t Count() const { return pictures_.size(); }
   const std::string& LoadedFile() const { return file_; }
+  // The names of the pictures in a collection, without making the pictures. Throws DataError
+  // naming the file when it is missing or damaged.
+  static std::vector<std::string> Names(const std::string& path);
 
  private:
   std::vector<std::unique_ptr<Picture>> pictures_;

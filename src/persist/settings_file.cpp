@@ -1,0 +1,284 @@
+#include "persist/settings_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+namespace krantovar {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+// Closes a descriptor when it goes out of scope.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int Get() const { return fd_; }
+  // Closes now; returns errno of a failed close, 0 otherwise.
+  int Close() {
+    const int result = fd_ >= 0 && ::close(fd_) != 0 ? errno : 0;
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+int OpenNoInterrupt(const char* path, int flags, mode_t mode = 0) {
+  int fd;
+  do fd = ::open(path, flags, mode);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// The file a path names once its symlinks are followed; the last link's target even when that
+// does not exist yet (a settings file in a synced folder that was removed is made again there).
+std::string FollowLinks(const std::string& path) {
+  fs::path at = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(at, ec)) || ec) break;
+    const fs::path target = fs::read_symlink(at, ec);
+    if (ec) break;
+    at = target.is_absolute() ? target : at.parent_path() / target;
+  }
+  return at.string();
+}
+
+std::string FolderOf(const std::string& file) {
+  const fs::path folder = fs::path(file).parent_path();
+  return folder.empty() ? "." : folder.string();
+}
+
+std::string KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "not a regular file";
+}
+
+// Reads at most `limit` bytes; returns errno of a failed read, 0 otherwise.
+int ReadUpTo(int fd, std::size_t limit, std::string& out) {
+  char buffer[8192];
+  while (out.size() < limit) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) break;
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+// Writes everything; returns errno of a failed write, 0 otherwise.
+int WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+// A new file beside `target` that nobody else can have opened: a random name, created
+// exclusively and never through a symlink planted under that name.
+int CreateTemporary(const std::string& target, std::string& name) {
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[8];
+    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return -1;
+    name = target + ".tmp-";
+    for (const unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
+    const int fd =
+        OpenNoInterrupt(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// Puts new contents in `target`'s place: a temporary file beside it gets `mode`, is filled by
+// `fill` (which returns errno or 0), synced, and renamed over the target. Returns the reason
+// of a failure, "" on success; the temporary file never stays behind.
+std::string ReplaceContents(const std::string& target, mode_t mode,
+                            const std::function<int(int)>& fill) {
+  std::string temporary;
+  FileDescriptor fd(CreateTemporary(target, temporary));
+  if (fd.Get() < 0)
+    return "no new file can be made in " + FolderOf(target) + " (" + ErrnoText(errno) + ")";
+  int error = ::fchmod(fd.Get(), mode) != 0 ? errno : 0;
+  if (error == 0) error = fill(fd.Get());
+  // The data must be on the disk before the new file takes the old one's place.
+  if (error == 0 && ::fsync(fd.Get()) != 0) error = errno;
+  const int closeError = fd.Close();
+  if (error == 0) error = closeError;
+  if (error == 0 && std::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temporary.c_str());
+    return "it cannot be written (" + ErrnoText(error) + ")";
+  }
+  // Make the new name lasting too (best effort: not every file system allows it).
+  FileDescriptor folder(
+      OpenNoInterrupt(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.Get() >= 0) ::fsync(folder.Get());
+  return "";
+}
+
+// Why an existing file must not be replaced ("" when it may, or when there is none); its mode
+// goes to `mode`.
+std::string CheckReplaceable(const std::string& target, mode_t& mode) {
+  struct stat st {};
+  if (::lstat(target.c_str(), &st) != 0) {
+    if (errno == ENOENT) return "";
+    return "it cannot be examined (" + ErrnoText(errno) + ")";
+  }
+  if (!S_ISREG(st.st_mode)) return "it is " + KindOf(st.st_mode) + ", not a settings file";
+  // The write bits are checked as well as access(): a privileged user passes access() for
+  // any file, yet a file nobody may write was made read-only on purpose.
+  if ((st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+    return "the file is read-only";
+  mode = st.st_mode & 07777;
+  return "";
+}
+
+// Holds an exclusive flock on "<target>.lock" while it lives.
+class SaveLock {
+ public:
+  explicit SaveLock(const std::string& target)
+      : fd_(OpenNoInterrupt((target + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC,
+                            0644)) {
+    if (fd_.Get() < 0) {
+      error_ = errno;
+      return;
+    }
+    int result;
+    do result = ::flock(fd_.Get(), LOCK_EX);
+    while (result != 0 && errno == EINTR);
+    if (result != 0) error_ = errno;
+  }
+  // errno of a failure to lock, 0 when locked.
+  int Error() const { return error_; }
+
+ private:
+  FileDescriptor fd_;
+  int error_ = 0;
+};
+
+SaveFailure Failure(const std::string& path, const std::string& target, std::string reason) {
+  return {target == path ? path : path + " (" + target + ")", std::move(reason)};
+}
+
+}  // namespace
+
+ReadResult ReadSettings(const std::string& path) {
+  ReadResult result;
+  // Non-blocking, so that opening a named pipe returns at once instead of waiting for a writer.
+  FileDescriptor fd(OpenNoInterrupt(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (fd.Get() < 0) {
+    if (errno == ENOENT) return result;
+    result.Status = ReadStatus::Unreadable;
+    result.Reason = "it cannot be opened (" + ErrnoText(errno) + ")";
+    return result;
+  }
+  // What was opened decides, not what the name showed a moment before.
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) {
+    result.Status = ReadStatus::Unreadable;
+    result.Reason = "it cannot be examined (" + ErrnoText(errno) + ")";
+    return result;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    result.Status = ReadStatus::NotAFile;
+    result.Reason = "it is " + KindOf(st.st_mode) + ", not a settings file";
+    return result;
+  }
+  std::string text;
+  if (const int error = ReadUpTo(fd.Get(), kMaxConfigBytes + 1, text); error != 0) {
+    result.Status = ReadStatus::Unreadable;
+    result.Reason = "it cannot be read (" + ErrnoText(error) + ")";
+    return result;
+  }
+  if (std::string why = NotSettingsText(text); !why.empty()) {
+    result.Status = ReadStatus::Damaged;
+    result.Reason = std::move(why);
+    return result;
+  }
+  result.Value = ParseSettings(text);
+  result.Status = ReadStatus::Read;
+  return result;
+}
+
+WriteResult WriteSettings(const std::string& path, const Settings& value,
+                          const HighScoreTable& base) {
+  WriteResult result{std::nullopt, value.HighScores};
+  const std::string target = FollowLinks(path);
+  const SaveLock lock(target);
+  if (lock.Error() != 0) {
+    result.Failure = Failure(
+        path, target, "no lock file can be made beside it (" + ErrnoText(lock.Error()) + ")");
+    return result;
+  }
+  mode_t mode = 0644;
+  if (std::string why = CheckReplaceable(target, mode); !why.empty()) {
+    result.Failure = Failure(path, target, std::move(why));
+    return result;
+  }
+  Settings merged = value;
+  if (const ReadResult onDisk = ReadSettings(target); onDisk.Status == ReadStatus::Read)
+    merged.HighScores = MergeHighScores(base, value.HighScores, onDisk.Value.HighScores);
+  const std::string text = SettingsText(merged);
+  if (std::string why = ReplaceContents(target, mode, [&](int fd) { return WriteAll(fd, text); });
+      !why.empty()) {
+    result.Failure = Failure(path, target, std::move(why));
+    return result;
+  }
+  result.HighScores = merged.HighScores;
+  return result;
+}
+
+std::optional<SaveFailure> KeepAsBad(const std::string& path) {
+  const std::string target = FollowLinks(path);
+  FileDescriptor in(OpenNoInterrupt(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat st {};
+  if (in.Get() < 0 || ::fstat(in.Get(), &st) != 0)
+    return Failure(path, target, "it cannot be kept (" + ErrnoText(errno) + ")");
+  if (!S_ISREG(st.st_mode)) return Failure(path, target, "it is " + KindOf(st.st_mode));
+  // A copy, not a rename: the damaged file itself stays until a save may replace it, so a
+  // read-only one is still never overwritten.
+  const std::string why = ReplaceContents(target + ".bad", st.st_mode & 0777, [&](int out) {
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(in.Get(), buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return errno;
+      if (n == 0) return 0;
+      if (const int error = WriteAll(out, {buffer, static_cast<std::size_t>(n)}); error != 0)
+        return error;
+    }
+  });
+  if (!why.empty()) return Failure(path, target + ".bad", why);
+  return std::nullopt;
+}
+
+}  // namespace krantovar
