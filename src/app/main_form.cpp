@@ -17,6 +17,7 @@ TMainForm::TMainForm(platform::Application& app, GamePaths paths)
       Timer_LevCompl(app.Timers(), 250),
       Shell(app.GetWindow().Headless(), app.GetTrace()),
       Paths(std::move(paths)) {
+  MakerWebPage = Paths.WebPage;
   DXDraw.SetPresenter(&Window);
   DXDraw.OnInitializing = [this] { DXDrawInitializing(); };
   DXDraw.OnInitialize = [this] { DXDrawInitialize(); };
