@@ -101,6 +101,8 @@ SdlWindow::~SdlWindow() {
   if (window_) SDL_DestroyWindow(window_);
 }
 
+void SdlWindow::Size(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
+
 void SdlWindow::Show() {
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);

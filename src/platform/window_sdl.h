@@ -42,6 +42,8 @@ class SdlWindow final : public Window, public EventSource {
   bool Headless() const override { return false; }
   void Show();
   int Scale() const { return scale_; }
+  // The window's size in window pixels.
+  void Size(int& w, int& h) const;
 
   void Pump(EventSink& sink) override;
   void Wait(uint32_t ms) override;
