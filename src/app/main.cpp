@@ -1,77 +1,27 @@
 // Program entry: plays in a window, or replays a demo headless against a virtual clock.
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/main_form.h"
+#include "app/paths.h"
+#include "app/startup_settings.h"
+#include "app/version.h"
+#include "persist/local_conf.h"
 #include "platform/demo.h"
 #include "platform/error.h"
+#include "platform/quit_signals.h"
 #include "platform/window_sdl.h"
 
 namespace {
-
-struct Options {
-  std::string demo, trace, shots, data, config, record;
-  uint64_t ticks = 0;
-  bool timedemo = false;
-};
-
-void Usage() {
-  std::puts(
-      "usage: krantovar [--config FILE] [--record FILE] [--trace FILE]\n"
-      "       krantovar --demo FILE [--config FILE] [--trace FILE] [--shots DIR] [--ticks N]\n"
-      "                 [--timedemo]\n"
-      "  --demo FILE    replay a script of input events (or a recording) headless\n"
-      "  --record FILE  write this game as a demo that replays it exactly\n"
-      "  --config FILE  the settings and scores file (a demo gets a fresh one of its own)\n"
-      "  --trace FILE   write one line per tick (and the sounds and songs) to FILE\n"
-      "  --shots DIR    folder for the demo's screenshots (default: the working folder)\n"
-      "  --ticks N      stop after N frame ticks\n"
-      "  --timedemo     print tick timing when the run ends\n"
-      "  --data DIR     read the picture and sound collections from DIR");
-}
-
-bool Parse(int argc, char** argv, Options& o) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= argc) return false;
-      out = argv[++i];
-      return true;
-    };
-    std::string n;
-    if (a == "--demo") {
-      if (!value(o.demo)) return false;
-    } else if (a == "--trace") {
-      if (!value(o.trace)) return false;
-    } else if (a == "--shots") {
-      if (!value(o.shots)) return false;
-    } else if (a == "--data") {
-      if (!value(o.data)) return false;
-    } else if (a == "--config") {
-      if (!value(o.config)) return false;
-    } else if (a == "--record") {
-      if (!value(o.record)) return false;
-    } else if (a == "--ticks") {
-      if (!value(n)) return false;
-      try {
-        o.ticks = std::stoull(n);
-      } catch (const std::exception&) {
-        return false;
-      }
-    } else if (a == "--timedemo") {
-      o.timedemo = true;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
 
 // A fresh folder for a demo's settings file, removed with everything in it at the end, so
 // that a demo never reads nor changes the player's settings and gives the same result
@@ -92,6 +42,35 @@ class ScratchFolder {
   std::string path_;
 };
 
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// $HOME, or the account's home folder when HOME is not set.
+std::string HomeFolder() {
+  if (std::string home = Environment("HOME"); !home.empty()) return home;
+  const passwd* account = getpwuid(getuid());
+  return account != nullptr && account->pw_dir != nullptr ? account->pw_dir : "";
+}
+
+// krantovar.conf beside the settings file. A missing one is written with its defaults, so
+// that the player finds it there to edit.
+krantovar::LocalConf LoadLocalConf(const std::string& configFile) {
+  std::filesystem::path folder = std::filesystem::path(configFile).parent_path();
+  if (folder.empty()) folder = ".";
+  const std::string path = (folder / krantovar::kLocalConfName).string();
+  std::vector<std::string> problems;
+  const krantovar::LocalConf conf = krantovar::LocalConf::Load(path, problems);
+  for (const auto& p : problems) std::fprintf(stderr, "krantovar: %s\n", p.c_str());
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    if (const std::string error = conf.Save(path); !error.empty())
+      std::fprintf(stderr, "krantovar: %s\n", error.c_str());
+  }
+  return conf;
+}
+
 std::string ExecutableDir() {
   std::error_code ec;
   auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -101,15 +80,30 @@ std::string ExecutableDir() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options opt;
-  if (!Parse(argc, argv, opt)) {
-    Usage();
+  const krantovar::CommandLine opt = krantovar::ParseCommandLine(argc, argv);
+  if (!opt.error.empty()) {
+    std::fprintf(stderr, "krantovar: %s (krantovar --help lists the options)\n", opt.error.c_str());
     return 2;
   }
+  if (opt.help) {
+    std::fputs(krantovar::UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (opt.version) {
+    std::printf("krantovar %s\n", krantovar::kVersion);
+    return 0;
+  }
+  // Before anything starts SDL, which would otherwise turn SIGINT and SIGTERM into a close
+  // request (and that only opens the exit confirmation).
+  platform::QuitSignals::Install();
+
   krantovar::GamePaths paths;
-  const std::string base = ExecutableDir();
-  paths.DataDir = opt.data.empty() ? base + "/Data" : opt.data;
-  paths.MusicDir = base + "/Music";
+  const krantovar::DataFolders data = opt.data.empty() ? krantovar::DataFoldersFor(ExecutableDir())
+                                                       : krantovar::DataFoldersIn(opt.data);
+  paths.DataDir = data.Pictures;
+  paths.MusicDir = data.Music;
+  paths.DataRoot = data.Root;
+  paths.WebPage = data.WebPage;
 
   std::unique_ptr<platform::Clock> clock;
   std::unique_ptr<platform::Window> window;
@@ -129,7 +123,21 @@ int main(int argc, char** argv) {
   ScratchFolder scratch;
   if (!opt.config.empty()) {
     paths.ConfigFile = opt.config;
-  } else if (!opt.demo.empty()) {
+  } else if (opt.demo.empty()) {
+    const std::string folder =
+        krantovar::ConfigFolder(Environment("XDG_CONFIG_HOME"), HomeFolder());
+    if (folder.empty()) {
+      std::fprintf(stderr,
+                   "krantovar: no home folder to keep the settings in: set HOME, or name a "
+                   "file with --config FILE\n");
+      return 1;
+    }
+    if (const std::string error = krantovar::MakePrivateFolder(folder); !error.empty()) {
+      std::fprintf(stderr, "krantovar: %s\n", error.c_str());
+      return 1;
+    }
+    paths.ConfigFile = folder + "/Config.cfg";
+  } else {
     if (scratch.Path().empty()) {
       std::fprintf(stderr, "krantovar: cannot make a folder for the demo's settings\n");
       return 1;
@@ -149,13 +157,19 @@ int main(int argc, char** argv) {
     }
   }
 
+  // A demo plays the same wherever it runs: it reads nothing of the player's own files.
+  krantovar::LocalConf conf;
+  if (opt.demo.empty()) conf = LoadLocalConf(paths.ConfigFile);
+  const krantovar::ChosenSettings chosen = krantovar::ChooseSettings(
+      opt, Environment("KRANTOVAR_SCORE_SERVER"), Environment("KRANTOVAR_SCORE_KEY"), conf);
+
   try {
     if (!opt.demo.empty()) {
       clock = std::make_unique<platform::VirtualClock>();
       window = std::make_unique<platform::HeadlessWindow>();
     } else {
       clock = std::make_unique<platform::RealClock>();
-      window = std::make_unique<platform::SdlWindow>("Krantovar");
+      window = std::make_unique<platform::SdlWindow>("Krantovar", chosen.Scale);
     }
     platform::Application app(*clock, *window);
     if (!opt.trace.empty() && !app.GetTrace().Open(opt.trace)) {
@@ -163,6 +177,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     app.SetTickLimit(opt.ticks);
+    app.WatchQuitSignals(true);
     app.SetMeasureTicks(opt.timedemo);
     if (!opt.record.empty() && !app.GetTape().StartRecording(opt.record)) {
       std::fprintf(stderr, "krantovar: cannot write the recording \"%s\"\n", opt.record.c_str());
@@ -175,6 +190,8 @@ int main(int argc, char** argv) {
     }
 
     krantovar::TMainForm form(app, paths);
+    form.ScoreServer.Address = chosen.ScoreServer;
+    form.ScoreServer.Key = chosen.ScoreKey;
     try {
       form.FormCreate();
       if (auto* sdl = dynamic_cast<platform::SdlWindow*>(window.get())) {

@@ -15,6 +15,7 @@ TMainForm::TMainForm(platform::Application& app, GamePaths paths)
       Shell(app.GetWindow().Headless(), app.GetTrace()),
       Paths(std::move(paths)),
       World(SpriteEngine, ImageList, app.Timers(), app.GetClock(), app.GetTrace(), DXDraw, *this) {
+  MakerWebPage = Paths.WebPage;
   DXDraw.SetPresenter(&Window);
   DXDraw.OnInitializing = [this] { DXDrawInitializing(); };
   DXDraw.OnInitialize = [this] { DXDrawInitialize(); };

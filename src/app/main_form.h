@@ -31,12 +31,16 @@ constexpr uint8_t ssOptions = 5;
 constexpr uint8_t ssHighScore = 6;
 constexpr uint8_t ssGameOver = 8;
 
-// Where the game's files are: the collections beside the executable, the settings file in
-// the working directory.
+// Where the game's files are (main works them out: see app/paths.h). The defaults are
+// relative to the working directory, for tests.
 struct GamePaths {
   std::string DataDir = "Data";
   std::string MusicDir = "Music";
   std::string ConfigFile = "Config.cfg";
+  // The folder that holds the game's data; traces name files in it relative to it.
+  std::string DataRoot = ".";
+  // The game's own page, opened by the logo and the visit-site button.
+  std::string WebPage = "krantovar.html";
 };
 
 // The main window: owns every component and all the game's state.
@@ -164,7 +168,7 @@ class TMainForm : public platform::EventSink, private RaceHost {
   void ClickColumn();
   // Opens a page or file with the desktop's program.
   void GoWeb(const std::string& target);
-  // The maker's page, opened by the logo and the visit-site button (none set yet).
+  // The maker's page, opened by the logo and the visit-site button: the game's own page.
   std::string MakerWebPage;
 
   // ---- Settings and scores ----
@@ -234,6 +238,11 @@ class TMainForm : public platform::EventSink, private RaceHost {
   void ActiveChanged(bool active) override;
   void PadAxis(int axis, int value) override;
   void PadButton(int button, bool down) override;
+  // A signal ends the game: a waiting score enters the table, settings and scores are saved.
+  void EndRequest() override;
+  // The name a score gets when the game ends before the player confirms one: the name typed
+  // so far, else the remembered player name, else "ANONYMOUS".
+  std::string NameForUnconfirmedScore() const;
 
  private:
   void TraceTick(int moveCount);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/main_form.h"
+#include "app/version.h"
 #include "platform/numbers.h"
 
 namespace krantovar {
@@ -161,7 +162,7 @@ std::vector<TMainForm::ScreenText> TMainForm::HelpTexts() {
       }
       case 3:
         out.push_back({16, 224, 162, "ABOUT"});
-        out.push_back({12, 231, 290, "Krantovar, v.2.3"});
+        out.push_back({12, 231, 290, std::string("Krantovar, v.") + kVersion});
         out.push_back({10, 231, 310, "Made by the Krantovar team, 2026"});
         out.push_back({10, 231, 330, "Free game, shared by its makers"});
         out.push_back({10, 231, 360, "krantovar.example.org"});

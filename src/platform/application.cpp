@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/quit_signals.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -31,6 +32,12 @@ void Application::RunOnce(EventSink& sink, EventSource& source, DXDraw& draw) {
   tape_.BeginPass(passes_);
   clock_.BeginPass();
   source.Pump(sink);
+  // Seen after the pass's events, so that a recording replays a signal where it came.
+  if (watchSignals_ && QuitSignals::Pending()) {
+    QuitSignals::Clear();
+    sink.EndRequest();
+    terminated_ = true;
+  }
   if (terminated_) return;
   timers_.FireDue();
   if (terminated_) return;

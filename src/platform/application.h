@@ -60,6 +60,8 @@ class Application {
   // Stop after this many frame ticks (0 = no limit).
   void SetTickLimit(uint64_t ticks) { tickLimit_ = ticks; }
   void SetMeasureTicks(bool on) { measure_ = on; }
+  // Ends the game in order when SIGINT, SIGTERM or SIGHUP arrives (see QuitSignals).
+  void WatchQuitSignals(bool on) { watchSignals_ = on; }
   const TickStats& Stats() const { return stats_; }
   uint64_t TickCount() const { return ticks_; }
 
@@ -79,6 +81,7 @@ class Application {
   uint64_t tickLimit_ = 0;
   uint64_t ticks_ = 0;
   bool measure_ = false;
+  bool watchSignals_ = false;
   TickStats stats_;
 };
 

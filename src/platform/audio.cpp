@@ -50,6 +50,8 @@ uint32_t WaveDurationMs(const uint8_t* d, size_t n) {
 
 AudioDevice::AudioDevice(bool headless) {
   if (headless) return;
+  // Signals are the game's own (QuitSignals); SDL must not take them over.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
       Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
     std::fprintf(stderr, "krantovar: no sound device (%s); playing silently\n", SDL_GetError());

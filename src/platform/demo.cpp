@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/quit_signals.h"
 #include "platform/surface.h"
 #include "platform/tape.h"
 #include "platform/trace.h"
@@ -50,7 +52,7 @@ ShiftState ParseShift(const std::vector<std::string>& args, size_t from) {
 
 size_t ArgCount(const std::string& command) {
   if (command == "key_down" || command == "key_up" || command == "key" || command == "screenshot" ||
-      command == "config" || command == "clock")
+      command == "config" || command == "clock" || command == "signal")
     return 1;
   if (Tape::FromName(command) != TapeReading::Count) return 1;
   if (command == "mouse_move" || command == "pad_axis" || command == "pad_button") return 2;
@@ -119,6 +121,9 @@ std::vector<DemoScript::Event> DemoScript::Parse(const std::string& text) {
     if (Tape::FromName(e.command) != TapeReading::Count) ParseReading(e.args[0], lineNo);
     if (e.command == "clock" && e.args[0] != "recorded")
       throw std::runtime_error("demo line " + std::to_string(lineNo) + ": unknown clock \"" +
+                               e.args[0] + "\"");
+    if (e.command == "signal" && QuitSignals::Number(e.args[0].c_str()) == 0)
+      throw std::runtime_error("demo line " + std::to_string(lineNo) + ": unknown signal \"" +
                                e.args[0] + "\"");
     if (e.command == "key") {
       Event up = e;
@@ -208,6 +213,10 @@ void DemoScript::Pump(EventSink& sink) {
       sink.PadAxis(ParseInt(e.args[0], ln), ParseInt(e.args[1], ln));
     } else if (e.command == "pad_button") {
       sink.PadButton(ParseInt(e.args[0], ln), ParseInt(e.args[1], ln) != 0);
+    } else if (e.command == "signal") {
+      // A real signal through the game's own handler, as `kill` would send it.
+      QuitSignals::Install();
+      std::raise(QuitSignals::Number(e.args[0].c_str()));
     } else if (e.command == "end") {
       finished_ = true;
     }
@@ -267,6 +276,12 @@ void EventRecorder::Resized() {
 void EventRecorder::ActiveChanged(bool active) {
   Note(active ? "focus_gained" : "focus_lost");
   game_.ActiveChanged(active);
+}
+
+void EventRecorder::EndRequest() {
+  // Whichever signal it was, replaying any of the three ends the game the same way.
+  Note("signal TERM");
+  game_.EndRequest();
 }
 
 void EventRecorder::PadAxis(int axis, int value) {

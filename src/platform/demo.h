@@ -20,7 +20,7 @@ class Trace;
 //   mouse_press left|right|middle X Y (a press without a move)   focus_lost   focus_gained
 //   close   maximize   pad_axis AXIS VALUE   pad_button BUTTON 0|1
 //   screenshot FILE (after the step's tick)   config FILE (the settings file to start from)
-//   end
+//   signal INT|TERM|HUP (sent to the game itself: it ends in order)   end
 // A recording of live play adds "clock recorded" at step 0 and the outside readings (time,
 // counter, slept, order VALUE); its steps are passes of the loop whose times it carries.
 // The demo ends after the step of its last line. '#' starts a comment. VK may be a number or a
@@ -81,6 +81,7 @@ class EventRecorder final : public EventSink {
   void ActiveChanged(bool active) override;
   void PadAxis(int axis, int value) override;
   void PadButton(int button, bool down) override;
+  void EndRequest() override;
 
  private:
   void Note(const std::string& words);

@@ -21,8 +21,8 @@ void Shell::ShowMessage(const std::string& title, const std::string& text) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr);
 }
 
-bool Shell::Open(const std::string& target) {
-  trace_.Line("open " + target);
+bool Shell::Open(const std::string& target, const std::string& traced) {
+  trace_.Line("open " + (traced.empty() ? target : traced));
   if (headless_ || target.empty() || target[0] == '-') return false;
   std::vector<char*> argv{const_cast<char*>("xdg-open"), const_cast<char*>(target.c_str()),
                           nullptr};

@@ -14,8 +14,9 @@ class Shell {
   // Shows an information box with an OK button (and writes it to standard error).
   void ShowMessage(const std::string& title, const std::string& text);
   // Opens a URL or file with xdg-open, started without a shell and not waited for. The
-  // target is one argument, never interpreted as options or commands.
-  bool Open(const std::string& target);
+  // target is one argument, never interpreted as options or commands. The trace names it as
+  // `traced` (default: the target itself).
+  bool Open(const std::string& target, const std::string& traced = "");
 
  private:
   bool headless_;

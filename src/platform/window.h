@@ -24,6 +24,8 @@ class EventSink {
   virtual void ActiveChanged(bool active) = 0;
   virtual void PadAxis(int axis, int value) = 0;
   virtual void PadButton(int button, bool down) = 0;
+  // SIGINT, SIGTERM or SIGHUP arrived: end the game now, saving what is to be saved.
+  virtual void EndRequest() = 0;
 };
 
 // The main window: caption, pointer shape, window state, window / full-screen mode. It also

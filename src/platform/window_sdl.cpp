@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/error.h"
+#include "platform/letterbox.h"
 
 namespace platform {
 
@@ -64,20 +65,30 @@ uint16_t VirtualKeyFromSdl(int scancode, int keycode) {
   }
 }
 
-SdlWindow::SdlWindow(const std::string& caption) : caption_(caption) {
+SdlWindow::SdlWindow(const std::string& caption, int scale) : caption_(caption) {
+  // The game handles SIGINT and SIGTERM itself (QuitSignals): SDL must not turn them into a
+  // close request, which only opens the exit confirmation.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
     throw DataError(std::string("Cannot open the game's window: ") + SDL_GetError());
+  SDL_Rect usable{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
+  scale_ = ChooseWindowScale(scale, usable.w, usable.h);
   // Resizable only so that the title bar keeps its maximize button; dragged sizes snap back.
-  window_ = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 800,
-                             600, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  window_ =
+      SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       WindowWidth(), WindowHeight(), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!window_) throw DataError(std::string("Cannot open the game's window: ") + SDL_GetError());
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_)
     throw DataError(std::string("Cannot draw in the game's window: ") + SDL_GetError());
-  SDL_RenderSetLogicalSize(renderer_, 800, 600);
   texture_ =
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, 800, 600);
+  if (!texture_)
+    throw DataError(std::string("Cannot draw in the game's window: ") + SDL_GetError());
+  // Whole-number scaling with the nearest pixel: every surface pixel a sharp square.
+  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   OpenController();
@@ -89,6 +100,8 @@ SdlWindow::~SdlWindow() {
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
 }
+
+void SdlWindow::Size(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
 
 void SdlWindow::Show() {
   SDL_ShowWindow(window_);
@@ -115,10 +128,32 @@ void SdlWindow::Present(SDL_Surface* frame) {
   repaint_ = false;
   lastFrame_.assign(static_cast<const uint8_t*>(frame->pixels),
                     static_cast<const uint8_t*>(frame->pixels) + bytes);
+  lastPitch_ = frame->pitch;
   SDL_UpdateTexture(texture_, nullptr, frame->pixels, frame->pitch);
+  Draw();
+}
+
+void SdlWindow::Draw() {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  const Letterbox box = Letterbox::Fit(w, h);
+  const SDL_Rect target{box.X, box.Y, box.W, box.H};
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
   SDL_RenderPresent(renderer_);
+}
+
+void SdlWindow::ShowLastFrame() {
+  // The texture may have been lost with the window's surface: upload the frame again.
+  if (lastFrame_.empty()) return;
+  SDL_UpdateTexture(texture_, nullptr, lastFrame_.data(), lastPitch_);
+  Draw();
+}
+
+Letterbox SdlWindow::PointerBox() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return Letterbox::Fit(w, h);
 }
 
 void SdlWindow::SetCaption(const std::string& caption) {
@@ -141,9 +176,9 @@ void SdlWindow::SetCursor(TCursor cursor) {
 }
 
 void SdlWindow::WarpPointer(int x, int y) {
-  // Surface pixels to window pixels: they differ in full screen (scaled, with black bars).
+  // Surface pixels to window pixels: they differ when scaled and in full screen (black bars).
   int wx = x, wy = y;
-  SDL_RenderLogicalToWindow(renderer_, float(x), float(y), &wx, &wy);
+  PointerBox().ToWindow(x, y, wx, wy);
   SDL_WarpMouseInWindow(window_, wx, wy);
 }
 
@@ -173,24 +208,51 @@ bool SdlWindow::SetFullScreen(bool on) {
   full_ = on;
   repaint_ = true;
   if (!on) {
-    SDL_SetWindowSize(window_, 800, 600);
+    // A window maximized before going full screen comes back as a normal window.
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(window_);
+    SDL_SetWindowSize(window_, WindowWidth(), WindowHeight());
   }
   return true;
 }
 
+void SdlWindow::NoteNormalPlacement() {
+  // Only a normal window's position is worth coming back to: a maximized or full-screen one
+  // stands at the desktop's corner.
+  if (full_ || (SDL_GetWindowFlags(window_) &
+                (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)))
+    return;
+  SDL_GetWindowPosition(window_, &normalX_, &normalY_);
+  normalKnown_ = true;
+}
+
 void SdlWindow::RememberPlacement() {
-  SDL_GetWindowPosition(window_, &placeX_, &placeY_);
-  placeW_ = 800;
-  placeH_ = 600;
+  NoteNormalPlacement();
+  if (!normalKnown_) SDL_GetWindowPosition(window_, &normalX_, &normalY_);
+  placeX_ = normalX_;
+  placeY_ = normalY_;
   placementKnown_ = true;
 }
 
 bool SdlWindow::RestorePlacement() {
   if (!placementKnown_) return false;
-  SDL_SetWindowSize(window_, placeW_, placeH_);
-  SDL_SetWindowPosition(window_, placeX_, placeY_);
+  ApplyPlacement();
+  // The desktop may still be putting the window back where full screen found it; the
+  // placement is set again when the window next reports a size or a move (see Pump).
+  replaceUntil_ = SDL_GetTicks() + 1000;
   placementKnown_ = false;
   return true;
+}
+
+bool SdlWindow::PlacementSettling() const {
+  return !full_ && replaceUntil_ != 0 && !SDL_TICKS_PASSED(SDL_GetTicks(), replaceUntil_);
+}
+
+void SdlWindow::ApplyPlacement() {
+  SDL_SetWindowSize(window_, WindowWidth(), WindowHeight());
+  SDL_SetWindowPosition(window_, placeX_, placeY_);
+  normalX_ = placeX_;
+  normalY_ = placeY_;
+  normalKnown_ = true;
 }
 
 namespace {
@@ -201,7 +263,6 @@ ShiftState ShiftFrom(uint16_t mod) {
   s.Ctrl = (mod & KMOD_CTRL) != 0;
   return s;
 }
-bool OnSurface(int x, int y) { return x >= 0 && y >= 0 && x < 800 && y < 600; }
 }  // namespace
 
 void SdlWindow::Pump(EventSink& sink) {
@@ -226,7 +287,19 @@ void SdlWindow::Pump(EventSink& sink) {
             break;
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
-          case SDL_WINDOWEVENT_RESTORED: repaint_ = true; break;
+          case SDL_WINDOWEVENT_RESTORED:
+            if (PlacementSettling() && e.window.event != SDL_WINDOWEVENT_EXPOSED) ApplyPlacement();
+            repaint_ = true;
+            // While the game is paused no frame comes: show the last one again at once.
+            if (!active_) ShowLastFrame();
+            break;
+          case SDL_WINDOWEVENT_MOVED:
+            if (PlacementSettling() && (e.window.data1 != placeX_ || e.window.data2 != placeY_)) {
+              ApplyPlacement();
+            } else {
+              NoteNormalPlacement();
+            }
+            break;
           case SDL_WINDOWEVENT_MAXIMIZED:
             maximized_ = true;
             sink.Resized();
@@ -235,8 +308,8 @@ void SdlWindow::Pump(EventSink& sink) {
             // Not resizable by dragging: a window that is neither maximized nor full screen
             // goes back to its size.
             if (!full_ && State() != TWindowState::wsMaximized &&
-                (e.window.data1 != 800 || e.window.data2 != 600))
-              SDL_SetWindowSize(window_, 800, 600);
+                (e.window.data1 != WindowWidth() || e.window.data2 != WindowHeight()))
+              SDL_SetWindowSize(window_, WindowWidth(), WindowHeight());
             break;
           default: break;
         }
@@ -251,16 +324,19 @@ void SdlWindow::Pump(EventSink& sink) {
           sink.KeyUp(key, ShiftFrom(e.key.keysym.mod));
         break;
       }
-      case SDL_MOUSEMOTION:
-        // Logical (surface) coordinates; the black bars of full screen lie outside.
-        if (OnSurface(e.motion.x, e.motion.y)) sink.MouseMove(e.motion.x, e.motion.y);
+      case SDL_MOUSEMOTION: {
+        // Window pixels to surface pixels; the black bars lie outside the surface.
+        int x = 0, y = 0;
+        if (PointerBox().ToSurface(e.motion.x, e.motion.y, x, y)) sink.MouseMove(x, y);
         break;
+      }
       case SDL_MOUSEBUTTONDOWN: {
-        if (!OnSurface(e.button.x, e.button.y)) break;
+        int x = 0, y = 0;
+        if (!PointerBox().ToSurface(e.button.x, e.button.y, x, y)) break;
         const MouseButton b = e.button.button == SDL_BUTTON_RIGHT    ? MouseButton::Right
                               : e.button.button == SDL_BUTTON_MIDDLE ? MouseButton::Middle
                                                                      : MouseButton::Left;
-        sink.MouseDown(b, e.button.x, e.button.y);
+        sink.MouseDown(b, x, y);
         break;
       }
       case SDL_CONTROLLERDEVICEADDED: OpenController(); break;

@@ -13,12 +13,16 @@ typedef struct _SDL_GameController SDL_GameController;
 
 namespace platform {
 
-// The real window: an SDL window showing the 800 x 600 surface (scaled with black bars in
-// full screen), and the source of keyboard, mouse, controller and window events.
+struct Letterbox;
+
+// The real window: an SDL window showing the 800 x 600 surface at a whole-number scale (with
+// black bars when maximized or full screen), and the source of keyboard, mouse, controller
+// and window events, the pointer given in surface pixels.
 class SdlWindow final : public Window, public EventSource {
  public:
-  // Throws DataError when no window can be made.
-  explicit SdlWindow(const std::string& caption);
+  // `scale` 1..3, or 0 for the largest that fits the usable desktop. Throws DataError when
+  // no window can be made.
+  explicit SdlWindow(const std::string& caption, int scale = 1);
   ~SdlWindow() override;
 
   void Present(SDL_Surface* frame) override;
@@ -37,12 +41,25 @@ class SdlWindow final : public Window, public EventSource {
   bool Active() const override { return active_; }
   bool Headless() const override { return false; }
   void Show();
+  int Scale() const { return scale_; }
+  // The window's size in window pixels.
+  void Size(int& w, int& h) const;
 
   void Pump(EventSink& sink) override;
   void Wait(uint32_t ms) override;
 
  private:
   void OpenController();
+  int WindowWidth() const { return 800 * scale_; }
+  int WindowHeight() const { return 600 * scale_; }
+  // Draws the texture letterboxed and shows it.
+  void Draw();
+  void ShowLastFrame();
+  // Where the surface stands in the window, in the pointer's (window) coordinates.
+  Letterbox PointerBox() const;
+  void NoteNormalPlacement();
+  void ApplyPlacement();
+  bool PlacementSettling() const;
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -53,9 +70,17 @@ class SdlWindow final : public Window, public EventSource {
   bool active_ = true;
   bool full_ = false;
   bool maximized_ = false;
+  int scale_ = 1;
   bool placementKnown_ = false;
-  int placeX_ = 0, placeY_ = 0, placeW_ = 800, placeH_ = 600;
+  int placeX_ = 0, placeY_ = 0;
+  // The last position of the window while it was neither maximized nor full screen.
+  bool normalKnown_ = false;
+  int normalX_ = 0, normalY_ = 0;
+  // For a moment after leaving full screen, window events put the remembered placement back
+  // (the desktop may still be moving the window where full screen found it).
+  uint32_t replaceUntil_ = 0;
   std::vector<uint8_t> lastFrame_;  // the frame on screen now
+  int lastPitch_ = 0;
   bool repaint_ = true;
 };
 

@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace krantovar {
+
+// What the command line asks for.
+struct CommandLine {
+  std::string demo, trace, shots, data, config, record, scoreServer;
+  uint64_t ticks = 0;
+  int scale = 0;  // 0: not given
+  bool timedemo = false;
+  bool help = false;
+  bool version = false;
+  // Set when the command line is not understood: names the bad option or value.
+  std::string error;
+};
+
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// The text of --help.
+std::string UsageText();
+
+}  // namespace krantovar

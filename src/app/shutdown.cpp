@@ -1,0 +1,26 @@
+// Ending the game on SIGINT, SIGTERM or SIGHUP: no confirmation, nothing lost.
+#include "app/main_form.h"
+
+namespace krantovar {
+
+std::string TMainForm::NameForUnconfirmedScore() const {
+  if (!Edit2.empty()) return Edit2;  // typed so far (it starts as the remembered name)
+  if (!PlayerName.empty()) return PlayerName;
+  return "ANONYMOUS";
+}
+
+void TMainForm::EndRequest() {
+  // A race is given up as the exit confirmation gives it up: a score good enough for the
+  // table leads to the name entry, which cannot wait now. The same holds for a score on the
+  // game-over screen still waiting for its name. It goes into the table under the best name
+  // there is; it is not sent to the score server, as that could hold the end up.
+  const bool scoreWaiting = ScreenState == ssRace || ScreenState == ssGameOver;
+  if (scoreWaiting && World.Score > HighScores[9].Points)
+    InsertHighScore(NameForUnconfirmedScore(), World.Score);
+  World.Race.RaceRunning = false;
+  SaveSettings();
+  App.GetTrace().Line("signal: settings saved, the game ends");
+  App.Terminate();
+}
+
+}  // namespace krantovar

@@ -1,0 +1,16 @@
+#include "app/startup_settings.h"
+
+namespace krantovar {
+
+ChosenSettings ChooseSettings(const CommandLine& line, const std::string& envServer,
+                              const std::string& envKey, const LocalConf& file) {
+  ChosenSettings c;
+  c.Scale = line.scale != 0 ? line.scale : file.Scale;
+  c.ScoreServer = !line.scoreServer.empty() ? line.scoreServer
+                  : !envServer.empty()      ? envServer
+                                            : file.ScoreServer;
+  c.ScoreKey = !envKey.empty() ? envKey : file.ScoreKey;
+  return c;
+}
+
+}  // namespace krantovar

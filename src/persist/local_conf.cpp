@@ -1,0 +1,89 @@
+#include "persist/local_conf.h"
+
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "persist/atomic_save.h"
+
+namespace krantovar {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  const auto first = s.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return {};
+  const auto last = s.find_last_not_of(" \t\r");
+  return s.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+LocalConf LocalConf::Parse(const std::string& text, std::vector<std::string>& problems) {
+  LocalConf conf;
+  std::istringstream in(text);
+  std::string raw;
+  for (int lineNo = 1; std::getline(in, raw); ++lineNo) {
+    const std::string line = Trim(raw);
+    if (line.empty() || line[0] == '#') continue;
+    const auto eq = line.find('=');
+    const std::string where = "line " + std::to_string(lineNo) + ": ";
+    if (eq == std::string::npos) {
+      problems.push_back(where + "no \"key = value\"");
+      continue;
+    }
+    const std::string key = Trim(line.substr(0, eq));
+    const std::string value = Trim(line.substr(eq + 1));
+    if (key == "scale") {
+      int scale = 0;
+      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), scale);
+      if (value.empty()) {
+        conf.Scale = 0;
+      } else if (ec != std::errc() || end != value.data() + value.size() || scale < 1 ||
+                 scale > kMaxScale) {
+        problems.push_back(where + "scale must be 1, 2 or 3");
+      } else {
+        conf.Scale = scale;
+      }
+    } else if (key == "score_server") {
+      conf.ScoreServer = value;
+    } else if (key == "score_key") {
+      conf.ScoreKey = value;
+    } else {
+      problems.push_back(where + "unknown key \"" + key + "\"");
+    }
+  }
+  return conf;
+}
+
+std::string LocalConf::Format() const {
+  std::ostringstream out;
+  out << "# Krantovar's own settings (Config.cfg holds the options and the high scores).\n"
+         "# A value given on the command line or in the environment wins over this file.\n"
+         "\n"
+         "# Window scale: 1, 2 or 3 times 800 x 600. Empty: the largest that fits the desktop.\n"
+         "scale = "
+      << (Scale != 0 ? std::to_string(Scale) : "")
+      << "\n\n"
+         "# The online score table: the server's address (http:// or https://) and its key.\n"
+         "score_server = "
+      << ScoreServer << "\nscore_key = " << ScoreKey << "\n";
+  return out.str();
+}
+
+LocalConf LocalConf::Load(const std::string& path, std::vector<std::string>& problems) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::stringstream text;
+  text << in.rdbuf();
+  std::vector<std::string> found;
+  LocalConf conf = Parse(text.str(), found);
+  for (const auto& p : found) problems.push_back(path + ": " + p);
+  return conf;
+}
+
+std::string LocalConf::Save(const std::string& path) const {
+  return SaveFileAtomically(path, Format(), 0600);
+}
+
+}  // namespace krantovar

@@ -1,0 +1,260 @@
+// The game as a player starts it: the command line, where its files go, an installed tree
+// started from another folder, and the signals that end it in order.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "game_harness.h"
+#include "persist/settings.h"
+#include "persist/text_codec.h"
+
+using namespace krantovar;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Runs a command line of our own (fixed words and folders this test made) in the working
+// folder; returns the exit status, -1 when it did not exit.
+int RunCommand(const std::string& command) {
+  const int status = std::system((command + " >stdout.txt 2>stderr.txt").c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Game() { return kvtest::BuildDir() + "/krantovar"; }
+
+// The values of a Config.cfg, decoded.
+std::vector<std::string> ConfigValues(const fs::path& file) {
+  std::vector<std::string> values;
+  for (const auto& line : ReadLines(file.string())) values.push_back(RemoveFill(DecodeText(line)));
+  return values;
+}
+
+// A settings file whose whole table stands at -1 points, so that any score, 0 included,
+// qualifies; the remembered player name is `name`.
+void WriteLowTable(const fs::path& file, const std::string& name) {
+  std::vector<std::string> lines = {EncodeText("false"), EncodeText("true"), EncodeText("true"),
+                                    EncodeText(FillValue("")), EncodeText(FillValue(name))};
+  for (int i = 0; i < 10; ++i) {
+    lines.push_back(EncodeText(FillValue("LOW")));
+    lines.push_back(EncodeText(FillValue("-1")));
+  }
+  std::ofstream out(file, std::ios::binary);
+  for (const std::string& line : lines) out << line << "\r\n";
+  ASSERT_TRUE(out.good());
+}
+
+TEST(CommandLine, HelpVersionAndABadOption) {
+  kvtest::TempWorkDir work;
+  EXPECT_EQ(RunCommand(Game() + " --version"), 0);
+  EXPECT_EQ(ReadFile("stdout.txt"), std::string("krantovar 2.3\n"));
+  EXPECT_EQ(RunCommand(Game() + " --help"), 0);
+  EXPECT_NE(ReadFile("stdout.txt").find("--score-server URL"), std::string::npos);
+  EXPECT_EQ(ReadFile("stderr.txt"), "");
+  EXPECT_EQ(RunCommand(Game() + " --frobnicate"), 2);
+  EXPECT_EQ(ReadFile("stdout.txt"), "");
+  EXPECT_NE(ReadFile("stderr.txt").find("\"--frobnicate\""), std::string::npos);
+}
+
+// Live play on SDL's dummy video driver, stopped after a few frames: the splash writes the
+// settings file at once.
+TEST(SettingsPlace, XdgFolderElseHomeConfigElseTheNamedFile) {
+  kvtest::TempWorkDir work;
+  const fs::path w = work.Path();
+  const std::string live = " SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + Game() + " --ticks 3";
+  fs::create_directories(w / "home");
+  const struct {
+    const char* name;
+    std::string env;
+    std::string args;
+    fs::path expected;
+  } cases[] = {
+      {"xdg", "env HOME=" + (w / "home").string() + " XDG_CONFIG_HOME=" + (w / "xdg").string(), "",
+       w / "xdg" / "krantovar"},
+      {"home", "env -u XDG_CONFIG_HOME HOME=" + (w / "home").string(), "",
+       w / "home" / ".config" / "krantovar"},
+      {"named", "env HOME=" + (w / "home2").string(), " --config " + (w / "mine.cfg").string(), w},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(RunCommand(c.env + live + c.args), 0) << c.name << ": " << ReadFile("stderr.txt");
+    const fs::path config = c.args.empty() ? c.expected / "Config.cfg" : w / "mine.cfg";
+    EXPECT_TRUE(fs::exists(config)) << c.name;
+    EXPECT_EQ(ConfigValues(config).size(), 25u) << c.name;
+    const fs::path conf = c.expected / "krantovar.conf";
+    EXPECT_TRUE(fs::exists(conf)) << c.name;
+    struct stat st {};
+    ::stat(conf.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << c.name;
+    if (c.args.empty()) {
+      ::stat(c.expected.c_str(), &st);
+      EXPECT_EQ(st.st_mode & 0777, 0700u) << c.name;
+    }
+  }
+  // Nothing is left in the folder the game was started from.
+  EXPECT_FALSE(fs::exists(w / "Config.cfg"));
+  EXPECT_FALSE(fs::exists(w / "home2"));
+}
+
+TEST(SettingsPlace, CommandLineAndEnvironmentAreNeverWrittenIntoTheFile) {
+  kvtest::TempWorkDir work;
+  std::ofstream("krantovar.conf") << "scale = 1\n";
+  ASSERT_EQ(
+      RunCommand("env KRANTOVAR_SCORE_KEY=envkey SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                 Game() + " --ticks 2 --scale 2 --score-server http://127.0.0.1:9 --config " +
+                 (work.Path() / "Config.cfg").string()),
+      0)
+      << ReadFile("stderr.txt");
+  EXPECT_EQ(ReadFile("krantovar.conf"), "scale = 1\n");
+}
+
+TEST(InstalledTree, PlaysFromAnotherFolderAndOpensItsOwnPage) {
+  kvtest::TempWorkDir work;
+  const fs::path prefix = work.Path() / "prefix";
+  ASSERT_EQ(RunCommand(std::string(KV_CMAKE_COMMAND) + " --install " + kvtest::BuildDir() +
+                       " --prefix " + prefix.string()),
+            0)
+      << ReadFile("stderr.txt");
+  for (const char* file :
+       {"bin/krantovar", "share/krantovar/Data/GraphicsMenu.dxg", "share/krantovar/Data/Sound.dxw",
+        "share/krantovar/Music/Menu.xm", "share/krantovar/krantovar.html",
+        "share/applications/org.krantovar.Krantovar.desktop",
+        "share/metainfo/org.krantovar.Krantovar.metainfo.xml",
+        "share/icons/hicolor/scalable/apps/krantovar.svg",
+        "share/icons/hicolor/48x48/apps/krantovar.png",
+        "share/icons/hicolor/256x256/apps/krantovar.png", "share/man/man6/krantovar.6"})
+    EXPECT_TRUE(fs::exists(prefix / file)) << file;
+
+  // Started from a folder that has nothing of the game: the splash, the menu, the visit-site
+  // button and the logo.
+  fs::create_directories("elsewhere");
+  std::ofstream("elsewhere/web.demo") << "10 key 13\n20 mouse_down left 600 420\n"
+                                         "30 mouse_down right 700 550\n40 end\n";
+  fs::current_path("elsewhere");
+  ASSERT_EQ(RunCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+                       (prefix / "bin/krantovar").string() + " --demo web.demo --trace trace.txt"),
+            0)
+      << ReadFile("stderr.txt");
+  const std::string trace = ReadFile("trace.txt");
+  EXPECT_NE(trace.find("waves 19 loaded"), std::string::npos);
+  EXPECT_NE(trace.find("song load Menu.xm = 1"), std::string::npos);
+  EXPECT_EQ(kvtest::Occurrences(trace, "open DATA/krantovar.html\n"), 2u) << trace;
+  EXPECT_EQ(trace.find(prefix.string()), std::string::npos);
+  EXPECT_FALSE(fs::exists("Config.cfg"));
+}
+
+// A demo that plays into a race or onto the game-over screen and is then sent a signal.
+struct SignalCase {
+  const char* name;
+  const char* demo;
+  const char* rememberedName;
+  const char* tableName;  // under which the score 0 enters the table
+};
+
+class SignalTest : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(SignalTest, EndsInOrderWithTheScoreOnDisk) {
+  kvtest::TempWorkDir work;
+  const SignalCase& c = GetParam();
+  WriteLowTable(work.Path() / "Config.cfg", c.rememberedName);
+  std::ofstream("signal.demo") << c.demo;
+  ASSERT_EQ(RunCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + Game() +
+                       " --demo signal.demo --trace trace.txt --config " +
+                       (work.Path() / "Config.cfg").string()),
+            0)
+      << ReadFile("stderr.txt");
+  const std::string trace = ReadFile("trace.txt");
+  EXPECT_NE(trace.find("signal: settings saved"), std::string::npos);
+  // The game ended at the signal: the demo's later lines never came.
+  EXPECT_EQ(trace.find("event 900"), std::string::npos);
+  const std::vector<std::string> values = ConfigValues(work.Path() / "Config.cfg");
+  ASSERT_EQ(values.size(), 25u);
+  EXPECT_EQ(values[5], c.tableName);
+  EXPECT_EQ(values[6], "0");
+  EXPECT_EQ(values[7], "LOW");  // the rest moved down
+}
+
+// Enter leaves the splash, Enter starts the race; past the level intro Esc opens the exit
+// confirmation and YES gives the race up for the game-over screen, whose name entry opens
+// five seconds later.
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SignalTest,
+    ::testing::Values(SignalCase{"duringTheRace",
+                                 "10 key 13\n20 key 13\n300 signal TERM\n900 key 27\n", "RACER",
+                                 "RACER"},
+                      SignalCase{"onTheGameOverScreenWithATypedName",
+                                 "10 key 13\n20 key 13\n250 key 27\n260 mouse_down left 300 360\n"
+                                 "650 key Z\n655 key E\n660 key D\n700 signal INT\n900 key 27\n",
+                                 "", "ZED"},
+                      SignalCase{"onTheGameOverScreenBeforeTheNameEntry",
+                                 "10 key 13\n20 key 13\n250 key 27\n260 mouse_down left 300 360\n"
+                                 "300 signal HUP\n900 key 27\n",
+                                 "", "ANONYMOUS"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Signals, NameForAnUnconfirmedScoreFallsBackInOrder) {
+  kvtest::Game g;
+  g.Start();
+  const struct {
+    const char* typed;
+    const char* remembered;
+    const char* expected;
+  } cases[] = {{"ZED", "RACER", "ZED"}, {"", "RACER", "RACER"}, {"", "", "ANONYMOUS"}};
+  for (const auto& c : cases) {
+    g.form.Edit2 = c.typed;
+    g.form.PlayerName = c.remembered;
+    EXPECT_EQ(g.form.NameForUnconfirmedScore(), c.expected);
+  }
+}
+
+TEST(Signals, OnlyAScoreStillWaitingEntersTheTable) {
+  kvtest::Game g;
+  g.Start();
+  g.form.SetScreen(ssMainMenu);
+  g.form.World.Score = 5000;  // the last race's score, already dealt with
+  g.form.EndRequest();
+  EXPECT_EQ(g.form.HighScores, DefaultHighScores());
+  EXPECT_TRUE(g.app.Terminated());
+  EXPECT_TRUE(fs::exists(g.work.Path() / "Config.cfg"));
+}
+
+// A real signal from outside to live play: the way `timeout` or a desktop's log-out ends it.
+TEST(Signals, TermFromOutsideEndsLivePlayWithExitCodeZero) {
+  kvtest::TempWorkDir work;
+  const std::string game = Game(), config = (work.Path() / "Config.cfg").string();
+  std::vector<char*> argv{const_cast<char*>(game.c_str()), const_cast<char*>("--config"),
+                          const_cast<char*>(config.c_str()), nullptr};
+  std::vector<std::string> envText{"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+                                   "HOME=" + work.Path().string()};
+  std::vector<char*> env;
+  for (auto& e : envText) env.push_back(e.data());
+  env.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, game.c_str(), nullptr, nullptr, argv.data(), env.data()), 0);
+  // The splash writes the settings file once the game is up.
+  for (int i = 0; i < 200 && !fs::exists(config); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  fs::remove(config);
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(fs::exists(config));  // saved again on the way out
+}
+
+}  // namespace
