@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/sprites.h"
 
@@ -43,12 +45,23 @@ bool Director::Drive(const Wishes& wishes, bool fire) {
   if (!Driving()) return Run();
   const Scene scene = Look(f_);
   const Steering st = pilot_.Steer(f_, scene, wishes);
+  if (const char* dbg = std::getenv("KV_AUTOPILOT_DEBUG")) {
+    const uint64_t from = std::strtoull(dbg, nullptr, 10);
+    if (Step() >= from && Step() < from + 40) {
+      std::fprintf(stderr, "step %llu car %.0f,%.0f v%d -> %.0f risk %.0f hit %d |",
+                   (unsigned long long)Step(), scene.carX, scene.carY, R().Speed, st.target,
+                   st.risk, st.hitIn);
+      for (const Thing& t : scene.things)
+        std::fprintf(stderr, " %d/%d:%.0f,%.0f", int(t.role), int(t.pickup), t.x, t.y);
+      std::fprintf(stderr, "\n");
+    }
+  }
   s_.Hold(key::Left, st.left);
   s_.Hold(key::Right, st.right);
-  s_.Hold(key::Up, wishes.accelerating);
+  s_.Hold(key::Up, wishes.accelerating && (wishes.cruise == 0 || R().Speed < wishes.cruise));
   if (fire && R().GunsLoaded && !R().BulletFlying && Pilot::TargetInSights(scene)) {
     Press(std::to_string(key::Ctrl), true);
-    news_.fired = true;
+    ++fired_;
   }
   return Run();
 }
@@ -62,9 +75,7 @@ bool Director::CoastTo(uint64_t step) {
 }
 
 bool Director::Run() {
-  const bool fired = news_.fired;
   news_ = PassNews{};
-  if (fired) ++fired_;
   const std::vector<Thing> before = Look(f_).things;
   const krantovar::RaceState old = R();
   const int32_t oldLevel = f_.Level;

@@ -25,7 +25,6 @@ struct PassNews {
   bool meteorLanded = false;
   bool lifeLost = false;
   bool levelUp = false;
-  bool fired = false;
 };
 
 class Director {
@@ -70,7 +69,6 @@ class Director {
   std::set<std::string> shots_;
   std::array<int, size_t(PickupKind::Count)> collected_{};
   int crashes_ = 0, meteorHits_ = 0, landings_ = 0, fired_ = 0;
-  bool fireNext_ = false;
 };
 
 }  // namespace autopilot

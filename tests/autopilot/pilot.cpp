@@ -96,6 +96,7 @@ Steering Pilot::Steer(const krantovar::TMainForm& form, const Scene& scene, cons
   auto speedAt = [&](int t) {
     if (r.NitroActive) return 15;
     if (!wishes.accelerating || r.Speed >= r.MaxSpeed) return r.Speed;
+    if (wishes.cruise > 0 && r.Speed >= wishes.cruise) return r.Speed;
     return std::min(r.MaxSpeed, r.Speed + (r.SpeedStepTicks + t) / stepTicks);
   };
 
@@ -127,7 +128,7 @@ Steering Pilot::Steer(const krantovar::TMainForm& form, const Scene& scene, cons
         const double ty = th.role == Role::Meteor ? th.y - 10.0 * t : th.y + shift;
         switch (th.role) {
           case Role::Pickup:
-            if (Overlap(cx, scene.carY, scene.carW, scene.carH, th, ty, -2)) {
+            if (Overlap(cx, scene.carY, scene.carW, scene.carH, th, ty, 0)) {
               taken[i] = true;
               cost -= wishes.pickupValue[size_t(th.pickup)] * (0.5 + 0.5 * late);
             }

@@ -43,6 +43,7 @@ struct Wishes {
   bool meteorWanted = false;  // steer into a meteorite (it hurts from level 3)
   bool crashWanted = false;   // steer into traffic
   bool accelerating = true;   // the speed the planner expects: rising while Up is held
+  int cruise = 0;             // Up is let go at this speed (0: held all the way)
 };
 
 // The race as it stands between two passes.

@@ -83,18 +83,22 @@ void RaceTour(Director& d) {
 // ---- events_tour ----
 
 // The screenshots of the events, each at the first moment that shows its subject well.
-void EventPhotos(Director& d, uint64_t& nitroSince, uint64_t& signSince) {
+void EventPhotos(Director& d, uint64_t& nitroSince, uint64_t& signSince, uint64_t& bulletSince) {
   const krantovar::RaceState& r = d.R();
   const int level = d.F().Level;
   const Scene scene = Look(d.F());
   for (const Thing& t : scene.things) {
+    // Meteorites may fly up beside the road, or even beside the screen.
+    if (t.x < 100 || t.x + t.w > 700) continue;
     if (t.role == Role::Pickup && t.y >= 120 && t.y <= 300)
       d.Shot(std::string("pickup_") + PickupName(t.pickup) + ".png");
-    if (t.role == Role::Meteor && level == 2 && t.y >= 250 && t.y <= 420) d.Shot("meteorite.png");
+    if (t.role == Role::Meteor && level == 2 && t.y >= 120 && t.y <= 300) d.Shot("meteorite.png");
     if (t.role == Role::Meteor && level >= 3 && t.y < 150) d.Shot("meteorite_landing.png");
     if (t.role == Role::Crater && t.y >= 150 && t.y <= 330) d.Shot("crater.png");
   }
-  if (r.BulletFlying && d.ShotsFired() > 0) d.Shot("gun_firing.png");
+  // The bullet a few ticks out, clear of the car.
+  bulletSince = r.BulletFlying ? bulletSince + 1 : 0;
+  if (bulletSince == 4) d.Shot("gun_firing.png");
   nitroSince = r.NitroActive ? nitroSince + 1 : 0;
   if (nitroSince == 20) d.Shot("nitro_flames.png");
   signSince = r.LevelEndStage == 1 ? signSince + 1 : 0;
@@ -124,18 +128,19 @@ void EventsTour(Director& d) {
   const uint64_t caught = d.Step();
   while (d.R().Lives == 3) {
     if (d.Step() == caught + 4) d.Shot("lava_caught.png");
-    if (d.R().ChasmPiece2Made) d.Shot("lava_pieces.png");
+    // Late in the sinking, with the lava's body high on the screen.
+    if (d.R().ChasmPiece1Made && d.R().ChasmY < 340) d.Shot("lava_pieces.png");
     d.Coast();
   }
   d.S().Comment("the next life: dodge, collect, shoot; into level 3");
-  uint64_t nitroSince = 0, signSince = 0, doneAt = 0;
+  uint64_t nitroSince = 0, signSince = 0, bulletSince = 0, doneAt = 0;
   int level = 1;
   while (d.F().ScreenState == ssRace) {
     if (d.F().Level != level) {
       level = d.F().Level;
       d.S().Comment("level " + std::to_string(level));
     }
-    EventPhotos(d, nitroSince, signSince);
+    EventPhotos(d, nitroSince, signSince, bulletSince);
     bool done = level >= 3 && d.MeteorHits() > 0 && AllKindsCollected(d) && d.ShotsFired() >= 5;
     for (const char* photo : kEventPhotos) done = done && d.Took(photo);
     if (done && doneAt == 0) doneAt = d.Step() + 40;
@@ -143,6 +148,9 @@ void EventsTour(Director& d) {
     if (d.Step() == doneAt || (level >= 3 && left < 1500)) break;
     Wishes want = Collecting(d, 400, 80);
     want.meteorWanted = level >= 3 && d.MeteorHits() == 0;
+    // Late on level 3 with something still to show: slower, so that the city stays away while
+    // pickups keep coming (they come by time, not by distance); the lava cannot gain at 7.
+    if (level >= 3 && left < 12000) want.cruise = 7;
     if (!d.Drive(want, true)) return;
     if (d.News().meteorHit) d.S().Comment("a meteorite hit the car");
   }
