@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "platform/sprites.h"
 
@@ -75,6 +76,8 @@ bool Director::CoastTo(uint64_t step) {
 }
 
 bool Director::Run() {
+  // Every scenario ends long before this; one that does not has lost its way.
+  if (Step() > 40000) throw std::runtime_error("the scenario does not come to its end");
   news_ = PassNews{};
   const std::vector<Thing> before = Look(f_).things;
   const krantovar::RaceState old = R();

@@ -14,6 +14,7 @@ using krantovar::ssMainMenu;
 using krantovar::ssRace;
 
 constexpr size_t kKinds = size_t(PickupKind::Count);
+constexpr uint16_t kHandBrake = 'X';
 
 // Enter on the splash at step 10, Enter on the main menu at step 20: the race's intro starts.
 void IntoTheRace(Director& d) {
@@ -164,24 +165,30 @@ void GameOverTour(Director& d) {
   d.CoastTo(30);
   d.S().Hold(key::Up, true);
   // Points first, enough for a place in the table: pickups and shots.
-  while (d.F().Score < 300 || d.R().StartGrace) {
+  while (d.F().Score < 200 || d.R().StartGrace) {
     if (!d.Drive(Collecting(d, 200, 200), true)) return;
   }
-  // Then every life into the lava: under way, brake, reverse, caught, sunk.
-  Wishes back;
+  // Then every life into the lava: under way until the blinking stops, brake, reverse,
+  // caught, sunk.
+  auto racing = [&d] { return d.F().ScreenState == ssRace && !d.R().GameOverPending; };
+  Wishes on, back;
   back.accelerating = false;
-  while (d.F().ScreenState == ssRace) {
+  while (racing()) {
+    d.S().Hold(key::Down, false);
+    while (racing() && (d.R().StartGrace || !d.R().RaceRunning)) d.Drive(on, false);
     d.S().Comment("brake and reverse into the lava");
     d.S().Hold(key::Down, true);
-    while (!d.R().CarCaught && d.F().ScreenState == ssRace) d.Drive(back, false);
+    while (racing() && !d.R().CarCaught && !d.R().StartGrace) {
+      // The hand brake takes the speed off faster on the way.
+      d.S().Hold(kHandBrake, d.R().Speed > 0);
+      d.Drive(back, false);
+    }
+    d.S().Hold(kHandBrake, false);
+    if (!d.R().CarCaught) continue;  // a new level began on the way
     d.S().Hold(key::Down, false);
     d.Straight();
     const int32_t lives = d.R().Lives;
-    while (d.R().Lives == lives && d.F().ScreenState == ssRace) d.Coast();
-    if (d.F().ScreenState != ssRace || d.R().GameOverPending) break;
-    Wishes on;
-    while (d.F().ScreenState == ssRace && (d.R().StartGrace || !d.R().RaceRunning))
-      d.Drive(on, false);
+    while (racing() && d.R().Lives == lives) d.Coast();
   }
   d.S().Hold(key::Up, false);
   while (d.F().ScreenState != ssGameOver) d.Coast();
