@@ -60,9 +60,14 @@ bool Director::Drive(const Wishes& wishes, bool fire) {
   s_.Hold(key::Left, st.left);
   s_.Hold(key::Right, st.right);
   s_.Hold(key::Up, wishes.accelerating && (wishes.cruise == 0 || R().Speed < wishes.cruise));
-  if (fire && R().GunsLoaded && !R().BulletFlying && Pilot::TargetInSights(scene)) {
+  // At traffic in the sights; and now and then at nothing, as a car parked between the lanes
+  // seldom has any ahead.
+  const bool ready = fire && R().GunsLoaded && !R().BulletFlying;
+  readyFor_ = ready ? readyFor_ + 1 : 0;
+  if (ready && (Pilot::TargetInSights(scene) || readyFor_ > 120)) {
     Press(std::to_string(key::Ctrl), true);
     ++fired_;
+    readyFor_ = 0;
   }
   return Run();
 }

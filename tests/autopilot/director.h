@@ -69,6 +69,7 @@ class Director {
   std::set<std::string> shots_;
   std::array<int, size_t(PickupKind::Count)> collected_{};
   int crashes_ = 0, meteorHits_ = 0, landings_ = 0, fired_ = 0;
+  int readyFor_ = 0;  // passes the gun has been ready
 };
 
 }  // namespace autopilot

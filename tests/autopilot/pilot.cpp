@@ -115,9 +115,9 @@ Steering Pilot::Steer(const krantovar::TMainForm& form, const Scene& scene, cons
     for (int t = 1; t <= kHorizon && hitIn < 0; ++t) {
       const int v = speedAt(t - 1);
       const double side = std::abs(v);
-      if (side > 0 && target - cx >= side / 2)
+      if (side > 0 && target - cx > side / 2)
         cx += side;
-      else if (side > 0 && cx - target >= side / 2)
+      else if (side > 0 && cx - target > side / 2)
         cx -= side;
       cx = std::clamp(cx, lo, hi);
       shift += v;
@@ -170,7 +170,7 @@ Steering Pilot::Steer(const krantovar::TMainForm& form, const Scene& scene, cons
     double gap = 1e9;
     for (double g : kGaps) gap = std::min(gap, std::abs(target - g));
     cost += 0.3 * std::min(gap, 60.0) + 0.02 * std::abs(target - scene.carX);
-    if (lastTarget_ >= 0) cost += 0.05 * std::abs(target - lastTarget_);
+    if (lastTarget_ >= 0) cost += 0.1 * std::abs(target - lastTarget_);
     if (cost < bestCost) {
       bestCost = cost;
       best.target = target;
@@ -180,8 +180,8 @@ Steering Pilot::Steer(const krantovar::TMainForm& form, const Scene& scene, cons
   lastTarget_ = best.target;
   best.risk = bestCost;
   const double side = std::max(1, std::abs(r.Speed));
-  best.right = best.target - scene.carX >= side / 2;
-  best.left = scene.carX - best.target >= side / 2;
+  best.right = best.target - scene.carX > side / 2;
+  best.left = scene.carX - best.target > side / 2;
   return best;
 }
 
