@@ -259,8 +259,9 @@ const std::vector<Scenario>& Scenarios() {
        "nitro, the city sign, a meteorite, a crater and a meteorite landing on level 3.",
        EventsTour},
       {"gameover_tour",
-       "From the splash into a race, some points from pickups and shots, then every life\n"
-       "reversed into the lava until the game is over. The score has a place in the table: the\n"
+       "From the splash into a race, some points from pickups (and shots, with a gun), then\n"
+       "every life into the lava until the game is over: Down and the hand brake (X) until the\n"
+       "car stops, then reverse. The score has a place in the table: the\n"
        "name DRIVER is typed and Enter puts it there; the high-score table shows it; Esc goes\n"
        "back to the main menu, Esc opens the exit confirmation and a click on YES ends the game\n"
        "(before the demo's last line). Screenshots of the name typed, the table and the\n"
