@@ -46,6 +46,7 @@ bool Director::Drive(const Wishes& wishes, bool fire) {
   if (!Driving()) return Run();
   const Scene scene = Look(f_);
   const Steering st = pilot_.Steer(f_, scene, wishes);
+  // KV_AUTOPILOT_DEBUG=STEP prints what the driver saw and chose for 40 passes from STEP.
   if (const char* dbg = std::getenv("KV_AUTOPILOT_DEBUG")) {
     const uint64_t from = std::strtoull(dbg, nullptr, 10);
     if (Step() >= from && Step() < from + 40) {
