@@ -53,12 +53,14 @@ inline std::vector<Tick> ReadTrace(const std::filesystem::path& path) {
 }
 
 // Plays one of the committed demos (tests/demos/NAME) in the working folder, writing
-// trace.txt and the screenshots into shots/. Fixed arguments only: no outside input reaches
-// the command line. Returns the game's exit code.
-inline int RunCommittedDemo(const std::string& name) {
+// trace.txt and the screenshots into shots/; with `keepSettings` the settings and scores go
+// to Config.cfg there, to be read afterwards (it starts empty, as a demo's own would). Fixed
+// arguments only: no outside input reaches the command line. Returns the game's exit code.
+inline int RunCommittedDemo(const std::string& name, bool keepSettings = false) {
   std::filesystem::create_directories("shots");
   const std::string cmd = BuildDir() + "/krantovar --demo " KV_SOURCE_DIR "/tests/demos/" + name +
-                          " --trace trace.txt --shots shots >out.txt 2>&1";
+                          " --trace trace.txt --shots shots" +
+                          (keepSettings ? " --config Config.cfg" : "") + " >out.txt 2>&1";
   const int status = std::system(cmd.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

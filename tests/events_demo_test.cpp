@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ class EventsDemo : public ::testing::Test {
   static void SetUpTestSuite() {
     work_ = new kvtest::TempWorkDir;
     ASSERT_EQ(kvtest::RunCommittedDemo("events_tour.demo"), 0);
+    lines_ = new std::vector<std::string>;
+    std::ifstream in("trace.txt");
+    for (std::string line; std::getline(in, line);) lines_->push_back(line);
     std::vector<Tick> all = ReadTrace("trace.txt");
     ticks_ = new std::vector<Tick>;
     for (Tick& t : all)
@@ -30,19 +34,24 @@ class EventsDemo : public ::testing::Test {
     dir_ = new std::filesystem::path(std::filesystem::current_path());
   }
   static void TearDownTestSuite() {
+    delete lines_;
     delete ticks_;
     delete dir_;
     delete work_;
   }
   // The race ticks, in order.
   const std::vector<Tick>& Ticks() { return *ticks_; }
+  // Every line of the trace, in order.
+  const std::vector<std::string>& Lines() { return *lines_; }
 
   static kvtest::TempWorkDir* work_;
+  static std::vector<std::string>* lines_;
   static std::vector<Tick>* ticks_;
   static std::filesystem::path* dir_;
 };
 
 kvtest::TempWorkDir* EventsDemo::work_ = nullptr;
+std::vector<std::string>* EventsDemo::lines_ = nullptr;
 std::vector<Tick>* EventsDemo::ticks_ = nullptr;
 std::filesystem::path* EventsDemo::dir_ = nullptr;
 
@@ -135,6 +144,78 @@ TEST_F(EventsDemo, PickupsGiveWhatTheyPromise) {
   }
   EXPECT_GT(guns, 0);
   EXPECT_GT(lives, 0);
+}
+
+TEST_F(EventsDemo, PickupsComeDownAllFourLanes) {
+  // "spawn PICTURE X Y": a pickup's X is its lane's, 55 (a life 60) into the road's lane.
+  std::set<long> lanes;
+  int pickups = 0;
+  for (const std::string& line : Lines()) {
+    std::istringstream words(line);
+    std::string word, picture;
+    long x = 0, y = 0;
+    if (!(words >> word >> picture >> x >> y) || word != "spawn" || picture == "meteorit") continue;
+    ++pickups;
+    const long into = x - 100 - (picture == "live" ? 60 : 55);
+    EXPECT_EQ(into % 150, 0) << line;
+    EXPECT_EQ(y, picture == "live" ? 25 : -40) << line;
+    lanes.insert(into / 150);
+  }
+  EXPECT_GT(pickups, 0);
+  EXPECT_EQ(lanes, (std::set<long>{0, 1, 2, 3}));
+}
+
+TEST_F(EventsDemo, EveryKindOfPickupIsCollectedAndGivesItsDue) {
+  // The four pickups that beep tell themselves apart by what they give.
+  int stopMe = 0, nitro = 0, bonus = 0, medic = 0, guns = 0, lives = 0;
+  for (size_t i = 1; i < Ticks().size(); ++i) {
+    const Tick &a = Ticks()[i - 1], &b = Ticks()[i];
+    guns += b.Sounded("bell");
+    lives += b.Sounded("live");
+    if (!b.Sounded("beep")) continue;
+    const long points = b.Int("Score") - a.Int("Score");
+    if (b.Int("StopMeLeft") == a.Int("StopMeLeft") + 5) {
+      ++stopMe;
+      EXPECT_EQ(b.Int("StopMeLoaded"), 1) << b.number;
+    } else if (b.Int("NitroActive") && b.Int("NitroTicks") == 0 && points >= 50) {
+      ++nitro;
+      EXPECT_EQ(b.Int("Timer_Nitro"), 1) << b.number;
+    } else if (points >= 100) {
+      ++bonus;
+    } else {
+      ++medic;
+      EXPECT_GE(points, 20) << b.number;
+      EXPECT_EQ(b.Int("Health"), std::min(100L, a.Int("Health") + 20)) << b.number;
+    }
+  }
+  EXPECT_GT(stopMe, 0);
+  EXPECT_GT(nitro, 0);
+  EXPECT_GT(bonus, 0);
+  EXPECT_GT(medic, 0);
+  EXPECT_GT(guns, 0);
+  EXPECT_GT(lives, 0);
+}
+
+TEST_F(EventsDemo, AMeteoriteHitsTheCarOnLevel3) {
+  int hits = 0;
+  for (size_t i = 0; i < Lines().size(); ++i) {
+    if (Lines()[i] != "hit meteorit car") continue;
+    ++hits;
+    // The hit belongs to the next tick line: the car loses 15 health in it, with a bang.
+    size_t j = i;
+    while (j < Lines().size() && Lines()[j].rfind("tick ", 0) != 0) ++j;
+    ASSERT_LT(j, Lines().size());
+    const uint64_t number = std::stoull(Lines()[j].substr(5));
+    const auto after = std::find_if(Ticks().begin(), Ticks().end(),
+                                    [&](const Tick& t) { return t.number == number; });
+    ASSERT_NE(after, Ticks().end());
+    ASSERT_NE(after, Ticks().begin());
+    const Tick& before = *(after - 1);
+    EXPECT_EQ(after->Int("Level"), 3);
+    EXPECT_EQ(after->Int("Health"), before.Int("Health") - 15) << number;
+    EXPECT_TRUE(after->Sounded("boom")) << number;
+  }
+  EXPECT_GE(hits, 1);
 }
 
 TEST_F(EventsDemo, EachShotScoresAndEmptiesTheGunInTheEnd) {

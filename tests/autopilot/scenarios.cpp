@@ -1,0 +1,282 @@
+#include "scenarios.h"
+
+#include <algorithm>
+
+#include "app/main_form.h"
+
+namespace autopilot {
+
+namespace {
+
+using krantovar::ssGameOver;
+using krantovar::ssHighScore;
+using krantovar::ssMainMenu;
+using krantovar::ssRace;
+
+constexpr size_t kKinds = size_t(PickupKind::Count);
+constexpr uint16_t kHandBrake = 'X';
+
+// Enter on the splash at step 10, Enter on the main menu at step 20: the race's intro starts.
+void IntoTheRace(Director& d) {
+  d.CoastTo(10);
+  d.Press("13");
+  d.CoastTo(20);
+  d.Press("13");
+}
+
+// Every pickup worth `fresh` until one of its kind was taken, `again` after.
+Wishes Collecting(const Director& d, double fresh, double again) {
+  Wishes w;
+  for (size_t k = 0; k < kKinds; ++k)
+    w.pickupValue[k] = d.Collected(PickupKind(k)) == 0 ? fresh : again;
+  return w;
+}
+
+bool AllKindsCollected(const Director& d) {
+  for (size_t k = 0; k < kKinds; ++k)
+    if (d.Collected(PickupKind(k)) == 0) return false;
+  return true;
+}
+
+// Drives until `last`, dodging, collecting as `wishes` say and firing when `fire`.
+void Cruise(Director& d, uint64_t last, double fresh, double again, bool fire) {
+  while (d.Step() < last) {
+    if (d.F().ScreenState != ssRace) break;
+    if (!d.Drive(Collecting(d, fresh, again), fire)) return;
+  }
+  d.CoastTo(last);
+  d.S().End();
+}
+
+// ---- race_tour ----
+
+void RaceTour(Director& d) {
+  IntoTheRace(d);
+  d.CoastTo(60);
+  d.Shot("race_intro.png");
+  d.CoastTo(160);
+  uint64_t crashAt = 0, signAt = 0, level2At = 0, endAt = 0;
+  Wishes w;  // no pickups wanted: the tour shows the road, the traffic and the city
+  for (;;) {
+    const uint64_t step = d.Step();
+    const krantovar::RaceState& r = d.R();
+    if (step == 400) d.Shot("race_traffic.png");
+    if (step == 700 || step == 760) d.Press("P");
+    if (step == 710) d.Shot("race_pause.png");
+    // One crash into traffic once the car is under way, photographed as it explodes.
+    w.crashWanted = crashAt == 0 && step >= 380 && !r.StartGrace && r.Speed >= 4 && step < 690;
+    if (crashAt != 0 && step == crashAt + 2) d.Shot("race_crash.png");
+    if (r.LevelEndStage == 1 && signAt == 0) signAt = step;
+    if (signAt != 0 && step == signAt + 60) d.Shot("race_city_sign.png");
+    if (r.LevelEndStage == 3 && r.LevelCompleteTicks >= 3) d.Shot("race_level_end.png");
+    if (d.F().World.Level == 2 && level2At == 0) {
+      level2At = step;
+      endAt = std::max<uint64_t>(2000, step + 70);
+    }
+    if (level2At != 0 && step == level2At + 60) d.Shot("race_level2_intro.png");
+    if (endAt != 0 && step == endAt) break;
+    if (!d.Drive(w, false)) return;
+    if (d.News().crashed && crashAt == 0) crashAt = step + 1;
+  }
+  d.S().End();
+}
+
+// ---- events_tour ----
+
+// The screenshots of the events, each at the first moment that shows its subject well.
+void EventPhotos(Director& d, uint64_t& nitroSince, uint64_t& signSince, uint64_t& bulletSince) {
+  const krantovar::RaceState& r = d.R();
+  const int level = d.F().World.Level;
+  const Scene scene = Look(d.F());
+  for (const Thing& t : scene.things) {
+    // Meteorites may fly up beside the road, or even beside the screen.
+    if (t.x < 100 || t.x + t.w > 700) continue;
+    if (t.role == Role::Pickup && t.y >= 120 && t.y <= 300)
+      d.Shot(std::string("pickup_") + PickupName(t.pickup) + ".png");
+    if (t.role == Role::Meteor && level == 2 && t.y >= 120 && t.y <= 300) d.Shot("meteorite.png");
+    if (t.role == Role::Meteor && level >= 3 && t.y < 150) d.Shot("meteorite_landing.png");
+    if (t.role == Role::Crater && t.y >= 150 && t.y <= 330) d.Shot("crater.png");
+  }
+  // The bullet a few ticks out, clear of the car.
+  bulletSince = r.BulletFlying ? bulletSince + 1 : 0;
+  if (bulletSince == 4) d.Shot("gun_firing.png");
+  nitroSince = r.NitroActive ? nitroSince + 1 : 0;
+  if (nitroSince == 20) d.Shot("nitro_flames.png");
+  signSince = r.LevelEndStage == 1 ? signSince + 1 : 0;
+  if (signSince == 70) d.Shot("city_sign_zoom.png");
+}
+
+const char* const kEventPhotos[] = {
+    "lava_caught.png",       "lava_pieces.png",   "meteorite.png",    "crater.png",
+    "meteorite_landing.png", "pickup_live.png",   "pickup_guns.png",  "pickup_bonus.png",
+    "pickup_stopme.png",     "pickup_nitro.png",  "pickup_medic.png", "gun_firing.png",
+    "nitro_flames.png",      "city_sign_zoom.png"};
+
+void EventsTour(Director& d) {
+  IntoTheRace(d);
+  d.CoastTo(30);
+  d.S().Hold(key::Up, true);
+  // The first life: under way until the blinking stops, then brake and reverse until the
+  // lava has the car; it sinks until the lava's body ends the life.
+  Wishes w;
+  while (d.R().StartGrace || !d.R().RaceRunning) d.Drive(w, false);
+  d.S().Comment("brake and reverse into the lava");
+  w.accelerating = false;
+  d.S().Hold(key::Down, true);
+  while (!d.R().CarCaught) d.Drive(w, false);
+  d.S().Hold(key::Down, false);
+  d.Straight();
+  const uint64_t caught = d.Step();
+  while (d.R().Lives == 3) {
+    if (d.Step() == caught + 4) d.Shot("lava_caught.png");
+    // Late in the sinking, with the lava's body high on the screen.
+    if (d.R().ChasmPiece1Made && d.R().ChasmY < 340) d.Shot("lava_pieces.png");
+    d.Coast();
+  }
+  d.S().Comment("the next life: dodge, collect, shoot; into level 3");
+  uint64_t nitroSince = 0, signSince = 0, bulletSince = 0, doneAt = 0;
+  int level = 1;
+  while (d.F().ScreenState == ssRace) {
+    if (d.F().World.Level != level) {
+      level = d.F().World.Level;
+      d.S().Comment("level " + std::to_string(level));
+    }
+    EventPhotos(d, nitroSince, signSince, bulletSince);
+    bool done = level >= 3 && d.MeteorHits() > 0 && AllKindsCollected(d) && d.ShotsFired() >= 5;
+    for (const char* photo : kEventPhotos) done = done && d.Took(photo);
+    if (done && doneAt == 0) doneAt = d.Step() + 40;
+    const int32_t left = d.R().LevelLength - d.R().Distance;
+    if (d.Step() == doneAt || (level >= 3 && left < 1500)) break;
+    Wishes want = Collecting(d, 400, 80);
+    want.meteorWanted = level >= 3 && d.MeteorHits() == 0;
+    // Late on level 3 with something still to show: slower, so that the city stays away while
+    // pickups keep coming (they come by time, not by distance); the lava cannot gain at 7.
+    if (level >= 3 && left < 12000) want.cruise = 7;
+    if (!d.Drive(want, true)) return;
+    if (d.News().meteorHit) d.S().Comment("a meteorite hit the car");
+  }
+  d.S().End();
+}
+
+// ---- gameover_tour ----
+
+void GameOverTour(Director& d) {
+  IntoTheRace(d);
+  d.CoastTo(30);
+  d.S().Hold(key::Up, true);
+  // Points first, enough for a place in the table: pickups and shots.
+  while (d.F().World.Score < 200 || d.R().StartGrace) {
+    if (!d.Drive(Collecting(d, 200, 200), true)) return;
+  }
+  // Then every life into the lava: under way until the blinking stops, brake, reverse,
+  // caught, sunk.
+  auto racing = [&d] { return d.F().ScreenState == ssRace && !d.R().GameOverPending; };
+  Wishes on, back;
+  back.accelerating = false;
+  while (racing()) {
+    d.S().Hold(key::Down, false);
+    while (racing() && (d.R().StartGrace || !d.R().RaceRunning)) d.Drive(on, false);
+    d.S().Comment("brake and reverse into the lava");
+    d.S().Hold(key::Down, true);
+    while (racing() && !d.R().CarCaught && !d.R().StartGrace) {
+      // The hand brake takes the speed off faster on the way.
+      d.S().Hold(kHandBrake, d.R().Speed > 0);
+      d.Drive(back, false);
+    }
+    d.S().Hold(kHandBrake, false);
+    if (!d.R().CarCaught) continue;  // a new level began on the way
+    d.S().Hold(key::Down, false);
+    d.Straight();
+    const int32_t lives = d.R().Lives;
+    while (racing() && d.R().Lives == lives) d.Coast();
+  }
+  d.S().Hold(key::Up, false);
+  while (d.F().ScreenState != ssGameOver) d.Coast();
+  d.S().Comment("game over: the name entry opens after five seconds");
+  while (!d.F().Flags.GameEnterName) d.Coast();
+  d.CoastTo(d.Step() + 20);
+  for (const char* letter : {"D", "R", "I", "V", "E", "R"}) {
+    d.Press(letter);
+    d.CoastTo(d.Step() + 6);
+  }
+  d.CoastTo(d.Step() + 14);
+  d.Shot("gameover_name.png");
+  d.CoastTo(d.Step() + 10);
+  d.Press("13");
+  while (d.F().ScreenState != ssHighScore) d.Coast();
+  d.CoastTo(d.Step() + 15);
+  d.Shot("highscore_entry.png");
+  d.CoastTo(d.Step() + 30);
+  d.S().Comment("back to the main menu, the exit confirmation, YES");
+  d.Press("27");
+  while (d.F().ScreenState != ssMainMenu) d.Coast();
+  d.CoastTo(d.Step() + 20);
+  d.Press("27");
+  d.CoastTo(d.Step() + 5);
+  d.S().Line("mouse_move 300 368");
+  d.CoastTo(d.Step() + 10);
+  d.Shot("exit_confirm.png");
+  d.CoastTo(d.Step() + 10);
+  d.S().Line("mouse_down left 300 368");
+  const uint64_t click = d.Step();
+  d.Coast();
+  // The game ends on the click; the demo would go on a while longer.
+  d.S().LineAt(click + 30, "end");
+}
+
+// ---- timedemos ----
+
+void RaceTimedemo(Director& d) {
+  IntoTheRace(d);
+  d.CoastTo(30);
+  d.S().Hold(key::Up, true);
+  Cruise(d, 5100, 0, 0, false);
+}
+
+void EventsTimedemo(Director& d) {
+  IntoTheRace(d);
+  d.CoastTo(30);
+  d.S().Hold(key::Up, true);
+  Cruise(d, 20100, 150, 150, true);
+}
+
+}  // namespace
+
+const std::vector<Scenario>& Scenarios() {
+  static const std::vector<Scenario> all = {
+      {"race_tour",
+       "One race from the main menu: the level intro, driving with traffic, a crash, a pause and\n"
+       "the end of level 1 into level 2, with screenshots of each. Up is held from step 160 on;\n"
+       "the autopilot steers clear of everything but the one car it runs into after step 380,\n"
+       "and P pauses the race at step 700 and resumes it at step 760.",
+       RaceTour},
+      {"events_tour",
+       "The lava, the meteorites, the pickups and the gun, from the main menu into level 3.\n"
+       "First life: under way until the blinking stops, then brake and reverse: the lava is\n"
+       "pulled up, catches the car, and its body below ends the life. Then the autopilot dodges\n"
+       "the traffic, goes for every kind of pickup, fires at traffic whenever it has a gun and,\n"
+       "on level 3, steers into a meteorite. Screenshots of the lava, each pickup, the gun, the\n"
+       "nitro, the city sign, a meteorite, a crater and a meteorite landing on level 3.",
+       EventsTour},
+      {"gameover_tour",
+       "From the splash into a race, some points from pickups (and shots, with a gun), then\n"
+       "every life into the lava until the game is over: Down and the hand brake (X) until the\n"
+       "car stops, then reverse. The score has a place in the table: the\n"
+       "name DRIVER is typed and Enter puts it there; the high-score table shows it; Esc goes\n"
+       "back to the main menu, Esc opens the exit confirmation and a click on YES ends the game\n"
+       "(before the demo's last line). Screenshots of the name typed, the table and the\n"
+       "confirmation.",
+       GameOverTour},
+      {"race_timedemo",
+       "A long race for the timedemo: full throttle from the level intro on, through level 1\n"
+       "into level 2 and on; the autopilot only steers clear of the traffic and the roadside.",
+       RaceTimedemo},
+      {"events_timedemo",
+       "A long race for the timedemo, from the main menu through level 3 and on: the autopilot\n"
+       "dodges the traffic, collects the pickups and fires whenever it has a gun.",
+       EventsTimedemo},
+  };
+  return all;
+}
+
+}  // namespace autopilot

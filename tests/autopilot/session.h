@@ -1,0 +1,89 @@
+#pragma once
+// A game run in this process exactly as `krantovar --demo` runs one: a fresh TMainForm on a
+// virtual clock in a headless window, with empty settings, stepped one 15 ms pass at a time.
+// The input comes from a script that grows while the game runs: every line written here is
+// delivered at the start of its pass, the way the demo runner delivers it, and kept as the
+// text of a demo that replays this very run.
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/main_form.h"
+#include "game_harness.h"
+#include "platform/application.h"
+#include "platform/clock.h"
+#include "platform/demo.h"
+#include "platform/window.h"
+
+namespace autopilot {
+
+// The demo runner's delivery, for a script whose lines arrive pass by pass: the same events,
+// the same trace lines, the same screenshots after the pass, the same end.
+class GrowingScript final : public platform::EventSource {
+ public:
+  GrowingScript(platform::HeadlessWindow& window, platform::Trace& trace, std::string shotDir)
+      : window_(window), trace_(trace), shotDir_(std::move(shotDir)) {}
+
+  // Adds the events of demo lines; none may lie before the pass about to run.
+  void Add(const std::vector<platform::DemoScript::Event>& events);
+  void Pump(platform::EventSink& sink) override;
+  void AfterPass(platform::DXDraw& draw) override;
+  void Wait(uint32_t) override { ++step_; }
+  uint32_t VirtualStepMs() const override { return platform::DemoScript::kStepMs; }
+  bool Finished() const override { return finished_; }
+  uint64_t Step() const { return step_; }
+
+ private:
+  std::vector<platform::DemoScript::Event> events_;
+  size_t next_ = 0;
+  platform::HeadlessWindow& window_;
+  platform::Trace& trace_;
+  std::string shotDir_;
+  uint64_t step_ = 0;
+  bool finished_ = false;
+  std::vector<std::string> pendingShots_;
+};
+
+class Session {
+ public:
+  // Writes the trace to `tracePath` and the screenshots into `shotDir`.
+  Session(const std::string& tracePath, const std::string& shotDir);
+  ~Session();
+
+  krantovar::TMainForm& Form() { return *form_; }
+  const krantovar::TMainForm& Form() const { return *form_; }
+  // The pass about to run: lines written now happen at this step.
+  uint64_t Step() const { return script_->Step(); }
+
+  // Writes a demo line for the coming pass ("key_down 38", "screenshot x.png", ...).
+  void Line(const std::string& command);
+  // A demo line for a later pass, which this run will not reach (the game ends before it).
+  void LineAt(uint64_t step, const std::string& command);
+  // A comment line in the demo.
+  void Comment(const std::string& text);
+  // Holds or lets go of a key, writing a line only when that changes.
+  void Hold(uint16_t key, bool down);
+  bool Held(uint16_t key) const;
+  // Runs the coming pass; false once the game has ended (the script's end, or the game's own).
+  bool Pass();
+  // Ends the demo at the coming pass and runs it.
+  void End();
+
+  // The demo written so far.
+  std::string Demo() const { return demo_.str(); }
+
+ private:
+  kvtest::TempWorkDir work_;
+  platform::VirtualClock clock_;
+  platform::HeadlessWindow window_;
+  platform::Application app_{clock_, window_};
+  std::unique_ptr<GrowingScript> script_;
+  std::unique_ptr<krantovar::TMainForm> form_;
+  std::ostringstream demo_;
+  std::vector<uint16_t> held_;
+  bool over_ = false;
+};
+
+}  // namespace autopilot
