@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/numbers.h"
+#include "race/damage.h"
 #include "race/guns_car.h"
 #include "race/race_world.h"
 #include "race/road.h"
@@ -94,11 +95,8 @@ void TCarSprite::OnMove(int moveCount) {
 }
 
 void TCarSprite::ApplyDamage() {
-  static const struct {
-    int minHealth, pattern, stepDelay, maxSpeed;
-  } kDamage[] = {{75, 0, 30, 14}, {50, 1, 60, 11}, {25, 2, 90, 8}, {0, 3, 120, 6}};
   if (Race.Health > 100) return;
-  for (const auto& row : kDamage) {
+  for (const DamageRow& row : kDamageTable) {
     if (Race.Health >= row.minHealth) {
       FramePos = row.pattern;
       Race.SpeedStepDelay = row.stepDelay;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "race/car.h"
+#include "race/damage.h"
 #include "race/guns_car.h"
 #include "race/index_icons.h"
 #include "race/nitro_car.h"
@@ -84,7 +85,7 @@ void TNitroSprite::Collect() {
   // A second nitro during a nitro restarts the count but not the timer, and saves the
   // nitro speed of the moment as the one to come back to.
   Race.NitroSavedSpeed = Race.Speed;
-  Race.Speed = 15;
+  Race.Speed = kNitroSpeed;
   Race.NitroTicks = 0;
   Engine().Add<TNitroCar>(World);
   World.Timer_Nitro.SetEnabled(true);

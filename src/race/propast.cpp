@@ -5,6 +5,7 @@
 #include "platform/numbers.h"
 #include "race/boom.h"
 #include "race/car.h"
+#include "race/damage.h"
 #include "race/index_icons.h"
 #include "race/meteorit.h"
 #include "race/propast_plus.h"
@@ -46,11 +47,10 @@ void TPropast::OnMove(int moveCount) {
 void TPropast::Creep() {
   // The faster the car can go, the faster the lava creeps; standing still it creeps slowest.
   if (Race.Speed < 4) {
-    Race.ChasmCreepInterval = 5;
-  } else if (Race.MaxSpeed == 6 || Race.MaxSpeed == 8) {
-    Race.ChasmCreepInterval = 4;
-  } else if (Race.MaxSpeed == 11 || Race.MaxSpeed == 14) {
-    Race.ChasmCreepInterval = 3;
+    Race.ChasmCreepInterval = kStandstillCreepInterval;
+  } else {
+    for (const DamageRow& row : kDamageTable)
+      if (row.maxSpeed == Race.MaxSpeed) Race.ChasmCreepInterval = row.creepInterval;
   }
   World.Randomize();
   // One pixel up every ChasmCreepInterval ticks.
@@ -132,7 +132,7 @@ void TPropast::CatchCar(platform::TSprite& car) {
   Race.Speed = -1;
   car.Visible = false;
   Race.CarCaught = true;
-  // A nitro would hold the speed at 15 and lift the car out again for ever: it ends here.
+  // A nitro would hold the speed at kNitroSpeed and lift the car out again for ever: it ends here.
   if (Race.NitroActive) {
     Race.NitroActive = false;
     World.Timer_Nitro.SetEnabled(false);

@@ -25,6 +25,20 @@ RaceWorld::RaceWorld(platform::SpriteEngine& engine, platform::ImageList& pictur
   Timer_LevCompl.OnTimer = [this] { Timer_LevComplTimer(); };
 }
 
+void RaceWorld::TakeCrash() {
+  if (!Race.StartGrace) Race.Health -= 3 * Race.Speed;
+  Race.Speed -= 2;
+}
+
+void RaceWorld::CrashSoundOrLoseLife() {
+  if (Race.Health > 0) {
+    PlaySound("boom_stena");
+  } else {
+    PlaySound("boom");
+    ByeByeMyCar();
+  }
+}
+
 void RaceWorld::Start() {
   Race.StartRace();
   Score = 0;

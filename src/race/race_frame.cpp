@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/numbers.h"
+#include "race/damage.h"
 #include "race/pickups.h"
 #include "race/race_world.h"
 #include "race/road.h"
@@ -159,7 +160,7 @@ void RaceWorld::RaceFrame() {
     engine_.Add<TSledMeteoritaSprite>(*this, x, -100);
   }
 
-  if (Race.NitroActive) Race.Speed = 15;
+  if (Race.NitroActive) Race.Speed = kNitroSpeed;
 
   const TextMeasure measure = [&canvas](const std::string& text, int size) {
     canvas.Font.Size = size;

@@ -71,6 +71,11 @@ class RaceWorld {
   void ByeByeMyCar();
   // Fires the car's gun: makes the bullet sprite.
   void FireBullet();
+  // A crash into something on the road: three health per unit of speed (none in a life's
+  // first moments, while the car blinks) and two units of speed.
+  void TakeCrash();
+  // After a crash: the crash sound while health is left; else the explosion and a life lost.
+  void CrashSoundOrLoseLife();
   // One race tick: every sprite moves (in creation order, which is also the order of hit
   // testing: that order is part of the game), then the race frame's own steps.
   void Tick(int moveCount);

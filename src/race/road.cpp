@@ -51,18 +51,8 @@ void TTrafficCar::Crash(platform::TSprite& /*car*/) {
   Engine().Add<TBoomSprite>(World, X, Y);
   Kill();
   Engine().Add<TWallSprite>(World);
-  if (!Race.StartGrace) Race.Health -= 3 * Race.Speed;
-  // No lower limit here: the car's own limits apply on its next move.
-  Race.Speed -= 2;
-}
-
-void TTrafficCar::SoundOrLoseLife() {
-  if (Race.Health > 0) {
-    World.PlaySound("boom_stena");
-  } else {
-    World.PlaySound("boom");
-    World.ByeByeMyCar();
-  }
+  // No lower limit on the speed here: the car's own limits apply on its next move.
+  World.TakeCrash();
 }
 
 TWallSprite::TWallSprite(platform::SpriteEngine& engine, RaceWorld& world)
@@ -79,7 +69,7 @@ void TWallSprite::OnHit(platform::TSprite& other, bool& /*done*/) {
   // While the car flies off at a level end, nothing sounds and no life is lost.
   if (Race.RaceRunning) {
     other.Y -= 2;
-    SoundOrLoseLife();
+    World.CrashSoundOrLoseLife();
   }
 }
 
@@ -90,7 +80,7 @@ void TFirstWallSprite::OnHit(platform::TSprite& other, bool& /*done*/) {
   if (!dynamic_cast<TCarSprite*>(&other)) return;
   Crash(other);
   other.Y -= 20;
-  SoundOrLoseLife();
+  World.CrashSoundOrLoseLife();
 }
 
 // ---- Posts and trees ----
@@ -112,16 +102,10 @@ void TRoadsideObstacle::OnHit(platform::TSprite& other, bool& /*done*/) {
     return;
   }
   Hit = true;
-  if (!Race.StartGrace) Race.Health -= 3 * Race.Speed;
-  Race.Speed -= 2;
+  World.TakeCrash();
   if (Race.Speed < -1) Race.Speed = -1;
   Explode(other);
-  if (Race.Health > 0) {
-    World.PlaySound("boom_stena");
-  } else {
-    World.PlaySound("boom");
-    World.ByeByeMyCar();
-  }
+  World.CrashSoundOrLoseLife();
 }
 
 TStolb::TStolb(platform::SpriteEngine& engine, RaceWorld& world)

@@ -27,8 +27,6 @@ class TTrafficCar : public TRaceSprite {
  protected:
   // Explosion, this car gone, a new one in its place, then the damage and the speed lost.
   void Crash(platform::TSprite& car);
-  // The crash's end: sound, and the life lost when no health is left.
-  void SoundOrLoseLife();
 
  private:
   static std::string RollPicture(RaceWorld& world);
