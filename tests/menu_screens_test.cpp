@@ -400,6 +400,8 @@ INSTANTIATE_TEST_SUITE_P(Names, NameEntryTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameOverTest, SendBoxTwiceShowsOneMarkThenNone) {
+  // The box takes a mark only when there is a server to send to.
+  g.form.ScoreServer.Address = "http://127.0.0.1:9";
   Enter(12345, true);
   ASSERT_TRUE(g.form.Flags.GameEnterName);
   Click(240, 390);

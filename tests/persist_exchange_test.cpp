@@ -19,89 +19,12 @@
 #include "persist/score_server.h"
 #include "persist/text_codec.h"
 #include "platform/http.h"
+#include "tiny_server.h"
 
 using namespace krantovar;
+using kvtest::TinyServer;
 
 namespace {
-
-// A one-thread HTTP server on 127.0.0.1 that answers each request with what the test's
-// handler returns for its target (raw response bytes, written after an optional delay).
-class TinyServer {
- public:
-  struct Reply {
-    std::string raw;
-    int delayMs = 0;
-  };
-  using Handler = std::function<Reply(const std::string& target)>;
-
-  explicit TinyServer(Handler handler) : handler_(std::move(handler)) {
-    listen_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    listen(listen_, 8);
-    socklen_t len = sizeof addr;
-    getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    thread_ = std::thread([this] { Run(); });
-  }
-  ~TinyServer() {
-    stop_ = true;
-    thread_.join();
-    close(listen_);
-  }
-  std::string Address() const { return "http://127.0.0.1:" + std::to_string(port_); }
-  std::vector<std::string> Targets() {
-    std::lock_guard lock(mutex_);
-    return targets_;
-  }
-
-  static Reply Ok(const std::string& body) {
-    return {"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
-            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body};
-  }
-
- private:
-  void Run() {
-    while (!stop_) {
-      pollfd p{listen_, POLLIN, 0};
-      if (poll(&p, 1, 20) <= 0) continue;
-      const int fd = accept(listen_, nullptr, nullptr);
-      if (fd < 0) continue;
-      std::string request;
-      char buf[4096];
-      while (request.find("\r\n\r\n") == std::string::npos) {
-        const ssize_t n = recv(fd, buf, sizeof buf, 0);
-        if (n <= 0) break;
-        request.append(buf, std::size_t(n));
-      }
-      const std::size_t start = request.find(' ') + 1;
-      const std::string target = request.substr(start, request.find(' ', start) - start);
-      {
-        std::lock_guard lock(mutex_);
-        targets_.push_back(target);
-      }
-      const Reply reply = handler_(target);
-      for (int waited = 0; waited < reply.delayMs && !stop_; waited += 10)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      for (std::size_t done = 0; done < reply.raw.size();) {
-        const ssize_t n = send(fd, reply.raw.data() + done, reply.raw.size() - done, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        done += std::size_t(n);
-      }
-      close(fd);
-    }
-  }
-
-  Handler handler_;
-  int listen_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-  std::mutex mutex_;
-  std::vector<std::string> targets_;
-};
 
 platform::HttpClient::Options QuickOptions() {
   platform::HttpClient::Options o;
@@ -228,6 +151,13 @@ class SubmitScoreTest : public ::testing::Test {
       if (line == "message Can't connect to server!") ++n;
     return n;
   }
+  // Starts the exchange and runs the loop until its outcome has come (on a virtual clock the
+  // loop waits for it at the end of the first pass, and the second pass takes it).
+  void SubmitAndWait() {
+    g.form.SubmitScore();
+    g.Step(2);
+    EXPECT_FALSE(g.form.Exchange.Running());
+  }
   static std::string Query(const std::string& target) {
     return target.substr(target.find('?') + 1);
   }
@@ -238,7 +168,7 @@ TEST_F(SubmitScoreTest, SendsTheEncodedRecordWithTheEchoedValue) {
     return TinyServer::Ok(target.find("version&") != std::string::npos ? "OK|a|b|c|d|e" : "");
   });
   g.form.ScoreServer.Address = server.Address() + "/";
-  g.form.SubmitScore();
+  SubmitAndWait();
   const auto targets = server.Targets();
   ASSERT_EQ(targets.size(), 2u);
   EXPECT_EQ(targets[0], "/cgi/version.pl?version&prg=Krantovar");
@@ -255,7 +185,7 @@ TEST_F(SubmitScoreTest, SpecialCharactersInNamesNeverReachTheAddress) {
   g.form.ScoreServer.Address = server.Address();
   g.form.Edit2 = "A&b=c d%|?";
   g.form.Edit1 = "#/\xc3\xa9";
-  g.form.SubmitScore();
+  SubmitAndWait();
   const auto targets = server.Targets();
   ASSERT_EQ(targets.size(), 2u);
   const std::string query = Query(targets[1]);
@@ -270,7 +200,7 @@ TEST_F(SubmitScoreTest, SpecialCharactersInNamesNeverReachTheAddress) {
 TEST_F(SubmitScoreTest, AnAnswerWithoutBarsStillSendsAnEmptyEcho) {
   TinyServer server([](const std::string&) { return TinyServer::Ok("OK"); });
   g.form.ScoreServer.Address = server.Address();
-  g.form.SubmitScore();
+  SubmitAndWait();
   const auto targets = server.Targets();
   ASSERT_EQ(targets.size(), 2u);
   EXPECT_EQ(DecodeText(Query(targets[1]).substr(21)),
@@ -292,7 +222,7 @@ TEST_F(SubmitScoreTest, AFailedVersionRequestShowsOneMessageAndSendsNothing) {
     TinyServer server([&](const std::string&) { return c.reply; });
     g.form.ScoreServer.Address = server.Address();
     ASSERT_TRUE(g.app.GetTrace().Open(tracePath));
-    g.form.SubmitScore();
+    SubmitAndWait();
     EXPECT_EQ(server.Targets().size(), 1u);
     EXPECT_EQ(Messages(), 1);
   }
@@ -300,7 +230,7 @@ TEST_F(SubmitScoreTest, AFailedVersionRequestShowsOneMessageAndSendsNothing) {
 
 TEST_F(SubmitScoreTest, WithoutAServerTheMessageShowsAtOnce) {
   g.form.ScoreServer.Address = "";
-  g.form.SubmitScore();
+  SubmitAndWait();
   EXPECT_EQ(Messages(), 1);
 }
 
@@ -310,7 +240,7 @@ TEST_F(SubmitScoreTest, AFailedSubmissionIsNotReported) {
     return TinyServer::Reply{"HTTP/1.1 503 Busy\r\nContent-Length: 0\r\n\r\n"};
   });
   g.form.ScoreServer.Address = server.Address();
-  g.form.SubmitScore();
+  SubmitAndWait();
   EXPECT_EQ(server.Targets().size(), 2u);
   EXPECT_EQ(Messages(), 0);
 }

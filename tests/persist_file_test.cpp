@@ -326,7 +326,8 @@ TEST(PersistFile, AScoreIsOnTheDiskBeforeTheExchangeStarts) {
     g.form.World.Score = 4321;
     g.form.Edit2 = g.form.PlayerName = "KILLED";
     g.form.Flags.GameSendResult = true;
-    g.Key(platform::vk::Return);  // enters the score, then waits on the exchange
+    g.Key(platform::vk::Return);  // enters the score and starts the exchange
+    g.Step();  // the demo clock holds at the pass's end until the exchange is done
     ::_exit(0);
   }
   // The game is inside the exchange now; it dies there, as when the player gives up on it.

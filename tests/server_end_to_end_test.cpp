@@ -158,6 +158,10 @@ TEST(ScoreServerEndToEnd, TheGamesScoreReachesThePagesAndItsReplayIsRefused) {
   g.Step();
   g.Key(platform::vk::Return);
   EXPECT_EQ(g.form.ScreenState, ssHighScore);
+  // The exchange runs off the game thread; the demo's clock waits for it between passes.
+  EXPECT_TRUE(g.form.Exchange.Running());
+  g.Step(2);
+  EXPECT_FALSE(g.form.Exchange.Running());
   const std::string trace = g.TraceSince();
   EXPECT_NE(trace.find("score server: score sent"), std::string::npos) << trace;
   EXPECT_EQ(trace.find("Can't connect to server!"), std::string::npos);

@@ -8,6 +8,7 @@ namespace krantovar {
 void TMainForm::DXTimerTimer(int moveCount) {
   if (!DXDraw.CanDraw()) return;
   DXInput.Update();
+  PollScoreExchange();
   if (TypingDelayTicks != 0) --TypingDelayTicks;
   if (CursorBlinkTicks != 0) --CursorBlinkTicks;
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/flags.h"
+#include "app/score_exchange.h"
 #include "persist/high_scores.h"
 #include "persist/score_server.h"
 #include "persist/settings.h"
@@ -187,9 +188,16 @@ class TMainForm : public platform::EventSink, private RaceHost {
   HighScoreTable SavedHighScores = DefaultHighScores();
   // A failed save has been told to the player (and no save has worked since).
   bool SaveFailureShown = false;
-  // Sends the score just entered (Score, Edit2, Edit1) to the score server. Blocks for at most
-  // the server settings' time-outs; only a failed version request is reported.
+  // Starts sending the score just entered (Score, Edit2, Edit1) to the score server, off the
+  // game thread; the frame tick takes the outcome when it comes. Only a failed version request
+  // is reported to the player.
   void SubmitScore();
+  void PollScoreExchange();
+  ScoreExchange Exchange;
+  // A usable score server address is set: without one the game makes no request.
+  bool HasScoreServer() const;
+  // VIEW ONLINE: the scores page in the browser, or a message saying no server is set.
+  void ViewScoresOnline();
   // The score server's address, key and limits (no server unless the environment names one).
   ScoreServerSettings ScoreServer = ScoreServerSettings::FromEnvironment();
   // The score server's page of scores, for the browser ("" without a server).

@@ -75,7 +75,8 @@ void TMainForm::GameEnterNameClick() {
 }
 
 void TMainForm::GameSendResultClick() {
-  Flags.GameSendResult = !Flags.GameSendResult;
+  // Without a server there is nothing to send to: the box takes no mark.
+  Flags.GameSendResult = !Flags.GameSendResult && HasScoreServer();
   for (platform::TSprite* s : SpriteEngine.Sprites()) {
     auto* menu = dynamic_cast<TMenu*>(s);
     if (menu && menu->Image == &FindImage("Enter_Name_Send")) s->Kill();

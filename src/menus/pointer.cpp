@@ -313,7 +313,7 @@ void TMainForm::ClickHighScore() {
   } else if (kFootMiddleHighScoreClick.Contains(x, y)) {
     SetScreen(ssMainMenu);
   } else if (kFootRightClick.Contains(x, y)) {
-    GoWeb(ScoresPage());
+    ViewScoresOnline();
   } else {
     return;
   }

@@ -2,10 +2,7 @@
 
 #include <cstdlib>
 
-#include "app/main_form.h"
-#include "persist/text_codec.h"
 #include "platform/http.h"
-#include "platform/trace.h"
 
 namespace krantovar {
 namespace {
@@ -88,36 +85,6 @@ std::string ScoreRecord(std::string_view name, int32_t score, std::string_view k
                        "|add=" + WithoutBars(country) + "|z=";
   while (record.size() % 5 != 0) record += '0';
   return record;
-}
-
-std::string TMainForm::ScoresPage() const { return ScoresPageUrl(ScoreServer.Address); }
-
-void TMainForm::SubmitScore() {
-  platform::HttpClient::Options options;
-  options.ConnectTimeoutMs = ScoreServer.ConnectTimeoutMs;
-  options.TotalTimeoutMs = ScoreServer.TotalTimeoutMs;
-  options.MaxBodyBytes = ScoreServer.MaxAnswerBytes;
-  const platform::HttpClient http(options);
-  auto& trace = App.GetTrace();
-
-  std::string answer;
-  const std::string versionUrl = VersionRequestUrl(ScoreServer.Address);
-  if (!versionUrl.empty()) {
-    auto result = http.Get(versionUrl);
-    if (result.Ok)
-      answer = std::move(result.Body);
-    else
-      trace.Line("score server: version request failed: " + result.Error);
-  }
-  if (!answer.starts_with("OK")) {
-    Shell.ShowMessage("Krantovar", "Can't connect to server!");
-    return;
-  }
-  const std::string record =
-      ScoreRecord(Edit2, World.Score, ScoreServer.Key, EchoValue(answer), Edit1);
-  // The record carries the key: its address is never written anywhere.
-  const auto sent = http.Get(ScoreSubmissionUrl(ScoreServer.Address, EncodeText(record)));
-  trace.Line(sent.Ok ? "score server: score sent" : "score server: score not sent: " + sent.Error);
 }
 
 }  // namespace krantovar

@@ -8,7 +8,7 @@ namespace krantovar {
 
 // Where and how the game talks to the score server. There is no built-in server and no
 // built-in key: both come from the environment (KRANTOVAR_SCORE_SERVER, KRANTOVAR_SCORE_KEY)
-// or are set by the program; without a server every submission counts as "cannot connect".
+// or are set by the program; without a server the game makes no request at all.
 struct ScoreServerSettings {
   // Scheme and host, optionally a port and a base path: "https://scores.example.org".
   std::string Address;

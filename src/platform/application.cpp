@@ -24,7 +24,7 @@ std::string TickStats::Report() const {
 }
 
 Application::Application(Clock& clock, Window& window)
-    : clock_(clock), window_(window), timers_(clock), dxTimer_(clock) {
+    : clock_(clock), window_(window), timers_(clock), dxTimer_(clock), workers_(clock.IsVirtual()) {
   clock_.SetTape(&tape_);
 }
 
@@ -58,6 +58,9 @@ void Application::RunOnce(EventSink& sink, EventSource& source, DXDraw& draw) {
     terminated_ = true;
     return;
   }
+  // On virtual time a job's result comes in the pass after the one it was started in,
+  // however long it took: the time does not move on until it is done.
+  workers_.HoldTimeForJobs();
   if (const uint32_t step = source.VirtualStepMs(); step != 0 && clock_.IsVirtual())
     timers_.AdvanceVirtual(static_cast<VirtualClock&>(clock_), clock_.Milliseconds() + step);
   uint32_t wait = timers_.NextDue();

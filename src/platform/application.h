@@ -8,6 +8,7 @@
 #include "platform/tape.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
+#include "platform/worker.h"
 
 namespace platform {
 
@@ -52,6 +53,8 @@ class Application {
   Trace& GetTrace() { return trace_; }
   // The recording being made or replayed (neither, by default).
   Tape& GetTape() { return tape_; }
+  // Work off the game thread; on a virtual clock the loop holds the time until it is done.
+  Workers& GetWorkers() { return workers_; }
   // Passes of the loop so far.
   uint64_t PassCount() const { return passes_; }
 
@@ -76,6 +79,7 @@ class Application {
   DXTimer dxTimer_;
   Trace trace_;
   Tape tape_;
+  Workers workers_;
   uint64_t passes_ = 0;
   bool terminated_ = false;
   uint64_t tickLimit_ = 0;

@@ -22,7 +22,8 @@ class Trace;
 //   screenshot FILE (after the step's tick)   config FILE (the settings file to start from)
 //   signal INT|TERM|HUP (sent to the game itself: it ends in order)   end
 // A recording of live play adds "clock recorded" at step 0 and the outside readings (time,
-// counter, slept, order VALUE); its steps are passes of the loop whose times it carries.
+// counter, slept, order, exchange VALUE); its steps are passes of the loop whose times it
+// carries.
 // The demo ends after the step of its last line. '#' starts a comment. VK may be a number or a
 // single letter/digit.
 class DemoScript final : public EventSource {

@@ -44,10 +44,29 @@ std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* use
 }  // namespace
 
 HttpClient::Result HttpClient::Get(const std::string& url) const {
-  Result result;
+  HttpSession session(options_);
+  return session.Get(url);
+}
+
+struct HttpSession::Handle {
+  EasyHandle curl;
+};
+
+HttpSession::HttpSession(HttpClient::Options options)
+    : options_(std::move(options)), handle_(std::make_unique<Handle>()) {
   GlobalInit();
-  EasyHandle curl(curl_easy_init());
-  if (!curl) {
+  handle_->curl.reset(curl_easy_init());
+  // An empty file name turns the cookie engine on without reading or writing any file: the
+  // cookies live in this handle, for the requests made through it.
+  if (handle_->curl) curl_easy_setopt(handle_->curl.get(), CURLOPT_COOKIEFILE, "");
+}
+
+HttpSession::~HttpSession() = default;
+
+HttpClient::Result HttpSession::Get(const std::string& url) {
+  using Result = HttpClient::Result;
+  Result result;
+  if (!handle_->curl) {
     result.Error = "cannot start a transfer";
     return result;
   }
@@ -55,7 +74,7 @@ HttpClient::Result HttpClient::Get(const std::string& url) const {
   sink.limit = options_.MaxBodyBytes;
   std::unique_ptr<curl_slist, SlistDeleter> headers(
       curl_slist_append(nullptr, "Accept: text/html, */*"));
-  CURL* h = curl.get();
+  CURL* h = handle_->curl.get();
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -28,7 +29,7 @@ class HttpClient {
   HttpClient() = default;
   explicit HttpClient(Options options) : options_(std::move(options)) {}
 
-  // GETs the URL and returns the answer body. Never throws.
+  // GETs the URL and returns the answer body, with a cookie store of its own. Never throws.
   Result Get(const std::string& url) const;
 
   // Percent-encodes a query value so that no character of it can act as a separator.
@@ -38,6 +39,24 @@ class HttpClient {
 
  private:
   Options options_;
+};
+
+// Requests made one after the other that share one cookie store, as one visitor's would:
+// a cookie set by one answer goes with the next request. Same limits as HttpClient. Use it
+// from one thread at a time.
+class HttpSession {
+ public:
+  explicit HttpSession(HttpClient::Options options);
+  ~HttpSession();
+  HttpSession(const HttpSession&) = delete;
+  HttpSession& operator=(const HttpSession&) = delete;
+
+  HttpClient::Result Get(const std::string& url);
+
+ private:
+  struct Handle;
+  HttpClient::Options options_;
+  std::unique_ptr<Handle> handle_;
 };
 
 }  // namespace platform

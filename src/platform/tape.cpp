@@ -6,7 +6,7 @@ namespace platform {
 
 namespace {
 constexpr std::array<const char*, size_t(TapeReading::Count)> kNames = {"time", "counter", "slept",
-                                                                        "order"};
+                                                                        "order", "exchange"};
 }  // namespace
 
 Tape::~Tape() {
@@ -60,6 +60,23 @@ uint64_t Tape::Reading(TapeReading kind, uint64_t value) {
   last = queue.front().second;
   queue.pop_front();
   return last;
+}
+
+std::optional<uint64_t> Tape::Arrival(TapeReading kind, std::optional<uint64_t> live) {
+  if (file_) {
+    if (live) Reading(kind, *live);
+    return live;
+  }
+  if (!replaying_) return live;
+  auto& queue = expected_[size_t(kind)];
+  while (!queue.empty() && queue.front().first < pass_) {
+    queue.pop_front();
+    ++mismatches_;
+  }
+  if (queue.empty() || queue.front().first != pass_) return std::nullopt;
+  const uint64_t value = queue.front().second;
+  queue.pop_front();
+  return value;
 }
 
 void Tape::Event(const std::string& line) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -10,8 +11,9 @@ namespace platform {
 
 // What live play reads from outside that a handwritten demo does not carry: the clock's time
 // at the start of each pass and after a sleep, the high-resolution counter behind every
-// reseed, and the music's order position (the sound thread moves it on in real time).
-enum class TapeReading { Time, Counter, Slept, Order, Count };
+// reseed, the music's order position (the sound thread moves it on in real time), and the
+// outcome of work done off the game thread (the score exchange), in the pass it arrived.
+enum class TapeReading { Time, Counter, Slept, Order, Exchange, Count };
 
 // A recording of live play in the demo format: one "PASS COMMAND ARGS" line per input event
 // and per outside reading, PASS counting the loop's passes from 0. While recording, readings
@@ -36,6 +38,10 @@ class Tape {
   // for this pass. The time and the order position are written only when they change, so
   // where the recording has none of those, the last one holds.
   uint64_t Reading(TapeReading kind, uint64_t value);
+  // An outcome that arrives in some pass rather than being asked for. Recording: writes down
+  // `live` when there is one and returns it. Replaying: the recorded outcome when the
+  // recording has one in this pass, else none, whatever `live` is. Otherwise: `live`.
+  std::optional<uint64_t> Arrival(TapeReading kind, std::optional<uint64_t> live);
   // Recording: writes an input event line ("key_down 65 shift") for this pass.
   void Event(const std::string& line);
 

@@ -1,0 +1,119 @@
+#include "app/score_exchange.h"
+
+#include <cstdio>
+
+#include "app/main_form.h"
+#include "persist/text_codec.h"
+#include "platform/http.h"
+#include "platform/tape.h"
+#include "platform/trace.h"
+
+namespace krantovar {
+
+ExchangeOutcome ExchangeScore(const ScoreServerSettings& server, const std::string& name,
+                              int32_t score, const std::string& country, std::string& detail) {
+  platform::HttpClient::Options options;
+  options.ConnectTimeoutMs = server.ConnectTimeoutMs;
+  options.TotalTimeoutMs = server.TotalTimeoutMs;
+  options.MaxBodyBytes = server.MaxAnswerBytes;
+  // One store for both requests: a cookie the version answer sets goes with the submission.
+  platform::HttpSession http(options);
+
+  const std::string versionUrl = VersionRequestUrl(server.Address);
+  if (versionUrl.empty()) {
+    detail = "no usable server address";
+    return ExchangeOutcome::CannotConnect;
+  }
+  const auto version = http.Get(versionUrl);
+  if (!version.Ok) {
+    detail = "version request failed: " + version.Error;
+    return ExchangeOutcome::CannotConnect;
+  }
+  if (!version.Body.starts_with("OK")) {
+    detail = "version request refused";
+    return ExchangeOutcome::CannotConnect;
+  }
+  const std::string record = ScoreRecord(name, score, server.Key, EchoValue(version.Body), country);
+  // The record carries the key: its address is never written anywhere.
+  const auto sent = http.Get(ScoreSubmissionUrl(server.Address, EncodeText(record)));
+  if (!sent.Ok) {
+    detail = "submission failed: " + sent.Error;
+    return ExchangeOutcome::NotSent;
+  }
+  return ExchangeOutcome::Sent;
+}
+
+void ScoreExchange::Start(platform::Application& app, const ScoreServerSettings& server,
+                          const std::string& name, int32_t score, const std::string& country) {
+  running_ = true;
+  detail_.clear();
+  answer_.reset();
+  job_ = {};
+  if (app.GetTape().Replaying()) return;  // the recording has the outcome
+  // The worker gets copies and a share of the answer: nothing of the game's, which may be
+  // gone before it finishes.
+  auto answer = std::make_shared<Answer>();
+  answer_ = answer;
+  job_ = app.GetWorkers().Start([answer, server, name, score, country] {
+    answer->outcome = ExchangeScore(server, name, score, country, answer->detail);
+  });
+}
+
+ExchangeOutcome ScoreExchange::Poll(platform::Application& app) {
+  if (!running_) return ExchangeOutcome::None;
+  std::optional<uint64_t> live;
+  if (job_.Ready()) live = uint64_t(answer_->outcome);
+  const auto arrived = app.GetTape().Arrival(platform::TapeReading::Exchange, live);
+  if (!arrived) return ExchangeOutcome::None;
+  running_ = false;
+  if (job_.Ready()) detail_ = answer_->detail;
+  job_ = {};
+  answer_.reset();
+  // A recording edited by hand may hold any number: what is not a success did not connect.
+  const uint64_t value = *arrived;
+  if (value == uint64_t(ExchangeOutcome::Sent) || value == uint64_t(ExchangeOutcome::NotSent))
+    return ExchangeOutcome(value);
+  return ExchangeOutcome::CannotConnect;
+}
+
+bool TMainForm::HasScoreServer() const {
+  return !CheckedServerAddress(ScoreServer.Address).empty();
+}
+
+std::string TMainForm::ScoresPage() const { return ScoresPageUrl(ScoreServer.Address); }
+
+void TMainForm::SubmitScore() {
+  if (!HasScoreServer()) {
+    // Nothing to ask: the player hears at once that the score stays here.
+    Shell.ShowMessage("Krantovar", "Can't connect to server!");
+    return;
+  }
+  Exchange.Start(App, ScoreServer, Edit2, World.Score, Edit1);
+}
+
+void TMainForm::PollScoreExchange() {
+  const ExchangeOutcome outcome = Exchange.Poll(App);
+  if (outcome == ExchangeOutcome::None) return;
+  // The trace names the outcome only, so that a replay, which has no details, traces alike.
+  if (!Exchange.Detail().empty())
+    std::fprintf(stderr, "krantovar: score server: %s\n", Exchange.Detail().c_str());
+  auto& trace = App.GetTrace();
+  switch (outcome) {
+    case ExchangeOutcome::Sent: trace.Line("score server: score sent"); break;
+    case ExchangeOutcome::NotSent: trace.Line("score server: score not sent"); break;
+    default:
+      trace.Line("score server: cannot connect");
+      Shell.ShowMessage("Krantovar", "Can't connect to server!");
+      break;
+  }
+}
+
+void TMainForm::ViewScoresOnline() {
+  if (!HasScoreServer()) {
+    Shell.ShowMessage("Krantovar", "No score server is set. See \"Score server\" in the README.");
+    return;
+  }
+  GoWeb(ScoresPage());
+}
+
+}  // namespace krantovar
