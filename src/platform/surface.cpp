@@ -97,10 +97,13 @@ void DXDraw::Finalize() {
   initialized_ = false;
 }
 
-void DXDraw::Fill(TColor color) { SDL_FillRect(surface_, nullptr, 0xFF000000u | color); }
+void DXDraw::Fill(TColor color) {
+  if (drawingOff_) return;
+  SDL_FillRect(surface_, nullptr, 0xFF000000u | color);
+}
 
 void DXDraw::StretchDraw(const Picture& pic, int pattern, int x, int y, int w, int h) {
-  if (w <= 0 || h <= 0 || pattern < 0 || pattern >= pic.PatternCount()) return;
+  if (drawingOff_ || w <= 0 || h <= 0 || pattern < 0 || pattern >= pic.PatternCount()) return;
   SDL_Rect src{pattern * pic.PatternWidth(), 0, pic.PatternWidth(), pic.PatternHeight()};
   SDL_Rect dst{x, y, w, h};
   if (w == src.w && h == src.h)
@@ -167,7 +170,7 @@ SDL_Surface* DXDraw::RenderedText(const std::string& text, const std::string& fa
 
 void DXDraw::DrawText(int x, int y, const std::string& text, const std::string& face, int size,
                       TColor color) {
-  if (text.empty()) return;
+  if (drawingOff_ || text.empty()) return;
   SDL_Surface* s = RenderedText(text, face, size, color);
   if (!s) return;
   SDL_Rect dst{x, y, s->w, s->h};

@@ -77,6 +77,11 @@ class DXDraw {
   bool CanDraw() const { return initialized_; }
 
   void SetPresenter(Presenter* p) { presenter_ = p; }
+  // Drawing switched off: fills, pictures and texts leave the surface as it is (text is still
+  // measured, as the game's logic needs its widths). For timing the logic alone; a run that
+  // checks its pictures must never switch it off.
+  void SetDrawingOff(bool off) { drawingOff_ = off; }
+  bool DrawingOff() const { return drawingOff_; }
   void Fill(TColor color);
   // Draws one pattern of a picture stretched into (x, y, w, h); clipped to the surface.
   void StretchDraw(const Picture& pic, int pattern, int x, int y, int w, int h);
@@ -102,6 +107,7 @@ class DXDraw {
   SDL_Surface* surface_ = nullptr;
   Presenter* presenter_ = nullptr;
   bool initialized_ = false;
+  bool drawingOff_ = false;
   int flips_ = 0;
   Canvas canvas_{*this};
   std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
