@@ -338,4 +338,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, CoversScreenTest,
                                            CoverCase{"short", true, 0, 1, 800, 600, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Counts the frames the surface sends to the screen.
+class CountingPresenter : public platform::Presenter {
+ public:
+  void Present(SDL_Surface*) override { ++shown; }
+  int shown = 0;
+};
+
+// A frame is shown only when what it draws differs from the frame on screen; a frame that does
+// not paint over all of the surface depends on what was there and is always drawn.
+TEST_F(SpriteEngineTest, FlipShowsOnlyFramesThatDrawSomethingNew) {
+  CountingPresenter screen;
+  draw.SetPresenter(&screen);
+  auto pic = SolidPicture(800, 600, 2, {0x0000FF, 0xFFFF00});
+  auto small = SolidPicture(10, 10, 1, {0xFF0000});
+  auto frame = [&](int pattern, int smallX, const std::string& text) {
+    draw.Draw(*pic, pattern, 0, 0);
+    draw.Draw(*small, 0, smallX, 5);
+    draw.GetCanvas().TextOut(100, 100, text);
+    draw.Flip();
+  };
+  frame(0, 5, "A");
+  frame(0, 5, "A");
+  EXPECT_EQ(screen.shown, 1);
+  frame(0, 6, "A");  // a sprite moved by one pixel
+  frame(0, 6, "B");  // a text changed
+  frame(1, 6, "B");  // another pattern
+  EXPECT_EQ(screen.shown, 4);
+  EXPECT_EQ(draw.PixelAt(700, 500), 0xFFFF00u);
+  EXPECT_EQ(draw.PixelAt(7, 7), 0xFF0000u);
+  // Drawing only part of the surface builds on the frame before: never left out.
+  draw.Draw(*small, 0, 50, 50);
+  EXPECT_EQ(draw.PixelAt(55, 55), 0xFF0000u);  // read mid-frame: the drawing so far
+  draw.Flip();
+  draw.Draw(*small, 0, 50, 50);
+  draw.Flip();
+  EXPECT_EQ(screen.shown, 6);
+  draw.Fill(0);
+  draw.Flip();
+  draw.Fill(0);
+  draw.Flip();
+  EXPECT_EQ(screen.shown, 7);
+  EXPECT_EQ(draw.FlipCount(), 10);
+}
+
 }  // namespace
