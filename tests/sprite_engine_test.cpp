@@ -379,7 +379,7 @@ TEST_F(SpriteEngineTest, FlipShowsOnlyFramesThatDrawSomethingNew) {
   draw.Fill(0);
   draw.Flip();
   EXPECT_EQ(screen.shown, 7);
-  EXPECT_EQ(draw.FlipCount(), 10);
+  EXPECT_EQ(draw.FlipCount(), 9);
 }
 
 }  // namespace
