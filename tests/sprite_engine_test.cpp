@@ -164,6 +164,41 @@ INSTANTIATE_TEST_SUITE_P(
         HitCase{"selfNotCollidable", true, false, false, false, false, 0, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A hit handler that changes the scene under the scan: the scan goes on with the sprites of
+// the scene it started on that are still there, in creation order; new ones wait for the next.
+TEST_F(SpriteEngineTest, HitHandlerMayAddKillAndCollectSprites) {
+  Probe* self = Add("self", 0, 0, 50, 50);
+  Add("a", 5, 5);
+  Probe* b = Add("b", 5, 5);
+  Add("c", 5, 5);
+  Probe* d = Add("d", 5, 5);
+  self->onHit = [&](Probe&, TSprite& other, bool&) {
+    if (&other != b) return;
+    Add("made", 5, 5);
+    b->Kill();
+    d->Kill();
+    engine.CollectDead();  // b, running in this scan, is freed only once the scan is over
+  };
+  EXPECT_EQ(self->CheckHits(), 3);
+  EXPECT_EQ(log, (std::vector<std::string>{"hit self>a", "hit self>b", "hit self>c"}));
+  log.clear();
+  EXPECT_EQ(self->CheckHits(), 3);
+  EXPECT_EQ(log, (std::vector<std::string>{"hit self>a", "hit self>c", "hit self>made"}));
+}
+
+TEST_F(SpriteEngineTest, HitHandlerClearingTheSceneEndsTheScan) {
+  Probe* self = Add("self", 0, 0, 50, 50);
+  Add("a", 5, 5);
+  Add("b", 5, 5);
+  self->onHit = [&](Probe&, TSprite&, bool&) {
+    engine.ClearAll();
+    Add("new", 5, 5);
+  };
+  EXPECT_EQ(self->CheckHits(), 1);
+  EXPECT_EQ(log, (std::vector<std::string>{"hit self>a"}));
+  EXPECT_EQ(engine.Count(), 1u);
+}
+
 TEST_F(SpriteEngineTest, DrawAllByAscendingZWithLaterInsertedBelowAndCulled) {
   Probe* a = Add("a");
   Probe* b = Add("b");
@@ -252,6 +287,99 @@ TEST_F(SpriteEngineTest, TiledBackgroundCoversTheSurfaceShiftedByItsPosition) {
   EXPECT_EQ(draw.PixelAt(100, 0), 0x0000FFu);
   EXPECT_EQ(draw.PixelAt(450, 300), 0xFFFF00u);
   EXPECT_EQ(draw.PixelAt(799, 599), 0x0000FFu);
+}
+
+// A map larger than the surface draws only its cells on the surface, each where it belongs.
+TEST_F(SpriteEngineTest, MapPartlyOffTheSurfaceDrawsItsVisibleCells) {
+  auto pic = SolidPicture(100, 100, 3, {0x0000FF, 0xFFFF00, 0x00FF00});
+  auto* bg = engine.Add<platform::TBackgroundSprite>();
+  bg->Image = pic.get();
+  bg->SetMapSize(20, 20);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) bg->SetCell(x, y, (x + y) % 3);
+  bg->X = -250;
+  bg->Y = -130;
+  draw.Fill(0);
+  engine.DrawAll();
+  for (int y = 0; y < DXDraw::kHeight; y += 37)
+    for (int x = 0; x < DXDraw::kWidth; x += 41) {
+      const int cell = ((x + 250) / 100 + (y + 130) / 100) % 3;
+      const uint32_t want[] = {0x0000FF, 0xFFFF00, 0x00FF00};
+      ASSERT_EQ(draw.PixelAt(x, y), want[cell]) << x << "," << y;
+    }
+  EXPECT_TRUE(engine.DrawingCoversScreen());
+  bg->X = 10;  // a strip of the surface left bare
+  EXPECT_FALSE(engine.DrawingCoversScreen());
+}
+
+struct CoverCase {
+  const char* name;
+  bool opaque;
+  int x, y, w, h;
+  bool covers;
+};
+
+class CoversScreenTest : public SpriteEngineTest,
+                         public ::testing::WithParamInterface<CoverCase> {};
+
+TEST_P(CoversScreenTest, OnlyAnOpaquePictureOverTheWholeSurface) {
+  const CoverCase& c = GetParam();
+  std::vector<uint8_t> argb(size_t(c.w) * c.h * 4, 255);
+  Picture pic("p", c.w, c.h, 1, argb.data(), c.opaque);
+  engine.AddPicture(pic, c.x, c.y, 0);
+  Add("probe");
+  EXPECT_EQ(engine.DrawingCoversScreen(), c.covers);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CoversScreenTest,
+                         ::testing::Values(CoverCase{"fullOpaque", true, 0, 0, 800, 600, true},
+                                           CoverCase{"largerOpaque", true, -5, -5, 900, 700, true},
+                                           CoverCase{"translucent", false, 0, 0, 800, 600, false},
+                                           CoverCase{"short", true, 0, 1, 800, 600, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Counts the frames the surface sends to the screen.
+class CountingPresenter : public platform::Presenter {
+ public:
+  void Present(SDL_Surface*) override { ++shown; }
+  int shown = 0;
+};
+
+// A frame is shown only when what it draws differs from the frame on screen; a frame that does
+// not paint over all of the surface depends on what was there and is always drawn.
+TEST_F(SpriteEngineTest, FlipShowsOnlyFramesThatDrawSomethingNew) {
+  CountingPresenter screen;
+  draw.SetPresenter(&screen);
+  auto pic = SolidPicture(800, 600, 2, {0x0000FF, 0xFFFF00});
+  auto small = SolidPicture(10, 10, 1, {0xFF0000});
+  auto frame = [&](int pattern, int smallX, const std::string& text) {
+    draw.Draw(*pic, pattern, 0, 0);
+    draw.Draw(*small, 0, smallX, 5);
+    draw.GetCanvas().TextOut(100, 100, text);
+    draw.Flip();
+  };
+  frame(0, 5, "A");
+  frame(0, 5, "A");
+  EXPECT_EQ(screen.shown, 1);
+  frame(0, 6, "A");  // a sprite moved by one pixel
+  frame(0, 6, "B");  // a text changed
+  frame(1, 6, "B");  // another pattern
+  EXPECT_EQ(screen.shown, 4);
+  EXPECT_EQ(draw.PixelAt(700, 500), 0xFFFF00u);
+  EXPECT_EQ(draw.PixelAt(7, 7), 0xFF0000u);
+  // Drawing only part of the surface builds on the frame before: never left out.
+  draw.Draw(*small, 0, 50, 50);
+  EXPECT_EQ(draw.PixelAt(55, 55), 0xFF0000u);  // read mid-frame: the drawing so far
+  draw.Flip();
+  draw.Draw(*small, 0, 50, 50);
+  draw.Flip();
+  EXPECT_EQ(screen.shown, 6);
+  draw.Fill(0);
+  draw.Flip();
+  draw.Fill(0);
+  draw.Flip();
+  EXPECT_EQ(screen.shown, 7);
+  EXPECT_EQ(draw.FlipCount(), 9);
 }
 
 }  // namespace

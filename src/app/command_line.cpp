@@ -21,7 +21,7 @@ std::string UsageText() {
   return "usage: krantovar [--config FILE] [--data DIR] [--scale N] [--score-server URL]\n"
          "                 [--record FILE] [--trace FILE]\n"
          "       krantovar --demo FILE [--config FILE] [--trace FILE] [--shots DIR] [--ticks N]\n"
-         "                 [--timedemo]\n"
+         "                 [--timedemo [--no-draw]]\n"
          "       krantovar --help | --version\n"
          "  --config FILE       the settings and scores file (default:\n"
          "                      $XDG_CONFIG_HOME/krantovar/Config.cfg, else\n"
@@ -38,6 +38,7 @@ std::string UsageText() {
          "  --shots DIR         folder for the demo's screenshots (default: the working folder)\n"
          "  --ticks N           stop after N frame ticks\n"
          "  --timedemo          print tick timing when the run ends\n"
+         "  --no-draw           with --timedemo: draw nothing, to time the game's logic alone\n"
          "  --help              print this text\n"
          "  --version           print the version\n";
 }
@@ -77,6 +78,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         c.error = "option --scale needs 1, 2 or 3, not \"" + n + "\"";
     } else if (a == "--timedemo") {
       c.timedemo = true;
+    } else if (a == "--no-draw") {
+      c.noDraw = true;
     } else if (a == "--help" || a == "-h") {
       c.help = true;
     } else if (a == "--version") {
@@ -85,6 +88,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       c.error = "unknown option \"" + std::string(a) + "\"";
     }
   }
+  if (c.error.empty() && c.noDraw && !c.timedemo) c.error = "option --no-draw needs --timedemo";
   return c;
 }
 

@@ -10,6 +10,7 @@ struct CommandLine {
   uint64_t ticks = 0;
   int scale = 0;  // 0: not given
   bool timedemo = false;
+  bool noDraw = false;  // with --timedemo: drawing off, to time the logic alone
   bool help = false;
   bool version = false;
   // Set when the command line is not understood: names the bad option or value.

@@ -2,6 +2,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -115,6 +116,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "krantovar: %s\n", e.what());
     return 2;
   }
+  if (opt.noDraw &&
+      (opt.demo.empty() || std::any_of(script.begin(), script.end(),
+                                       [](const auto& e) { return e.command == "screenshot"; }))) {
+    std::fprintf(stderr,
+                 "krantovar: --no-draw times a demo without screenshots (its pictures would "
+                 "be blank)\n");
+    return 2;
+  }
   if (!opt.demo.empty() && !opt.record.empty()) {
     std::fprintf(stderr, "krantovar: --record records live play, not a demo\n");
     return 2;
@@ -190,6 +199,7 @@ int main(int argc, char** argv) {
     }
 
     krantovar::TMainForm form(app, paths);
+    form.DXDraw.SetDrawingOff(opt.noDraw);
     form.ScoreServer.Address = chosen.ScoreServer;
     form.ScoreServer.Key = chosen.ScoreKey;
     try {

@@ -41,6 +41,9 @@ void TMainForm::FormCreate() {
   Window.SetCursor(platform::TCursor::crNone);
   // Pictures are true-colour: there is no colour table to build or apply.
   LoadPictures("GraphicsMenu.dxg");
+  // The race's pictures load on a worker while the splash shows, and both collections stay:
+  // starting and ending a race then loads nothing in the middle of a key press.
+  ImageList.Preload(Paths.DataDir + "/GraphicsMain.dxg");
   World.Race.GameOverPending = false;
   World.Race.Paused = false;
   Flags.GamegoEdit = false;
@@ -64,6 +67,7 @@ void TMainForm::Show() {
 }
 
 void TMainForm::LoadPictures(const std::string& collection) {
+  // Loaded once and kept; later calls only switch the collection pictures are found in.
   ImageList.LoadFromFile(Paths.DataDir + "/" + collection);
 }
 

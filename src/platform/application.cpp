@@ -3,24 +3,47 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 #include "platform/quit_signals.h"
 #include "platform/window.h"
 
 namespace platform {
 
-std::string TickStats::Report() const {
-  if (microseconds.empty()) return "no ticks";
-  std::vector<double> v = microseconds;
+namespace {
+
+double ThreadCpuMicroseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+double WallMicroseconds() {
+  return std::chrono::duration<double, std::micro>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// "ticks/s, median, p99, max" of one series.
+std::string Summary(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   double total = 0;
   for (double d : v) total += d;
   auto pct = [&](double p) { return v[std::min(v.size() - 1, size_t(p * double(v.size())))]; };
-  char buf[256];
-  std::snprintf(buf, sizeof buf,
-                "ticks %zu, %.0f ticks/s, median %.1f us, p99 %.1f us, max %.1f us", v.size(),
-                double(v.size()) / (total / 1e6), pct(0.5), pct(0.99), v.back());
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "%.0f ticks/s, median %.1f us, p99 %.1f us, max %.1f us",
+                total > 0 ? double(v.size()) / (total / 1e6) : 0.0, pct(0.5), pct(0.99), v.back());
   return buf;
+}
+
+}  // namespace
+
+std::string TickStats::Report() const {
+  if (microseconds.empty()) return "no ticks";
+  std::string r =
+      "ticks " + std::to_string(microseconds.size()) + ", wall " + Summary(microseconds);
+  if (!cpuMicroseconds.empty()) r += "; cpu " + Summary(cpuMicroseconds);
+  return r;
 }
 
 Application::Application(Clock& clock, Window& window)
@@ -29,6 +52,19 @@ Application::Application(Clock& clock, Window& window)
 }
 
 void Application::RunOnce(EventSink& sink, EventSource& source, DXDraw& draw) {
+  const double wallStart = measure_ ? WallMicroseconds() : 0;
+  const double cpuStart = measure_ ? ThreadCpuMicroseconds() : 0;
+  // The whole pass up to its wait, added to the figures of the pass's tick.
+  const uint64_t ticksBefore = ticks_;
+  auto measurePass = [&] {
+    if (!measure_) return;
+    pendingWall_ += WallMicroseconds() - wallStart;
+    pendingCpu_ += ThreadCpuMicroseconds() - cpuStart;
+    if (ticks_ == ticksBefore) return;
+    stats_.microseconds.push_back(pendingWall_);
+    stats_.cpuMicroseconds.push_back(pendingCpu_);
+    pendingWall_ = pendingCpu_ = 0;
+  };
   tape_.BeginPass(passes_);
   clock_.BeginPass();
   source.Pump(sink);
@@ -42,16 +78,12 @@ void Application::RunOnce(EventSink& sink, EventSource& source, DXDraw& draw) {
   timers_.FireDue();
   if (terminated_) return;
   if (window_.Active()) {
-    const auto start = std::chrono::steady_clock::now();
     if (dxTimer_.Poll()) {
       ++ticks_;
-      if (measure_)
-        stats_.microseconds.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-                .count());
       if (tickLimit_ != 0 && ticks_ >= tickLimit_) terminated_ = true;
     }
   }
+  measurePass();
   source.AfterPass(draw);
   ++passes_;
   if (terminated_ || source.Finished()) {

@@ -34,9 +34,12 @@ class EventSource {
   virtual bool Finished() const { return false; }
 };
 
-// Tick timing of a run, for timedemos.
+// Tick timing of a run, for timedemos: per frame tick, the whole work of the loop since the
+// previous tick (events, key handlers, timers and the frame), as wall time and as this
+// thread's CPU time; the CPU figures show the game even on a busy machine.
 struct TickStats {
   std::vector<double> microseconds;
+  std::vector<double> cpuMicroseconds;
   std::string Report() const;
 };
 
@@ -85,6 +88,8 @@ class Application {
   uint64_t tickLimit_ = 0;
   uint64_t ticks_ = 0;
   bool measure_ = false;
+  // Work of passes without a frame tick, counted into the next tick.
+  double pendingWall_ = 0, pendingCpu_ = 0;
   bool watchSignals_ = false;
   TickStats stats_;
 };

@@ -119,25 +119,51 @@ std::vector<std::string> ImageList::Names(const std::string& path) {
   return names;
 }
 
-void ImageList::LoadFromFile(const std::string& path) {
-  std::vector<std::unique_ptr<Picture>> pictures;
-  std::unordered_map<std::string, Picture*> byName;
+std::shared_ptr<const ImageList::Collection> ImageList::Load(const std::string& path) {
+  auto c = std::make_shared<Collection>();
   ForEachPicture(ReadCollection(path), path,
                  [&](std::string name, uint32_t pw, uint32_t ph, uint32_t pc, bool opaque,
                      const uint8_t* argb) {
                    auto pic =
                        std::make_unique<Picture>(name, int(pw), int(ph), int(pc), argb, opaque);
-                   byName[name] = pic.get();
-                   pictures.push_back(std::move(pic));
+                   c->byName[name] = pic.get();
+                   c->pictures.push_back(std::move(pic));
                  });
-  pictures_ = std::move(pictures);
-  byName_ = std::move(byName);
+  return c;
+}
+
+ImageList::~ImageList() {
+  // A worker still loading uses nothing of this list, but its pictures must not outlive SDL.
+  for (auto& [path, pending] : loading_)
+    if (pending.valid()) pending.wait();
+}
+
+void ImageList::Preload(const std::string& path) {
+  if (kept_.count(path) != 0 || loading_.count(path) != 0) return;
+  loading_[path] = std::async(std::launch::async, [path] { return Load(path); });
+}
+
+void ImageList::LoadFromFile(const std::string& path) {
+  auto kept = kept_.find(path);
+  if (kept == kept_.end()) {
+    std::shared_ptr<const Collection> loaded;
+    if (auto pending = loading_.find(path); pending != loading_.end()) {
+      auto future = std::move(pending->second);
+      loading_.erase(pending);
+      loaded = future.get();  // rethrows the worker's DataError
+    } else {
+      loaded = Load(path);
+    }
+    kept = kept_.emplace(path, std::move(loaded)).first;
+  }
+  active_ = kept->second.get();
   file_ = path;
 }
 
 Picture& ImageList::FindImage(const std::string& name) const {
-  auto it = byName_.find(name);
-  if (it == byName_.end())
+  if (active_ == nullptr) throw DataError("The picture \"" + name + "\" is missing: no collection");
+  auto it = active_->byName.find(name);
+  if (it == active_->byName.end())
     throw DataError("The picture \"" + name + "\" is missing from \"" + file_ + "\"");
   return *it->second;
 }

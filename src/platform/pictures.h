@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <future>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -37,24 +39,43 @@ class Picture {
   SDL_Surface* surface_ = nullptr;
 };
 
-// The picture list: holds the pictures of the collection loaded last.
+// The picture list: keeps every collection it has loaded and finds pictures in the one in use,
+// so that switching between the menus' and the race's collections loads nothing. Two
+// collections may hold pictures of the same name: a screen finds its own collection's one.
 class ImageList {
  public:
-  // Replaces the list with the collection in `path`. Throws DataError naming the file when it
-  // is missing or damaged.
+  ImageList() = default;
+  ~ImageList();
+  ImageList(const ImageList&) = delete;
+  ImageList& operator=(const ImageList&) = delete;
+
+  // Puts the collection in `path` in use, loading it unless it is kept already. Throws
+  // DataError naming the file when it is missing or damaged; the collection in use stays.
   void LoadFromFile(const std::string& path);
-  // Throws DataError naming the picture when the loaded collection lacks it.
+  // Starts loading the collection in `path` on a worker thread, for a LoadFromFile later (which
+  // waits for it, and reports its errors). Does nothing when it is kept or loading.
+  void Preload(const std::string& path);
+  // Throws DataError naming the picture when the collection in use lacks it.
   Picture& FindImage(const std::string& name) const;
-  bool Has(const std::string& name) const { return byName_.count(name) != 0; }
-  size_t Count() const { return pictures_.size(); }
+  bool Has(const std::string& name) const {
+    return active_ != nullptr && active_->byName.count(name) != 0;
+  }
+  size_t Count() const { return active_ != nullptr ? active_->pictures.size() : 0; }
   const std::string& LoadedFile() const { return file_; }
   // The names of the pictures in a collection, without making the pictures. Throws DataError
   // naming the file when it is missing or damaged.
   static std::vector<std::string> Names(const std::string& path);
 
  private:
-  std::vector<std::unique_ptr<Picture>> pictures_;
-  std::unordered_map<std::string, Picture*> byName_;
+  struct Collection {
+    std::vector<std::unique_ptr<Picture>> pictures;
+    std::unordered_map<std::string, Picture*> byName;
+  };
+  static std::shared_ptr<const Collection> Load(const std::string& path);
+
+  std::map<std::string, std::shared_ptr<const Collection>> kept_;
+  std::map<std::string, std::future<std::shared_ptr<const Collection>>> loading_;
+  const Collection* active_ = nullptr;
   std::string file_;
 };
 

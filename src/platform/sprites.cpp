@@ -19,17 +19,14 @@ int TSprite::CheckHits() {
   if (!Collidable || dying_ || removed_) return 0;
   int hits = 0;
   bool done = false;
-  ++engine_.busy_;
-  for (TSprite* other : engine_.Sprites()) {
-    if (other == this || other->removed_ || !other->Collidable) continue;
-    if (!GetBounds().Overlaps(other->GetBounds())) continue;
-    if (!HitTest(*other) || !other->HitTest(*this)) continue;
+  engine_.Walk([&](TSprite& other) {
+    if (&other == this || !other.Collidable) return true;
+    if (!GetBounds().Overlaps(other.GetBounds())) return true;
+    if (!HitTest(other) || !other.HitTest(*this)) return true;
     ++hits;
-    OnHit(*other, done);
-    if (done || !Collidable || dying_ || removed_) break;
-  }
-  --engine_.busy_;
-  engine_.FreeGraveyard();
+    OnHit(other, done);
+    return !(done || !Collidable || dying_ || removed_);
+  });
   return hits;
 }
 
@@ -82,6 +79,13 @@ void TImageSprite::OnDraw(DXDraw& draw) {
   draw.StretchDraw(*Image, Pattern(), b.Left, b.Top, Width, Height);
 }
 
+bool TImageSprite::CoversScreen() const {
+  const Rect b = GetBounds();
+  return Visible && Image && Image->Opaque() && Pattern() >= 0 &&
+         Pattern() < Image->PatternCount() && b.Left <= 0 && b.Top <= 0 &&
+         b.Right >= DXDraw::kWidth && b.Bottom >= DXDraw::kHeight;
+}
+
 TBackgroundSprite::TBackgroundSprite(SpriteEngine& engine) : TSprite(engine) { Collidable = false; }
 
 void TBackgroundSprite::SetMapSize(int w, int h) {
@@ -106,14 +110,31 @@ Rect TBackgroundSprite::GetBounds() const {
   return Rect{x, y, x + cw * mapW_, y + ch * mapH_};
 }
 
+namespace {
+
+// a / b rounded down, b > 0.
+int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+}  // namespace
+
+void TBackgroundSprite::DrawMap(DXDraw& draw, int x, int y) const {
+  const int cw = Image->PatternWidth(), ch = Image->PatternHeight();
+  // Cells wholly off the surface draw nothing: the road's map is 200 x 10 cells for one
+  // screen's worth of them.
+  const int firstX = std::max(0, FloorDiv(-x, cw)), firstY = std::max(0, FloorDiv(-y, ch));
+  const int endX = std::min(mapW_, FloorDiv(DXDraw::kWidth - x + cw - 1, cw));
+  const int endY = std::min(mapH_, FloorDiv(DXDraw::kHeight - y + ch - 1, ch));
+  for (int my = firstY; my < endY; ++my)
+    for (int mx = firstX; mx < endX; ++mx)
+      draw.Draw(*Image, cells_[size_t(my) * mapW_ + mx], x + mx * cw, y + my * ch);
+}
+
 void TBackgroundSprite::OnDraw(DXDraw& draw) {
   if (!Image || mapW_ == 0 || mapH_ == 0) return;
   const int cw = Image->PatternWidth(), ch = Image->PatternHeight();
   const int ox = static_cast<int>(X), oy = static_cast<int>(Y);
   if (!Tiled) {
-    for (int my = 0; my < mapH_; ++my)
-      for (int mx = 0; mx < mapW_; ++mx)
-        draw.Draw(*Image, Cell(mx, my), ox + mx * cw, oy + my * ch);
+    DrawMap(draw, ox, oy);
     return;
   }
   const int totalW = cw * mapW_, totalH = ch * mapH_;
@@ -125,10 +146,17 @@ void TBackgroundSprite::OnDraw(DXDraw& draw) {
   };
   const int startX = firstStart(ox, totalW), startY = firstStart(oy, totalH);
   for (int y = startY; y < DXDraw::kHeight; y += totalH)
-    for (int x = startX; x < DXDraw::kWidth; x += totalW)
-      for (int my = 0; my < mapH_; ++my)
-        for (int mx = 0; mx < mapW_; ++mx)
-          draw.Draw(*Image, Cell(mx, my), x + mx * cw, y + my * ch);
+    for (int x = startX; x < DXDraw::kWidth; x += totalW) DrawMap(draw, x, y);
+}
+
+bool TBackgroundSprite::CoversScreen() const {
+  if (!Visible || !Image || !Image->Opaque() || mapW_ == 0 || mapH_ == 0) return false;
+  // Every cell must show a pattern the picture has, or it leaves a hole.
+  for (int c : cells_)
+    if (c < 0 || c >= Image->PatternCount()) return false;
+  if (Tiled) return true;
+  const Rect b = GetBounds();
+  return b.Left <= 0 && b.Top <= 0 && b.Right >= DXDraw::kWidth && b.Bottom >= DXDraw::kHeight;
 }
 
 SpriteEngine::~SpriteEngine() {
@@ -149,14 +177,20 @@ std::vector<TSprite*> SpriteEngine::Sprites() const {
 }
 
 void SpriteEngine::MoveAll(int moveCount) {
-  ++busy_;
-  for (TSprite* s : Sprites())
-    if (!s->removed_ && s->Movable) s->OnMove(moveCount);
-  --busy_;
-  FreeGraveyard();
+  Walk([moveCount](TSprite& s) {
+    if (s.Movable) s.OnMove(moveCount);
+    return true;
+  });
 }
 
-void SpriteEngine::DrawAll() {
+size_t SpriteEngine::NextAfter(uint64_t serial) const {
+  return size_t(std::upper_bound(
+                    sprites_.begin(), sprites_.end(), serial,
+                    [](uint64_t v, const std::unique_ptr<TSprite>& s) { return v < s->serial_; }) -
+                sprites_.begin());
+}
+
+std::vector<TSprite*> SpriteEngine::DrawOrder() const {
   std::vector<TSprite*> order;
   order.reserve(sprites_.size());
   const Rect screen{0, 0, DXDraw::kWidth, DXDraw::kHeight};
@@ -167,11 +201,22 @@ void SpriteEngine::DrawAll() {
     if (a->Z != b->Z) return a->Z < b->Z;
     return a->serial_ > b->serial_;
   });
+  return order;
+}
+
+void SpriteEngine::DrawAll() {
+  const std::vector<TSprite*> order = DrawOrder();
   ++busy_;
   for (TSprite* s : order)
     if (!s->removed_) s->OnDraw(draw_);
   --busy_;
   FreeGraveyard();
+}
+
+bool SpriteEngine::DrawingCoversScreen() const {
+  const std::vector<TSprite*> order = DrawOrder();
+  return std::any_of(order.begin(), order.end(),
+                     [](const TSprite* s) { return s->CoversScreen(); });
 }
 
 void SpriteEngine::CollectDead() {
@@ -186,6 +231,7 @@ void SpriteEngine::CollectDead() {
     graveyard_.push_back(std::move(*it));
   }
   sprites_.erase(firstDead, sprites_.end());
+  ++removals_;
   FreeGraveyard();
 }
 
@@ -195,6 +241,7 @@ void SpriteEngine::ClearAll() {
     graveyard_.push_back(std::move(s));
   }
   sprites_.clear();
+  ++removals_;
   dead_.clear();
   FreeGraveyard();
 }

@@ -39,6 +39,9 @@ class TSprite {
   virtual void OnMove(int /*moveCount*/) {}
   virtual Rect GetBounds() const;
   virtual bool HitTest(TSprite& /*other*/) { return true; }
+  // True when drawing this sprite overwrites every pixel of the surface (an opaque picture
+  // over all of it), so that nothing drawn before it can be seen.
+  virtual bool CoversScreen() const { return false; }
 
   // Tests this sprite against every other collidable sprite in creation order and calls
   // OnHit for each overlap; stops once `done` is set or this sprite is killed or stops being
@@ -74,6 +77,7 @@ class TImageSprite : public TSprite {
   // Advances the animation; game sprites call this first in their own OnMove.
   void OnMove(int moveCount) override;
   void OnDraw(DXDraw& draw) override;
+  bool CoversScreen() const override;
   int Pattern() const { return static_cast<int>(FramePos) + FrameStart; }
 };
 
@@ -93,8 +97,11 @@ class TBackgroundSprite : public TSprite {
   int Cell(int x, int y) const;
   Rect GetBounds() const override;
   void OnDraw(DXDraw& draw) override;
+  bool CoversScreen() const override;
 
  private:
+  // Draws the map with its top-left corner at (x, y): only the cells that reach the surface.
+  void DrawMap(DXDraw& draw, int x, int y) const;
   int mapW_ = 0, mapH_ = 0;
   std::vector<int> cells_;
 };
@@ -120,6 +127,8 @@ class SpriteEngine {
 
   void MoveAll(int moveCount);
   void DrawAll();
+  // True when DrawAll would overwrite the whole surface: what was drawn before it is hidden.
+  bool DrawingCoversScreen() const;
   void CollectDead();
   void ClearAll();
 
@@ -141,6 +150,35 @@ class SpriteEngine {
   void Insert(std::unique_ptr<TSprite> sprite);
   void Queue(TSprite* s) { dead_.push_back(s); }
   void FreeGraveyard();
+  // The visible sprites on the surface, in drawing order.
+  std::vector<TSprite*> DrawOrder() const;
+  // Calls `each` for every sprite that was in the scene when the walk began and is still in
+  // it, in creation order, without copying the list: a hook may add sprites (not visited),
+  // kill them, collect the dead or clear the scene while the walk runs.
+  template <class Each>
+  void Walk(Each each) {
+    ++busy_;
+    const uint64_t end = nextSerial_;
+    size_t i = 0;
+    uint64_t removals = removals_;
+    while (i < sprites_.size() && sprites_[i]->serial_ < end) {
+      TSprite* s = sprites_[i].get();
+      const uint64_t serial = s->serial_;
+      const bool stop = !s->removed_ && !each(*s);
+      if (stop) break;
+      if (removals != removals_) {
+        // The list lost sprites: go on after this one's place (sprites stay in serial order).
+        removals = removals_;
+        i = NextAfter(serial);
+      } else {
+        ++i;
+      }
+    }
+    --busy_;
+    FreeGraveyard();
+  }
+  // The index of the first sprite made after the one with this serial.
+  size_t NextAfter(uint64_t serial) const;
 
   DXDraw& draw_;
   std::vector<std::unique_ptr<TSprite>> sprites_;
@@ -150,6 +188,7 @@ class SpriteEngine {
   std::vector<std::unique_ptr<TSprite>> graveyard_;
   int busy_ = 0;
   uint64_t nextSerial_ = 0;
+  uint64_t removals_ = 0;  // counts the times sprites left the list
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -97,31 +98,100 @@ void DXDraw::Finalize() {
   initialized_ = false;
 }
 
-void DXDraw::Fill(TColor color) { SDL_FillRect(surface_, nullptr, 0xFF000000u | color); }
+void DXDraw::Fill(TColor color) {
+  if (drawingOff_) return;
+  DrawCommand c;
+  c.kind = DrawCommand::Kind::Fill;
+  c.color = color;
+  frame_.push_back(std::move(c));
+}
 
 void DXDraw::StretchDraw(const Picture& pic, int pattern, int x, int y, int w, int h) {
-  if (w <= 0 || h <= 0 || pattern < 0 || pattern >= pic.PatternCount()) return;
-  SDL_Rect src{pattern * pic.PatternWidth(), 0, pic.PatternWidth(), pic.PatternHeight()};
-  SDL_Rect dst{x, y, w, h};
-  if (w == src.w && h == src.h)
-    SDL_BlitSurface(pic.Surface(), &src, surface_, &dst);
-  else
-    SDL_BlitScaled(pic.Surface(), &src, surface_, &dst);
+  if (drawingOff_ || w <= 0 || h <= 0 || pattern < 0 || pattern >= pic.PatternCount()) return;
+  DrawCommand c;
+  c.kind = DrawCommand::Kind::Picture;
+  c.picture = &pic;
+  c.pattern = pattern;
+  c.x = x;
+  c.y = y;
+  c.w = w;
+  c.h = h;
+  frame_.push_back(std::move(c));
 }
 
 void DXDraw::Draw(const Picture& pic, int pattern, int x, int y) {
   StretchDraw(pic, pattern, x, y, pic.PatternWidth(), pic.PatternHeight());
 }
 
+bool DXDraw::CoversSurface(const DrawCommand& c) {
+  switch (c.kind) {
+    case DrawCommand::Kind::Fill: return true;
+    case DrawCommand::Kind::Picture:
+      return c.picture->Opaque() && c.x <= 0 && c.y <= 0 && c.x + c.w >= kWidth &&
+             c.y + c.h >= kHeight;
+    case DrawCommand::Kind::Text: return false;
+  }
+  return false;
+}
+
+void DXDraw::Execute(const DrawCommand& c) {
+  switch (c.kind) {
+    case DrawCommand::Kind::Fill: SDL_FillRect(surface_, nullptr, 0xFF000000u | c.color); break;
+    case DrawCommand::Kind::Picture: {
+      const Picture& pic = *c.picture;
+      SDL_Rect src{c.pattern * pic.PatternWidth(), 0, pic.PatternWidth(), pic.PatternHeight()};
+      SDL_Rect dst{c.x, c.y, c.w, c.h};
+      if (c.w == src.w && c.h == src.h)
+        SDL_BlitSurface(pic.Surface(), &src, surface_, &dst);
+      else
+        SDL_BlitScaled(pic.Surface(), &src, surface_, &dst);
+      break;
+    }
+    case DrawCommand::Kind::Text: {
+      SDL_Surface* s = RenderedText(c.text, c.face, c.w, c.color);
+      if (!s) break;
+      SDL_Rect dst{c.x, c.y, s->w, s->h};
+      SDL_BlitSurface(s, nullptr, surface_, &dst);
+      break;
+    }
+  }
+}
+
+void DXDraw::ApplyPending() {
+  for (; applied_ < frame_.size(); ++applied_) Execute(frame_[applied_]);
+}
+
+SDL_Surface* DXDraw::Surface() const {
+  // Reading the pixels mid-frame sees the drawing so far; this changes what the surface holds,
+  // not what the frame draws.
+  const_cast<DXDraw*>(this)->ApplyPending();
+  return surface_;
+}
+
 void DXDraw::Flip() {
   ++flips_;
+  // The surface holds the shown frame as long as nothing of this one is applied: drawing the
+  // same list again over all of it would change no pixel.
+  const bool unchanged = applied_ == 0 && shownValid_ && frame_ == shown_ &&
+                         std::any_of(frame_.begin(), frame_.end(), CoversSurface);
+  if (unchanged) {
+    frame_.clear();
+    return;
+  }
+  ApplyPending();
+  shown_.swap(frame_);
+  frame_.clear();
+  applied_ = 0;
+  shownValid_ = true;
+  ++shownCount_;
   if (presenter_) presenter_->Present(surface_);
 }
 
 uint32_t DXDraw::PixelAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return 0;
-  const auto* row = reinterpret_cast<const uint32_t*>(
-      static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch);
+  const SDL_Surface* s = Surface();
+  const auto* row =
+      reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
   return row[x] & 0xFFFFFFu;
 }
 
@@ -167,11 +237,16 @@ SDL_Surface* DXDraw::RenderedText(const std::string& text, const std::string& fa
 
 void DXDraw::DrawText(int x, int y, const std::string& text, const std::string& face, int size,
                       TColor color) {
-  if (text.empty()) return;
-  SDL_Surface* s = RenderedText(text, face, size, color);
-  if (!s) return;
-  SDL_Rect dst{x, y, s->w, s->h};
-  SDL_BlitSurface(s, nullptr, surface_, &dst);
+  if (drawingOff_ || text.empty()) return;
+  DrawCommand c;
+  c.kind = DrawCommand::Kind::Text;
+  c.x = x;
+  c.y = y;
+  c.w = size;
+  c.color = color;
+  c.text = text;
+  c.face = face;
+  frame_.push_back(std::move(c));
 }
 
 int DXDraw::MeasureText(const std::string& text, const std::string& face, int size, int* height) {

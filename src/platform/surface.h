@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <vector>
 
 struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
@@ -76,16 +77,29 @@ class DXDraw {
   bool Initialized() const { return initialized_; }
   bool CanDraw() const { return initialized_; }
 
-  void SetPresenter(Presenter* p) { presenter_ = p; }
+  void SetPresenter(Presenter* p) {
+    presenter_ = p;
+    shownValid_ = false;
+  }
+  // Drawing switched off: fills, pictures and texts leave the surface as it is (text is still
+  // measured, as the game's logic needs its widths). For timing the logic alone; a run that
+  // checks its pictures must never switch it off.
+  void SetDrawingOff(bool off) { drawingOff_ = off; }
+  bool DrawingOff() const { return drawingOff_; }
   void Fill(TColor color);
   // Draws one pattern of a picture stretched into (x, y, w, h); clipped to the surface.
   void StretchDraw(const Picture& pic, int pattern, int x, int y, int w, int h);
   void Draw(const Picture& pic, int pattern, int x, int y);
+  // Ends the frame: shows it, unless it draws exactly what is shown already (see Flip in
+  // surface.cpp).
   void Flip();
   int FlipCount() const { return flips_; }
+  // Frames shown (Flip sent them to the presenter) and frames left out as unchanged.
+  int ShownCount() const { return shownCount_; }
 
   Canvas& GetCanvas() { return canvas_; }
-  SDL_Surface* Surface() const { return surface_; }
+  // The surface with the frame's drawing so far applied.
+  SDL_Surface* Surface() const;
   uint32_t PixelAt(int x, int y) const;  // 0x00RRGGBB
   bool SavePng(const std::string& path) const;
 
@@ -95,6 +109,27 @@ class DXDraw {
   int MeasureText(const std::string& text, const std::string& face, int size, int* height);
 
  private:
+  // One drawing of a frame. The frame is kept as the list of what it draws, applied to the
+  // surface when the frame ends (or its pixels are read): a frame whose list equals the one on
+  // screen, and that paints over the whole surface, would leave every pixel as it is and is
+  // neither drawn nor shown. Comparing what is drawn, not the reasons to draw, catches every
+  // change whoever makes it; pictures never change their pixels, so a picture and its pattern
+  // stand for what they draw.
+  struct DrawCommand {
+    enum class Kind : uint8_t { Fill, Picture, Text };
+    Kind kind = Kind::Fill;
+    const Picture* picture = nullptr;
+    int pattern = 0, x = 0, y = 0, w = 0, h = 0;  // a text's point size in w
+    TColor color = 0;
+    std::string text, face;
+    bool operator==(const DrawCommand&) const = default;
+  };
+  // True when the command paints every pixel of the surface, whatever was there.
+  static bool CoversSurface(const DrawCommand& c);
+  void Execute(const DrawCommand& c);
+  // Applies the frame's drawing not yet on the surface.
+  void ApplyPending();
+
   TTF_Font* FontFor(const std::string& face, int size);
   SDL_Surface* RenderedText(const std::string& text, const std::string& face, int size,
                             TColor color);
@@ -102,7 +137,13 @@ class DXDraw {
   SDL_Surface* surface_ = nullptr;
   Presenter* presenter_ = nullptr;
   bool initialized_ = false;
+  bool drawingOff_ = false;
   int flips_ = 0;
+  int shownCount_ = 0;
+  std::vector<DrawCommand> frame_;  // this frame's drawing; the first applied_ are applied
+  size_t applied_ = 0;
+  std::vector<DrawCommand> shown_;  // the drawing of the frame on screen
+  bool shownValid_ = false;
   Canvas canvas_{*this};
   std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
   using TextKey = std::tuple<std::string, std::string, int, TColor>;

@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstring>
 
 #include "platform/error.h"
 #include "platform/letterbox.h"
@@ -119,12 +118,9 @@ void SdlWindow::OpenController() {
 }
 
 void SdlWindow::Present(SDL_Surface* frame) {
-  // A menu redraws the same picture every tick: sending an unchanged frame to the screen
-  // again only costs time, unless the window needs repainting.
+  // The surface sends only frames that differ from the one shown; the copy kept here is for
+  // repainting the window when the desktop asks.
   const size_t bytes = size_t(frame->pitch) * size_t(frame->h);
-  if (!repaint_ && lastFrame_.size() == bytes &&
-      std::memcmp(lastFrame_.data(), frame->pixels, bytes) == 0)
-    return;
   repaint_ = false;
   lastFrame_.assign(static_cast<const uint8_t*>(frame->pixels),
                     static_cast<const uint8_t*>(frame->pixels) + bytes);
@@ -289,9 +285,9 @@ void SdlWindow::Pump(EventSink& sink) {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESTORED:
             if (PlacementSettling() && e.window.event != SDL_WINDOWEVENT_EXPOSED) ApplyPlacement();
+            // No new frame may come (paused, or a menu showing the same frame): the last
+            // one is shown again once the events are read.
             repaint_ = true;
-            // While the game is paused no frame comes: show the last one again at once.
-            if (!active_) ShowLastFrame();
             break;
           case SDL_WINDOWEVENT_MOVED:
             if (PlacementSettling() && (e.window.data1 != placeX_ || e.window.data2 != placeY_)) {
@@ -370,6 +366,10 @@ void SdlWindow::Pump(EventSink& sink) {
       }
       default: break;
     }
+  }
+  if (repaint_) {
+    repaint_ = false;
+    ShowLastFrame();
   }
 }
 

@@ -88,18 +88,24 @@ void RaceWorld::RaceFrame() {
 
   platform::Canvas& canvas = draw_.GetCanvas();
   canvas.Font.Name = FontFace;
-  engine_.DrawAll();
-  canvas.Release();
-
-  if (Timer_LevCompl.Enabled()) {
-    canvas.Font.Size = 25;
-    canvas.Font.Color = platform::clBlack;
-    canvas.TextOut(250, 400, "LEVEL COMPLETED!");
+  // The frame draws the scene twice: this first drawing is what the level end shows; on every
+  // other frame the second one below paints over it (its road covers the whole surface), so
+  // it is left out there; it is half the frame's time.
+  const bool levelCovered = Race.Distance >= Race.LevelLength;
+  if (levelCovered || !engine_.DrawingCoversScreen()) {
+    engine_.DrawAll();
     canvas.Release();
+
+    if (Timer_LevCompl.Enabled()) {
+      canvas.Font.Size = 25;
+      canvas.Font.Color = platform::clBlack;
+      canvas.TextOut(250, 400, "LEVEL COMPLETED!");
+      canvas.Release();
+    }
   }
 
   // The level is covered: the city sign zooms (stage 1 to 2), then the countdown runs.
-  if (Race.Distance >= Race.LevelLength) {
+  if (levelCovered) {
     Race.RaceRunning = false;
     if (Race.LevelEndStage == 0) {
       PlaySound("applaus");

@@ -1,0 +1,184 @@
+// A bare SDL program, the yardstick scripts/bench measures the game against. It does what a
+// race frame must do at least, and nothing more: on the same kind of 800 x 600 ARGB software
+// surface the game draws on, a scrolling opaque background, S blended sprites and T cached
+// texts per frame, timed per frame in this thread's CPU time. With --window it opens a window
+// the size of the game's, shows one frame and ends, for start-up comparisons.
+//
+// usage: krantovar_bare_sdl [--frames N] [--sprites S] [--texts T]
+//        krantovar_bare_sdl --window
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 800, kHeight = 600;
+
+double CpuMicroseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+double WallMicroseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
+
+SDL_Surface* Solid(int w, int h, uint32_t argb, SDL_BlendMode mode) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  auto* px = static_cast<uint32_t*>(s->pixels);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      // A sprite's corners are transparent and its edges half so, as a car picture's are.
+      const bool corner = (x < 4 || x >= w - 4) && (y < 4 || y >= h - 4);
+      const bool edge = x < 2 || x >= w - 2;
+      uint32_t a = mode == SDL_BLENDMODE_NONE ? 0xFF : corner ? 0x00 : edge ? 0x80 : 0xFF;
+      px[size_t(y) * size_t(s->pitch / 4) + size_t(x)] = (a << 24) | (argb ^ uint32_t(x * y));
+    }
+  SDL_SetSurfaceBlendMode(s, mode);
+  return s;
+}
+
+const char* FontFile() {
+  static const char* const kCandidates[] = {
+      "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+      "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+      "/usr/share/fonts/liberation/LiberationSans-Regular.ttf",
+  };
+  for (const char* c : kCandidates)
+    if (SDL_RWops* f = SDL_RWFromFile(c, "rb")) {
+      SDL_RWclose(f);
+      return c;
+    }
+  return nullptr;
+}
+
+// Opens a window like the game's (renderer, streaming texture), shows one frame and returns.
+int ShowOneFrame() {
+  const double start = WallMicroseconds();
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "bare_sdl: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_Window* window =
+      SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight, 0);
+  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+  SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                      SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight)
+                                  : nullptr;
+  if (!texture) {
+    std::fprintf(stderr, "bare_sdl: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_Surface* frame = Solid(kWidth, kHeight, 0x336699, SDL_BLENDMODE_NONE);
+  SDL_UpdateTexture(texture, nullptr, frame->pixels, frame->pitch);
+  SDL_RenderClear(renderer);
+  SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+  SDL_RenderPresent(renderer);
+  std::printf("bare window: first frame after %.1f ms\n", (WallMicroseconds() - start) / 1e3);
+  SDL_FreeSurface(frame);
+  SDL_DestroyTexture(texture);
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}
+
+std::string Summary(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  double total = 0;
+  for (double d : v) total += d;
+  auto pct = [&](double p) { return v[std::min(v.size() - 1, size_t(p * double(v.size())))]; };
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "%.0f frames/s, median %.1f us, p99 %.1f us, max %.1f us",
+                double(v.size()) / (total / 1e6), pct(0.5), pct(0.99), v.back());
+  return buf;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int frames = 5000, sprites = 12, texts = 10;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--window") return ShowOneFrame();
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "bare_sdl: %s needs a value\n", a.c_str());
+      return 2;
+    }
+    const int n = std::atoi(argv[++i]);
+    if (a == "--frames") {
+      frames = std::max(1, n);
+    } else if (a == "--sprites") {
+      sprites = std::max(0, n);
+    } else if (a == "--texts") {
+      texts = std::max(0, n);
+    } else {
+      std::fprintf(stderr, "bare_sdl: unknown option %s\n", a.c_str());
+      return 2;
+    }
+  }
+  if (TTF_Init() != 0) return 1;
+  const char* fontFile = FontFile();
+  TTF_Font* font = fontFile ? TTF_OpenFontDPI(fontFile, 16, 96, 96) : nullptr;
+  if (!font) {
+    std::fprintf(stderr, "bare_sdl: no Liberation Sans font\n");
+    return 1;
+  }
+  SDL_Surface* target =
+      SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_SetSurfaceBlendMode(target, SDL_BLENDMODE_NONE);
+  SDL_Surface* background = Solid(kWidth, kHeight, 0x406040, SDL_BLENDMODE_NONE);
+  std::vector<SDL_Surface*> pictures;
+  for (int i = 0; i < 4; ++i)
+    pictures.push_back(Solid(56, 100, 0x802020u * uint32_t(i + 1), SDL_BLENDMODE_BLEND));
+  // Texts are rendered once and blitted every frame, as the game's text cache does.
+  std::vector<SDL_Surface*> rendered;
+  for (int i = 0; i < texts; ++i) {
+    const std::string text = "X " + std::to_string(100 * i);
+    SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{0, 0, 0, 255});
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+    rendered.push_back(s);
+  }
+  std::vector<double> cpu, wall;
+  cpu.reserve(size_t(frames));
+  wall.reserve(size_t(frames));
+  for (int f = 0; f < frames; ++f) {
+    const double c0 = CpuMicroseconds(), w0 = WallMicroseconds();
+    // The road scrolls: two blits of the background meet somewhere on the surface.
+    const int scroll = (f * 7) % kHeight;
+    SDL_Rect top{0, scroll - kHeight, kWidth, kHeight}, bottom{0, scroll, kWidth, kHeight};
+    SDL_BlitSurface(background, nullptr, target, &top);
+    SDL_BlitSurface(background, nullptr, target, &bottom);
+    for (int i = 0; i < sprites; ++i) {
+      SDL_Rect at{100 + (i * 97) % 600, (i * 53 + f * 5) % kHeight - 50, 56, 100};
+      SDL_BlitSurface(pictures[size_t(i) % pictures.size()], nullptr, target, &at);
+    }
+    for (int i = 0; i < texts; ++i) {
+      SDL_Rect at{20 + (i * 71) % 700, 5 + (i * 37) % 500, rendered[size_t(i)]->w,
+                  rendered[size_t(i)]->h};
+      SDL_BlitSurface(rendered[size_t(i)], nullptr, target, &at);
+    }
+    cpu.push_back(CpuMicroseconds() - c0);
+    wall.push_back(WallMicroseconds() - w0);
+  }
+  std::printf("bare: frames %d, sprites %d, texts %d, wall %s; cpu %s\n", frames, sprites, texts,
+              Summary(wall).c_str(), Summary(cpu).c_str());
+  for (SDL_Surface* s : rendered) SDL_FreeSurface(s);
+  for (SDL_Surface* s : pictures) SDL_FreeSurface(s);
+  SDL_FreeSurface(background);
+  SDL_FreeSurface(target);
+  TTF_CloseFont(font);
+  TTF_Quit();
+  return 0;
+}
