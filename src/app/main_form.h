@@ -262,6 +262,8 @@ class TMainForm : public platform::EventSink, private RaceHost {
   // The start of every menu screen's frame: a fixed move of 16, collect, black, draw.
   void PanelFrameStart();
   void WriteTexts(const std::vector<ScreenText>& texts);
+  // The texts last written to the trace (they are written again only when they change).
+  std::string LastTracedTexts;
   // The x at which a text of this size starts to stand centred on `centre`.
   int CentredX(int centre, int size, const std::string& text);
   // The sub-menu panels' own buttons: lights and pointer shapes on moves, actions on clicks.
