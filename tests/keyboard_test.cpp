@@ -33,11 +33,11 @@ class OptionsTypingTest : public KeyboardTest, public ::testing::WithParamInterf
 TEST_P(OptionsTypingTest, KeyCodeLowByteIsLookedUpInTheAlphabet) {
   ToScreen(ssOptions);
   g.form.Flags.GamegoEdit = true;
-  g.form.TypingDelayTicks = 0;
+  g.form.TypingResumesAt = 0;
   g.form.FormKeyDown(GetParam().key, {});
   EXPECT_EQ(g.form.Edit1, GetParam().typed);
   // Even a key outside the alphabet arms the typing delay.
-  EXPECT_EQ(g.form.TypingDelayTicks, 3);
+  EXPECT_EQ(g.form.TypingDelayLeft(), TMainForm::kTypingDelayMs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, OptionsTypingTest,
@@ -50,16 +50,16 @@ INSTANTIATE_TEST_SUITE_P(Keys, OptionsTypingTest,
                                            TypingCase{"OemKeyTypesNothing", 186, ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(KeyboardTest, OptionsTypingWaitsThreeTicksAndStopsAtTenCharacters) {
+TEST_F(KeyboardTest, OptionsTypingWaitsItsDelayAndStopsAtTenCharacters) {
   ToScreen(ssOptions);
   TMainForm& f = g.form;
   f.Flags.GamegoEdit = true;
-  f.TypingDelayTicks = 0;
+  f.TypingResumesAt = 0;
   f.FormKeyDown('A', {});
   f.FormKeyDown('B', {});  // within the delay: ignored
   EXPECT_EQ(f.Edit1, "A");
   f.Country = "ABCDEFGHIJ";  // the limit reads the copy of the text
-  f.TypingDelayTicks = 0;
+  f.TypingResumesAt = 0;
   f.FormKeyDown('C', {});
   EXPECT_EQ(f.Edit1, "A");
   f.FormKeyDown(platform::vk::Back, {});
@@ -71,7 +71,7 @@ TEST_F(KeyboardTest, OptionsTypingWaitsThreeTicksAndStopsAtTenCharacters) {
 TEST_F(KeyboardTest, EscOnOptionsLeavesBeforeTypingSoNothingIsTyped) {
   ToScreen(ssOptions);
   g.form.Flags.GamegoEdit = true;
-  g.form.TypingDelayTicks = 0;
+  g.form.TypingResumesAt = 0;
   g.form.FormKeyDown(platform::vk::Escape, {});
   EXPECT_EQ(g.form.ScreenState, ssMainMenu);
   EXPECT_FALSE(g.form.Flags.GamegoEdit);
@@ -92,10 +92,11 @@ TEST_F(KeyboardTest, EnterOnTheMainMenuStartsARaceUnlessTheExitConfirmationIsOpe
   ToScreen(ssMainMenu);
   g.form.FormKeyDown(platform::vk::Escape, {});
   ASSERT_TRUE(g.form.Flags.GameMainExit);
+  // Enter answers the confirmation's lit choice, NO at first: no race starts behind it.
   g.form.FormKeyDown(platform::vk::Return, {});
   EXPECT_EQ(g.form.ScreenState, ssMainMenu);
-  g.form.FormKeyDown(platform::vk::Escape, {});
   EXPECT_FALSE(g.form.Flags.GameMainExit);
+  EXPECT_FALSE(g.app.Terminated());
   g.form.FormKeyDown(platform::vk::Return, {});
   EXPECT_EQ(g.form.ScreenState, ssRace);
 }

@@ -69,7 +69,7 @@ TEST_F(PointerTest, ExitButtonOpensTheConfirmationAndNoClosesIt) {
   EXPECT_EQ(g.window.Caption(), "Krantovar [Pause]");
   EXPECT_EQ(Panels(), 2u);
   g.form.DXDrawMouseMove(600, 140);  // the column is inactive under the confirmation
-  EXPECT_EQ(Highlights(), 0u);
+  EXPECT_EQ(Highlights(), 1u);       // only the choice lit first, NO
   g.form.DXDrawMouseMove(450, 360);  // no
   EXPECT_EQ(Highlights(), 1u);
   g.form.DXDrawMouseDown(MouseButton::Left, 0, 0);

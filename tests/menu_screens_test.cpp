@@ -231,7 +231,7 @@ TEST_F(ScreensTest, EmptyCountryCursorBlinksFourteenTicksOnSixteenOffAtX272) {
       for (platform::TSprite* s : g.form.SpriteEngine.Sprites()) {
         if (!dynamic_cast<Palka*>(s)) continue;
         EXPECT_EQ(s->X, 272);
-        EXPECT_EQ(s->Y, 360);
+        EXPECT_EQ(s->Y, 349);  // level with the text written at y 343
       }
     }
   }

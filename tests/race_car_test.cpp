@@ -529,8 +529,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BindingCase{"StickBack", 0, 1, 32767, -1, Effect::Slower},
                       BindingCase{"StickLeft", 0, 0, -32768, -1, Effect::Left},
                       BindingCase{"StickRight", 0, 0, 32767, -1, Effect::Right},
-                      BindingCase{"PadButton1", 0, -1, 0, 0, Effect::Stop},
-                      BindingCase{"PadButton2", 0, -1, 0, 1, Effect::HandBrake}),
+                      BindingCase{"PadA", 0, -1, 0, 0, Effect::Stop},
+                      // B leaves the race (the exit confirmation): the hand brake is on Y.
+                      BindingCase{"PadY", 0, -1, 0, 3, Effect::HandBrake},
+                      BindingCase{"DpadUp", 0, -1, 0, 11, Effect::Faster},
+                      BindingCase{"DpadDown", 0, -1, 0, 12, Effect::Slower},
+                      BindingCase{"DpadLeft", 0, -1, 0, 13, Effect::Left},
+                      BindingCase{"DpadRight", 0, -1, 0, 14, Effect::Right}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Car, PublishesItsPositionEveryRunningTick) {

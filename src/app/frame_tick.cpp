@@ -9,7 +9,6 @@ void TMainForm::DXTimerTimer(int moveCount) {
   if (!DXDraw.CanDraw()) return;
   DXInput.Update();
   PollScoreExchange();
-  if (TypingDelayTicks != 0) --TypingDelayTicks;
   if (CursorBlinkTicks != 0) --CursorBlinkTicks;
 
   // Text cursor: visible for 14 ticks of every 30, one sprite added per visible tick.
@@ -66,7 +65,7 @@ void TMainForm::TraceTick(int moveCount) {
        << " screen=" << int(ScreenState) << " sprites=" << SpriteEngine.Count() << " caption=\""
        << Window.Caption() << "\" timer1=" << Timer1.Enabled() << " song=" << SongHandle
        << " order=" << LastSongOrder << " blink=" << int(CursorBlinkTicks)
-       << " typing=" << int(TypingDelayTicks) << " mouse=" << MouseX << "," << MouseY
+       << " typing=" << TypingDelayLeft() << " mouse=" << MouseX << "," << MouseY
        << " flags=" << Flags.GameFullScreen << Flags.GameSound << Flags.GameMusic
        << Flags.GameMainExit << Flags.GameEnterName << Flags.GameSendResult << Flags.GamegoEdit
        << Flags.GameClearHighScore << " seed=" << World.Rng.Seed();

@@ -20,13 +20,31 @@ void RemoveCharacter(std::string& text) {
   if (!text.empty()) text.pop_back();
 }
 
+bool IsModifier(uint16_t key) {
+  using namespace platform::vk;
+  return key == Shift || key == Control || key == Menu;
+}
+
 }  // namespace
+
+uint32_t TMainForm::TypingDelayLeft() const {
+  const auto left = int32_t(TypingResumesAt - App.GetClock().Milliseconds());
+  return left > 0 ? uint32_t(left) : 0;
+}
+
+void TMainForm::Fire() {
+  if (!World.Race.RaceRunning || !World.Race.GunsLoaded || World.Race.BulletFlying) return;
+  World.FireBullet();
+  --World.Race.Ammo;
+  if (World.Race.Ammo == 0) World.Race.GunsLoaded = false;
+}
 
 void TMainForm::FormKeyDown(uint16_t key, platform::ShiftState shift) {
   using platform::vk::Back;
   using platform::vk::Escape;
   using platform::vk::Return;
   const bool enterNoAlt = key == Return && !shift.Alt;
+  if (ConfirmationKey(key, shift)) return;
 
   switch (ScreenState) {
     case ssSplash:
@@ -36,24 +54,20 @@ void TMainForm::FormKeyDown(uint16_t key, platform::ShiftState shift) {
 
     case ssMainMenu:
       if (key == Escape) GameMainExitClick();
-      // While the exit confirmation is open, Enter does not start a race behind it.
-      if (enterNoAlt && !Flags.GameMainExit) SetScreen(ssRace);
+      // Enter presses the lit button; with none lit it starts a race.
+      if (enterNoAlt && !PressMenuFocus()) SetScreen(ssRace);
+      MenuMoveKey(key);
       break;
 
     case ssRace: {
       const bool levelTimersOff = !World.Timer_Level.Enabled() && !World.Timer_LevCompl.Enabled();
-      if (key == 'P' && levelTimersOff && !Flags.GameMainExit) {
+      if (key == 'P' && levelTimersOff) {
         World.Race.Paused = !World.Race.Paused;
         World.Race.RaceRunning = !World.Race.RaceRunning;
         Timer1.SetEnabled(!Timer1.Enabled());
       }
-      if (shift.Ctrl && World.Race.RaceRunning && World.Race.GunsLoaded &&
-          !World.Race.BulletFlying) {
-        World.FireBullet();
-        --World.Race.Ammo;
-        if (World.Race.Ammo == 0) World.Race.GunsLoaded = false;
-      }
-      if (key == Escape && levelTimersOff && !World.Race.Paused && !Flags.GameMainExit) {
+      if (shift.Ctrl) Fire();
+      if (key == Escape && levelTimersOff && !World.Race.Paused) {
         World.Race.RaceRunning = false;
         GameMainExitClick();
       }
@@ -61,41 +75,28 @@ void TMainForm::FormKeyDown(uint16_t key, platform::ShiftState shift) {
     }
 
     case ssHelp:
-      if (key == Escape) {
-        // With the exit confirmation open, Esc closes it instead of leaving the screen.
-        if (Flags.GameMainExit)
-          GameMainExitClick();
-        else
-          SetScreen(ssMainMenu);
-      }
+      if (key == Escape) SetScreen(ssMainMenu);
+      if (enterNoAlt) PressMenuFocus();
+      MenuMoveKey(key);
       break;
 
     case ssOptions:
-      if (key == Escape) {
-        if (Flags.GameMainExit)
-          GameMainExitClick();
-        else
-          SetScreen(ssMainMenu);
-      }
+      if (key == Escape) SetScreen(ssMainMenu);
+      if (enterNoAlt) PressMenuFocus();
+      if (MenuMoveKey(key)) break;
       if (key == Back && Flags.GamegoEdit) RemoveCharacter(Edit1);
-      if (Flags.GamegoEdit && CountryTextWidth + 15 <= 180 && TypingDelayTicks == 0 &&
-          Country.size() <= 9) {
-        TypingDelayTicks = 3;
+      // A modifier types nothing and must not hold up the letter it modifies.
+      if (Flags.GamegoEdit && !IsModifier(key) && CountryTextWidth + 15 <= 180 &&
+          TypingDelayLeft() == 0 && Country.size() <= 9) {
+        TypingResumesAt = App.GetClock().Milliseconds() + kTypingDelayMs;
         TypeCharacter(Edit1, key);
       }
       break;
 
     case ssHighScore:
-      if (key == Escape) {
-        if (Flags.GameMainExit) {
-          GameMainExitClick();
-        } else if (Flags.GameClearHighScore) {
-          SetScreen(ssHighScore);
-          GameClearHighScoreClick();
-        } else {
-          SetScreen(ssMainMenu);
-        }
-      }
+      if (key == Escape) SetScreen(ssMainMenu);
+      if (enterNoAlt) PressMenuFocus();
+      MenuMoveKey(key);
       break;
 
     case ssGameOver: {
@@ -103,6 +104,11 @@ void TMainForm::FormKeyDown(uint16_t key, platform::ShiftState shift) {
       if ((key == Escape || key == Return) && !qualifies && !Timer1.Enabled()) {
         App.GetClock().Sleep(200);
         SetScreen(ssMainMenu);
+      }
+      // The name entry can be skipped: the score is then not entered.
+      if (key == Escape && qualifies && Flags.GameEnterName) {
+        SetScreen(ssMainMenu);
+        break;
       }
       if (key == Back && Flags.GamegoEdit) RemoveCharacter(Edit2);
       if (Flags.GamegoEdit && Edit2.size() < 10) TypeCharacter(Edit2, key);

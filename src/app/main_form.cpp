@@ -1,5 +1,7 @@
 #include "app/main_form.h"
 
+#include <string_view>
+
 #include "race/driving_keys.h"
 
 namespace krantovar {
@@ -133,14 +135,87 @@ void TMainForm::ActiveChanged(bool active) {
   }
 }
 
-void TMainForm::PadAxis(int axis, int value) { DXInput.SetAxis(axis, value); }
+void TMainForm::PadAxis(int axis, int value) {
+  DXInput.SetAxis(axis, value);
+  if (axis < 0 || axis > 1) return;
+  // Off the race (and under the race's confirmation) a push of the stick moves the lit button
+  // once; it has to come back to the middle before it moves it again.
+  constexpr int kPush = 32768 / 2;
+  const int side = value < -kPush ? -1 : value > kPush ? 1 : 0;
+  const bool changed = side != StickSide[axis];
+  StickSide[axis] = side;
+  if (!changed || side == 0 || (ScreenState == ssRace && !Flags.GameMainExit)) return;
+  using namespace platform::vk;
+  FormKeyDown(axis == 0 ? (side < 0 ? Left : Right) : (side < 0 ? Up : Down), {});
+}
 
 void TMainForm::PadButton(int button, bool down) {
-  DXInput.SetPadButton(button, down);
-  // On the menus the controller can stand in for the keyboard: A is Enter, B is Esc.
-  if (!down || ScreenState == ssRace) return;
-  if (button == 0) FormKeyDown(platform::vk::Return, {});
-  if (button == 1) FormKeyDown(platform::vk::Escape, {});
+  // The race's held buttons: A stops at once, Y pulls the hand brake.
+  if (button == kPadA) DXInput.SetPadButton(0, down);
+  if (button == kPadY) DXInput.SetPadButton(1, down);
+  const bool racing = ScreenState == ssRace && !Flags.GameMainExit;
+  if (button >= kPadUp && button <= kPadRight) {
+    // Held in the race, one step each press elsewhere.
+    DXInput.SetPadDirection(platform::InputState(platform::isUp + (button - kPadUp)), down);
+    if (!down || racing) return;
+    if (ScreenState == ssGameOver && Flags.GameEnterName) {
+      if (button == kPadUp || button == kPadDown) TurnNameLetter(button == kPadUp ? 1 : -1);
+      return;
+    }
+    static constexpr uint16_t kArrows[] = {platform::vk::Up, platform::vk::Down, platform::vk::Left,
+                                           platform::vk::Right};
+    FormKeyDown(kArrows[button - kPadUp], {});
+    return;
+  }
+  if (!down) return;
+  using platform::vk::Escape;
+  using platform::vk::Return;
+  if (racing) {
+    if (button == kPadX) Fire();
+    if (button == kPadStart) FormKeyDown('P', {});
+    if (button == kPadB || button == kPadBack) FormKeyDown(Escape, {});
+    return;
+  }
+  if (ScreenState == ssGameOver && Flags.GameEnterName) {
+    if (button == kPadA) AddNameLetter();
+    if (button == kPadStart) FormKeyDown(Return, {});
+    if (button == kPadB) {
+      // B takes the last letter back; with none left it skips the entry.
+      if (Edit2.empty()) {
+        FormKeyDown(Escape, {});
+      } else {
+        Flags.GamegoEdit = true;
+        FormKeyDown(platform::vk::Back, {});
+      }
+    }
+    return;
+  }
+  if (button == kPadA) FormKeyDown(Return, {});
+  if (button == kPadB || button == kPadBack) FormKeyDown(Escape, {});
+  if (button == kPadStart && ScreenState == ssGameOver) FormKeyDown(Return, {});
+}
+
+namespace {
+constexpr std::string_view kNameLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+}  // namespace
+
+void TMainForm::TurnNameLetter(int step) {
+  Flags.GamegoEdit = true;
+  if (Edit2.empty()) {
+    Edit2.push_back(step > 0 ? kNameLetters.front() : kNameLetters.back());
+    return;
+  }
+  const size_t at = kNameLetters.find(Edit2.back());
+  const int n = int(kNameLetters.size());
+  const int i = at == std::string_view::npos ? 0 : ((int(at) + step) % n + n) % n;
+  Edit2.back() = kNameLetters[size_t(i)];
+}
+
+void TMainForm::AddNameLetter() {
+  Flags.GamegoEdit = true;
+  if (Edit2.size() >= 10) return;
+  // The new letter starts as the one before it, so that a doubled letter costs one press.
+  Edit2.push_back(Edit2.empty() ? kNameLetters.front() : Edit2.back());
 }
 
 // ---- Helpers for the screens ----

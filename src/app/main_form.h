@@ -32,6 +32,10 @@ constexpr uint8_t ssOptions = 5;
 constexpr uint8_t ssHighScore = 6;
 constexpr uint8_t ssGameOver = 8;
 
+// Game-controller buttons in SDL's numbering, which demos and traces keep.
+constexpr int kPadA = 0, kPadB = 1, kPadX = 2, kPadY = 3, kPadBack = 4, kPadStart = 6, kPadUp = 11,
+              kPadDown = 12, kPadLeft = 13, kPadRight = 14;
+
 // Where the game's files are (main works them out: see app/paths.h). The defaults are
 // relative to the working directory, for tests.
 struct GamePaths {
@@ -77,7 +81,10 @@ class TMainForm : public platform::EventSink, private RaceHost {
   // ---- Program-wide state ----
   std::string FontFace;
   bool ResizePending = false;
-  uint8_t TypingDelayTicks = 0;
+  // The country field takes its next character from this clock time on (milliseconds): a
+  // short gap against key repeat that does not depend on the frame rate.
+  uint32_t TypingResumesAt = 0;
+  static constexpr uint32_t kTypingDelayMs = 45;
   uint8_t CursorBlinkTicks = 0;
   bool MenuMusicPending = false;
   HighScoreTable HighScores = DefaultHighScores();
@@ -150,6 +157,50 @@ class TMainForm : public platform::EventSink, private RaceHost {
   void GameSendResultClick();
   void GameClearHighScoreClick();
 
+  // ---- Confirmations (exit, clear the high scores) ----
+  // The choice lit in the open confirmation: NO until the player moves to YES.
+  bool ConfirmYesLit = false;
+  // The exit confirmation, or the high-score screen's clear confirmation, is showing.
+  bool ClearConfirmationOpen() const {
+    return ScreenState == ssHighScore && Flags.GameClearHighScore;
+  }
+  // The answers, the same whether they come from the pointer, the keyboard or a controller.
+  void AnswerExit(bool yes);
+  void AnswerClear(bool yes);
+  // Lights the chosen choice (adds its lit picture; the caller removes the old one).
+  void LightConfirmChoice();
+  // Kills every highlight and lights the chosen choice.
+  void ShowConfirmChoice();
+  // A key while a confirmation is open: Y, N, Esc, Enter and the arrows answer it or move its
+  // choice; every other key is swallowed. False when no confirmation is open.
+  bool ConfirmationKey(uint16_t key, platform::ShiftState shift);
+  // A confirmation never outlives its screen: leaving the screen closes it.
+  void CloseConfirmations();
+
+  // ---- Menus by keyboard and controller ----
+  // The lit button of the screen's own row (-1: none), one highlight for the pointer, the
+  // keys and the controller.
+  int MenuFocus = -1;
+  // Moves the lit button by `step` through the screen's buttons, wrapping, and lights it.
+  void MoveMenuFocus(int step);
+  // Presses the lit button as a click in its middle would. False with no button lit.
+  bool PressMenuFocus();
+  // Kills every highlight and lights the lit button again.
+  void LightMenuFocus();
+  // The pointer's button (if any) becomes the lit one.
+  void FocusFromPointer();
+  // Up/Down (and the other arrows, and W/S/A/D where they type nothing) on a menu screen.
+  bool MenuMoveKey(uint16_t key);
+  // The race's fire button (Ctrl, the controller's X).
+  void Fire();
+  // The game-over name entry by controller: the D-pad turns the last letter, A adds one.
+  void TurnNameLetter(int step);
+  void AddNameLetter();
+  // The stick's side on each axis (-1, 0, 1) as the menus last saw it: one move per push.
+  int StickSide[2] = {0, 0};
+  // Milliseconds until the country field takes the next character (for the trace).
+  uint32_t TypingDelayLeft() const;
+
   // ---- Audio ----
   void PlaySound(const std::string& name) override;
   void StopSound(const std::string& name);
@@ -219,6 +270,8 @@ class TMainForm : public platform::EventSink, private RaceHost {
   // The start of every menu screen's frame: a fixed move of 16, collect, black, draw.
   void PanelFrameStart();
   void WriteTexts(const std::vector<ScreenText>& texts);
+  // The texts last written to the trace (they are written again only when they change).
+  std::string LastTracedTexts;
   // The x at which a text of this size starts to stand centred on `centre`.
   int CentredX(int centre, int size, const std::string& text);
   // The sub-menu panels' own buttons: lights and pointer shapes on moves, actions on clicks.

@@ -6,7 +6,7 @@ namespace krantovar {
 void TMainForm::EnterRace() {
   for (platform::TSprite* s : SpriteEngine.Sprites()) s->Kill();
   Window.SetCursor(platform::TCursor::crNone);
-  TypingDelayTicks = 0;
+  TypingResumesAt = 0;
   CursorBlinkTicks = 0;
   PlayMusic("2");
   // Pictures are true-colour: there is no palette to install with them.

@@ -3,6 +3,10 @@
 namespace krantovar {
 
 void TMainForm::SetScreen(uint8_t state) {
+  if (state != ScreenState) {
+    CloseConfirmations();
+    MenuFocus = -1;
+  }
   LeaveScreen();
   ScreenState = state;
   switch (state) {

@@ -1,6 +1,8 @@
 // The help, options and high-score screens (a panel left of the main menu's column) and the
 // texts of the game-over screen. Each screen builds its pictures when entered; its frame moves
 // and draws them and writes the texts on top.
+#include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -113,13 +115,27 @@ void TMainForm::PanelFrameStart() {
 
 void TMainForm::WriteTexts(const std::vector<ScreenText>& texts) {
   platform::Canvas& canvas = DXDraw.GetCanvas();
+  // Each text's box and colour go to the trace when the screen's texts change, so that
+  // scripts/contrast can measure them against a screenshot; unchanged frames add nothing.
+  std::ostringstream traced;
+  traced << "texts " << texts.size() << "\n";
   for (const ScreenText& t : texts) {
     canvas.Font.Name = FontFace;
     canvas.Font.Size = t.size;
     canvas.Font.Color = t.color;
     canvas.TextOut(t.x, t.y, t.text);
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "%06X", unsigned(t.color & 0xFFFFFF));
+    traced << "text " << t.x << " " << t.y << " " << canvas.TextWidth(t.text) << " "
+           << canvas.TextHeight(t.text) << " " << colour << " \"" << t.text << "\"\n";
   }
   canvas.Release();
+  platform::Trace& trace = App.GetTrace();
+  if (!trace.Enabled() || traced.str() == LastTracedTexts) return;
+  LastTracedTexts = traced.str();
+  std::string lines = LastTracedTexts;
+  lines.pop_back();
+  trace.Line(lines);
 }
 
 int TMainForm::CentredX(int centre, int size, const std::string& text) {

@@ -36,7 +36,7 @@ void Palka::OnMove(int moveCount) {
   canvas.Release();
   if (form_.ScreenState == ssOptions) {
     X = form_.CountryTextWidth + 272;
-    Y = 360;
+    Y = 349;  // level with the country's letters (written at y 343)
   }
   if (form_.ScreenState == ssGameOver) {
     canvas.Font.Name = form_.FontFace;
@@ -44,7 +44,7 @@ void Palka::OnMove(int moveCount) {
     const int w = canvas.TextWidth(form_.PlayerName);
     canvas.Release();
     X = double(platform::Round(w / 2.0) + 402);
-    Y = 330;
+    Y = 319;  // level with the name's letters (written at y 310)
   }
 }
 

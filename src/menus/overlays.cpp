@@ -44,6 +44,8 @@ void TMainForm::GameMainExitClick() {
     PlaySound("pause");
     AddConfirmationPanel(*this, 901);
     SpriteEngine.Add<TMenu>(*this, "Exit_Main_Word", 235, 220, 902);
+    ConfirmYesLit = false;
+    LightConfirmChoice();
   } else {
     Window.SetCaption("Krantovar");
     Window.SetCursor(platform::TCursor::crNone);
@@ -58,6 +60,8 @@ void TMainForm::GameClearHighScoreClick() {
   if (Flags.GameClearHighScore) {
     AddConfirmationPanel(*this, 801);
     SpriteEngine.Add<TMenu>(*this, "HighScore_Clear_Word", 205, 210, 802);
+    ConfirmYesLit = false;
+    LightConfirmChoice();
   } else {
     KillAll<TMenu>(SpriteEngine);
     KillAll<TMenuGame>(SpriteEngine);

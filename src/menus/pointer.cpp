@@ -1,65 +1,12 @@
 // The menus' answers to the pointer: highlights with their sound on moves, screen changes and
 // the confirmations' choices on clicks. Rectangles are inclusive, in surface pixels.
-#include <filesystem>
 #include <iterator>
 
 #include "app/main_form.h"
 #include "menus/menu_items.h"
+#include "menus/menu_layout.h"
 
 namespace krantovar {
-
-namespace {
-
-struct Box {
-  int x0, x1, y0, y1;
-  bool Contains(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
-};
-
-constexpr Box kPanel{18, 491, 117, 573};
-constexpr Box kLogo{680, 753, 530, 587};
-constexpr Box kYes{240, 386, 340, 396};
-constexpr Box kNo{414, 560, 340, 396};
-constexpr Box kNameField{213, 587, 312, 339};
-constexpr Box kSendBox{200, 282, 364, 424};
-
-// The row of buttons at the panel's foot. The right one lights up two pixels further than it
-// takes clicks; the high-score screen's back button takes clicks one pixel further.
-constexpr Box kFootLeft{38, 174, 523, 554};
-constexpr Box kFootMiddle{187, 323, 523, 554};
-constexpr Box kFootMiddleHighScoreClick{187, 324, 523, 554};
-constexpr Box kFootRightLit{336, 472, 523, 554};
-constexpr Box kFootRightClick{336, 470, 523, 554};
-
-// The options screen's words: a click on the word not in force switches that setting.
-constexpr Box kWindowWord{173, 282, 258, 278};
-constexpr Box kFullScreenWord{301, 465, 258, 278};
-constexpr Box kMusicOnWord{150, 188, 287, 309};
-constexpr Box kMusicOffWord{206, 256, 287, 309};
-constexpr Box kSoundOnWord{160, 200, 317, 338};
-constexpr Box kSoundOffWord{216, 270, 317, 338};
-constexpr Box kCountryField{268, 467, 342, 370};
-constexpr Box kOptionWords[] = {kWindowWord,   kFullScreenWord, kMusicOnWord,
-                                kMusicOffWord, kSoundOnWord,    kSoundOffWord};
-
-// The main menu's column: where each button answers, its lit picture and what it leads to.
-struct ColumnButton {
-  Box box;
-  const char* lit;
-  int y;
-  uint8_t screen;  // ssNone: not a screen change
-};
-constexpr ColumnButton kColumn[] = {
-    {{514, 770, 118, 172}, "Start Game_d", 118, ssRace},
-    {{514, 770, 188, 242}, "Options_d", 188, ssOptions},
-    {{514, 770, 258, 302}, "High Score_d", 258, ssHighScore},  // 45 rows, the others 55
-    {{514, 770, 328, 382}, "Help_d", 328, ssHelp},
-    {{514, 770, 398, 452}, "Visit Web Site_d", 398, ssNone},
-    {{514, 770, 468, 522}, "Exit_d", 468, ssNone},
-};
-constexpr int kVisitSite = 4;
-constexpr int kExit = 5;
-
-}  // namespace
 
 bool TMainForm::HighlightButton(const std::string& lit, double x, double y, int z) {
   Window.SetCursor(platform::TCursor::crHandPoint);
@@ -76,14 +23,25 @@ bool TMainForm::HoverMainMenu() {
   bool lit = false;
   if (kLogo.Contains(MouseX, MouseY)) lit = HighlightButton("qzl_active", 682, 531, 802);
   if (Flags.GameMainExit) return HoverExitChoices() || lit;
+  // Under the clear confirmation the column is as inactive as under the exit one.
+  if (ClearConfirmationOpen()) return lit;
   for (const ColumnButton& b : kColumn)
     if (b.box.Contains(MouseX, MouseY)) lit = HighlightButton(b.lit, 514, b.y, 1);
   return lit;
 }
 
+// The pointer on a choice makes it the lit one; elsewhere the lit choice stays lit, so that
+// the keyboard and the pointer share it.
 bool TMainForm::HoverExitChoices() {
-  if (kYes.Contains(MouseX, MouseY)) return HighlightButton("Exit_Main_Yes_d", 240, 340, 902);
-  if (kNo.Contains(MouseX, MouseY)) return HighlightButton("Exit_Main_No_d", 414, 340, 902);
+  if (kYes.Contains(MouseX, MouseY)) {
+    ConfirmYesLit = true;
+    return HighlightButton("Exit_Main_Yes_d", 240, 340, 902);
+  }
+  if (kNo.Contains(MouseX, MouseY)) {
+    ConfirmYesLit = false;
+    return HighlightButton("Exit_Main_No_d", 414, 340, 902);
+  }
+  LightConfirmChoice();
   return false;
 }
 
@@ -106,7 +64,10 @@ void TMainForm::DXDrawMouseMove(int x, int y) {
     case ssHighScore: {
       const uint8_t screen = ScreenState;
       Window.SetCursor(platform::TCursor::crDefault);
-      if (!kPanel.Contains(MouseX, MouseY)) SetScreen(ssMainMenu);
+      // An open confirmation holds the screen: leaving it would leave the confirmation
+      // answering clicks while nothing of it shows.
+      const bool confirming = Flags.GameMainExit || ClearConfirmationOpen();
+      if (!confirming && !kPanel.Contains(MouseX, MouseY)) SetScreen(ssMainMenu);
       lit = HoverMainMenu();
       lit = HoverPanel(screen) || lit;
       break;
@@ -117,6 +78,7 @@ void TMainForm::DXDrawMouseMove(int x, int y) {
       break;
     default: break;
   }
+  FocusFromPointer();
   if (!lit) HoverSoundArmed = true;
 }
 
@@ -157,22 +119,16 @@ void TMainForm::DXDrawMouseDown(platform::MouseButton button, int /*x*/, int /*y
       }
       if (!left) break;
       if (Flags.GameMainExit) {
-        if (kYes.Contains(MouseX, MouseY)) {
-          PlaySound("button_down");
-          const bool fromMainMenu = ScreenState == ssMainMenu;
-          GameMainExitClick();
-          if (fromMainMenu && std::filesystem::exists("play.url")) GoWeb("play.url");
-          App.Terminate();
-        } else if (kNo.Contains(MouseX, MouseY)) {
-          PlaySound("button_down");
-          GameMainExitClick();
-          SetScreen(ssMainMenu);
-        }
-      } else {
-        ClickColumn();
+        // A confirmation is modal: nothing behind it answers.
+        const bool onYes = kYes.Contains(MouseX, MouseY);
+        if (!onYes && !kNo.Contains(MouseX, MouseY)) break;
+        PlaySound("button_down");
+        AnswerExit(onYes);
+        if (!onYes) SetScreen(ssMainMenu);
+        break;
       }
-      // The screen's own buttons answer whether or not the exit confirmation is open, but not
-      // once the click above has left the screen.
+      if (!ClearConfirmationOpen()) ClickColumn();
+      // The screen's own buttons answer unless the click above has left the screen.
       if (ScreenState != screen) break;
       if (screen == ssHelp) ClickHelp();
       if (screen == ssOptions) ClickOptions();
@@ -180,18 +136,14 @@ void TMainForm::DXDrawMouseDown(platform::MouseButton button, int /*x*/, int /*y
       break;
     }
 
-    case ssRace:
+    case ssRace: {
       if (!Flags.GameMainExit) break;
-      if (kYes.Contains(MouseX, MouseY)) {
-        PlaySound("button_down");
-        GameMainExitClick();
-        SetScreen(World.Score > HighScores[9].Points ? ssGameOver : ssMainMenu);
-      } else if (kNo.Contains(MouseX, MouseY)) {
-        PlaySound("button_down");
-        GameMainExitClick();
-        World.Race.RaceRunning = true;
-      }
+      const bool onYes = kYes.Contains(MouseX, MouseY);
+      if (!onYes && !kNo.Contains(MouseX, MouseY)) break;
+      PlaySound("button_down");
+      AnswerExit(onYes);
       break;
+    }
 
     case ssGameOver:
       if (!left || Timer1.Enabled()) break;
@@ -300,14 +252,12 @@ void TMainForm::ClickHighScore() {
   const int x = MouseX, y = MouseY;
   if (Flags.GameClearHighScore) {
     // The clear confirmation: only its choices answer, the foot buttons do nothing.
-    if (kYes.Contains(x, y)) {
-      ResetHighScores();  // re-enters this screen with the default table
-      GameClearHighScoreClick();
-    } else if (kNo.Contains(x, y)) {
-      GameClearHighScoreClick();
-    } else {
+    if (kYes.Contains(x, y))
+      AnswerClear(true);
+    else if (kNo.Contains(x, y))
+      AnswerClear(false);
+    else
       return;
-    }
   } else if (kFootLeft.Contains(x, y)) {
     GameClearHighScoreClick();
   } else if (kFootMiddleHighScoreClick.Contains(x, y)) {

@@ -19,7 +19,12 @@ void DXInput::SetPadButton(int button, bool down) {
   if (button >= 0 && button < 3) padButtons_[size_t(button)] = down;
 }
 
+void DXInput::SetPadDirection(InputState direction, bool down) {
+  if (direction >= isUp && direction <= isRight) padDirections_[size_t(direction)] = down;
+}
+
 void DXInput::Release() {
+  padDirections_ = {};
   keys_.clear();
   axes_ = {};
   padButtons_ = {};
@@ -37,6 +42,8 @@ void DXInput::Update() {
   if (axes_[1] > kDeadZone) states_[isDown] = true;
   if (axes_[0] < -kDeadZone) states_[isLeft] = true;
   if (axes_[0] > kDeadZone) states_[isRight] = true;
+  for (int d = isUp; d <= isRight; ++d)
+    if (padDirections_[size_t(d)]) states_[size_t(d)] = true;
   for (int b = 0; b < 3; ++b)
     if (padButtons_[size_t(b)]) states_[size_t(isButton1 + b)] = true;
 }

@@ -38,7 +38,10 @@ class DXInput {
   void KeyUp(uint16_t key) { keys_.erase(key); }
   // Axis value -32768..32767; index 0 = x, 1 = y.
   void SetAxis(int axis, int value);
+  // The controller's buttons that drive the three button states (0..2: isButton1..3).
   void SetPadButton(int button, bool down);
+  // The D-pad, held apart from the stick: letting go of one does not cancel the other.
+  void SetPadDirection(InputState direction, bool down);
   // Forget everything held (the window lost focus: input works only while active).
   void Release();
 
@@ -53,6 +56,7 @@ class DXInput {
   std::set<uint16_t> keys_;
   std::array<int, 2> axes_{};
   std::array<bool, 3> padButtons_{};
+  std::array<bool, 4> padDirections_{};  // isUp..isRight
   std::array<bool, isStateCount> states_{};
 };
 

@@ -342,6 +342,8 @@ void SdlWindow::Pump(EventSink& sink) {
           controller_ = nullptr;
           sink.PadAxis(0, 0);
           sink.PadAxis(1, 0);
+          for (int b = SDL_CONTROLLER_BUTTON_DPAD_UP; b <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT; ++b)
+            sink.PadButton(b, false);
           OpenController();
         }
         break;
@@ -352,16 +354,10 @@ void SdlWindow::Pump(EventSink& sink) {
       case SDL_CONTROLLERBUTTONDOWN:
       case SDL_CONTROLLERBUTTONUP: {
         const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-        switch (e.cbutton.button) {
-          case SDL_CONTROLLER_BUTTON_A: sink.PadButton(0, down); break;
-          case SDL_CONTROLLER_BUTTON_B: sink.PadButton(1, down); break;
-          case SDL_CONTROLLER_BUTTON_X: sink.PadButton(2, down); break;
-          case SDL_CONTROLLER_BUTTON_DPAD_UP: sink.PadAxis(1, down ? -32768 : 0); break;
-          case SDL_CONTROLLER_BUTTON_DPAD_DOWN: sink.PadAxis(1, down ? 32767 : 0); break;
-          case SDL_CONTROLLER_BUTTON_DPAD_LEFT: sink.PadAxis(0, down ? -32768 : 0); break;
-          case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: sink.PadAxis(0, down ? 32767 : 0); break;
-          default: break;
-        }
+        // SDL's own numbering (A 0, B 1, X 2, Y 3, Back 4, Start 6, D-pad 11..14), which is
+        // also what demos and traces record.
+        if (e.cbutton.button <= SDL_CONTROLLER_BUTTON_DPAD_RIGHT)
+          sink.PadButton(e.cbutton.button, down);
         break;
       }
       default: break;

@@ -1,0 +1,170 @@
+// The confirmations never hide: leaving a screen closes them, nothing answers behind them, and
+// they answer the keyboard (Y, N, Esc, Enter on the lit choice) as well as the pointer.
+#include <gtest/gtest.h>
+
+#include "game_harness.h"
+#include "menus/menu_items.h"
+
+using namespace krantovar;
+namespace vk = platform::vk;
+
+namespace {
+
+constexpr int kClearX = 100, kBackX = 250, kFootY = 540;  // the high-score screen's foot row
+constexpr int kYesX = 300, kNoX = 450, kChoiceY = 360;
+
+class ConfirmationTest : public ::testing::Test {
+ protected:
+  kvtest::Game g;
+  HighScoreTable real;
+  void SetUp() override {
+    g.Start();
+    g.Key(vk::Escape);
+    g.Step(2);
+    real = DefaultHighScores();
+    real[0] = {"REAL", 999999};
+    g.form.HighScores = real;
+  }
+  void ToHighScore() {
+    g.Click(600, 280);
+    g.Step(1);
+    ASSERT_EQ(g.form.ScreenState, ssHighScore);
+  }
+  size_t Live(bool panels) {
+    size_t n = 0;
+    for (platform::TSprite* s : g.form.SpriteEngine.Sprites())
+      if (!s->Dying() &&
+          (panels ? dynamic_cast<TMenu*>(s) != nullptr : dynamic_cast<TMenuGame*>(s) != nullptr))
+        ++n;
+    return n;
+  }
+};
+
+// Reported: the clear confirmation open, the pointer wandered off the panel (the screen was
+// left with the confirmation still armed) and one click on the blank table reset it.
+TEST_F(ConfirmationTest, PointerLeavingThePanelKeepsTheClearConfirmationShowingAndArmedOnlyThere) {
+  ToHighScore();
+  g.Click(kClearX, kFootY);
+  ASSERT_TRUE(g.form.Flags.GameClearHighScore);
+  g.form.DXDrawMouseMove(600, 350);  // over the column, outside the panel
+  EXPECT_EQ(g.form.ScreenState, ssHighScore);
+  EXPECT_EQ(Live(true), 2u);  // panel and question still shown
+  g.Click(600, 140);          // the column does not answer under it
+  EXPECT_EQ(g.form.ScreenState, ssHighScore);
+  // Leaving the screen by any other way closes the confirmation with it.
+  g.form.SetScreen(ssMainMenu);
+  EXPECT_FALSE(g.form.Flags.GameClearHighScore);
+  ToHighScore();
+  g.Click(kYesX, kChoiceY);  // where YES was: the table stays
+  EXPECT_EQ(g.form.HighScores, real);
+}
+
+// Reported: after the exit confirmation on a sub-screen the main menu looked normal but no
+// longer worked.
+TEST_F(ConfirmationTest, LeavingASubScreenUnderTheExitConfirmationLeavesAWorkingMainMenu) {
+  g.Click(600, 350);  // help
+  ASSERT_EQ(g.form.ScreenState, ssHelp);
+  g.form.CloseRequest();
+  ASSERT_TRUE(g.form.Flags.GameMainExit);
+  g.form.DXDrawMouseMove(kNoX + 100, kChoiceY);  // on NO, beyond the panel's edge
+  EXPECT_EQ(g.form.ScreenState, ssHelp);
+  EXPECT_TRUE(g.form.Flags.GameMainExit);
+  g.form.SetScreen(ssMainMenu);
+  EXPECT_FALSE(g.form.Flags.GameMainExit);
+  EXPECT_EQ(g.window.Caption(), "Krantovar");
+  g.Click(600, 210);
+  EXPECT_EQ(g.form.ScreenState, ssOptions);
+}
+
+// Reported: CLEAR clicked under the exit confirmation, Esc closed one and left the other armed
+// and invisible; BACK did nothing.
+TEST_F(ConfirmationTest, NothingBehindTheExitConfirmationAnswersAClick) {
+  ToHighScore();
+  g.form.CloseRequest();
+  g.Click(kClearX, kFootY);
+  EXPECT_FALSE(g.form.Flags.GameClearHighScore);
+  g.Key(vk::Escape);
+  EXPECT_FALSE(g.form.Flags.GameMainExit);
+  EXPECT_EQ(Live(true), 0u);
+  g.Click(kBackX, kFootY);
+  EXPECT_EQ(g.form.ScreenState, ssMainMenu);
+  EXPECT_EQ(g.form.HighScores, real);
+}
+
+struct KeyAnswer {
+  const char* name;
+  std::vector<uint16_t> keys;
+  bool yes;
+};
+
+class ConfirmationKeys : public ConfirmationTest,
+                         public ::testing::WithParamInterface<KeyAnswer> {};
+
+TEST_P(ConfirmationKeys, AnswerTheExitConfirmationOnEveryScreen) {
+  for (uint8_t screen : {ssMainMenu, ssHelp, ssOptions, ssHighScore}) {
+    kvtest::Game fresh;
+    fresh.Start();
+    fresh.form.SetScreen(screen);
+    fresh.Step(1);
+    fresh.form.CloseRequest();
+    ASSERT_TRUE(fresh.form.Flags.GameMainExit);
+    for (uint16_t k : GetParam().keys) fresh.Key(k);
+    EXPECT_EQ(fresh.app.Terminated(), GetParam().yes) << int(screen);
+    if (!GetParam().yes) {
+      EXPECT_FALSE(fresh.form.Flags.GameMainExit) << int(screen);
+      EXPECT_EQ(fresh.form.ScreenState, screen);
+    }
+  }
+}
+
+TEST_P(ConfirmationKeys, AnswerTheClearConfirmation) {
+  ToHighScore();
+  g.Key(vk::Right);  // CLEAR lit
+  g.Key(vk::Return);
+  ASSERT_TRUE(g.form.Flags.GameClearHighScore);
+  for (uint16_t k : GetParam().keys) g.Key(k);
+  EXPECT_FALSE(g.form.Flags.GameClearHighScore);
+  EXPECT_EQ(g.form.ScreenState, ssHighScore);
+  EXPECT_EQ(Live(true), 0u);
+  EXPECT_EQ(g.form.HighScores, GetParam().yes ? DefaultHighScores() : real);
+}
+
+TEST_P(ConfirmationKeys, AnswerTheRaceExitConfirmation) {
+  g.form.SetScreen(ssRace);
+  g.Step(400);  // past the level's opening
+  g.Key(vk::Escape);
+  ASSERT_TRUE(g.form.Flags.GameMainExit);
+  for (uint16_t k : GetParam().keys) g.Key(k);
+  EXPECT_FALSE(g.form.Flags.GameMainExit);
+  EXPECT_EQ(g.form.ScreenState, GetParam().yes ? ssMainMenu : ssRace);
+  if (!GetParam().yes) {
+    EXPECT_TRUE(g.form.World.Race.RaceRunning);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ConfirmationKeys,
+    ::testing::Values(KeyAnswer{"Y", {'Y'}, true}, KeyAnswer{"N", {'N'}, false},
+                      KeyAnswer{"Esc", {vk::Escape}, false},
+                      KeyAnswer{"EnterOnNoLitFirst", {vk::Return}, false},
+                      KeyAnswer{"RightThenEnter", {vk::Right, vk::Return}, true},
+                      KeyAnswer{"OtherKeysAreSwallowed", {'P', 'Q', vk::Space, 'N'}, false},
+                      KeyAnswer{"BackAndForth", {vk::Left, vk::Left, vk::Return}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConfirmationTest, PointerAndKeysShareTheLitChoice) {
+  g.Key(vk::Escape);
+  ASSERT_TRUE(g.form.Flags.GameMainExit);
+  EXPECT_FALSE(g.form.ConfirmYesLit);
+  EXPECT_EQ(Live(false), 1u);
+  g.form.DXDrawMouseMove(kYesX, kChoiceY);
+  EXPECT_TRUE(g.form.ConfirmYesLit);
+  g.form.DXDrawMouseMove(10, 10);  // off both: YES stays lit
+  EXPECT_EQ(Live(false), 1u);
+  g.Key(vk::Left);
+  EXPECT_FALSE(g.form.ConfirmYesLit);
+  g.Key(vk::Return);
+  EXPECT_FALSE(g.app.Terminated());
+}
+
+}  // namespace

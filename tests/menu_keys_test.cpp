@@ -1,0 +1,191 @@
+// The menus by keyboard and controller: one lit button moved by the arrows (and W/S), the
+// D-pad and the stick, pressed by Enter or A; typing that keeps every key.
+#include <gtest/gtest.h>
+
+#include "game_harness.h"
+#include "menus/menu_items.h"
+
+using namespace krantovar;
+namespace vk = platform::vk;
+
+namespace {
+
+class MenuKeysTest : public ::testing::Test {
+ protected:
+  kvtest::Game g;
+  void SetUp() override {
+    g.Start();
+    g.Key(vk::Escape);
+    g.Step(2);
+  }
+  void Pad(int button) {
+    g.form.PadButton(button, true);
+    g.form.PadButton(button, false);
+  }
+};
+
+struct MenuPath {
+  const char* name;
+  std::vector<uint16_t> keys;
+  uint8_t screen;
+};
+
+class MenuPaths : public MenuKeysTest, public ::testing::WithParamInterface<MenuPath> {};
+
+TEST_P(MenuPaths, ReachTheirScreen) {
+  for (uint16_t k : GetParam().keys) g.Key(k);
+  EXPECT_EQ(g.form.ScreenState, GetParam().screen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MenuPaths,
+    ::testing::Values(
+        MenuPath{"EnterWithNothingLitStartsARace", {vk::Return}, ssRace},
+        MenuPath{"DownDownEnterIsOptions", {vk::Down, vk::Down, vk::Return}, ssOptions},
+        MenuPath{"SWorksAsDown", {'S', 'S', 'S', vk::Return}, ssHighScore},
+        MenuPath{"UpWrapsToExit", {vk::Up, vk::Return}, ssMainMenu},
+        MenuPath{"HelpThenBack", {vk::Up, vk::Up, vk::Up, vk::Return, vk::Escape}, ssMainMenu},
+        MenuPath{"HighScoreBackButton",
+                 {vk::Down, vk::Down, vk::Down, vk::Return, vk::Down, vk::Down, vk::Return},
+                 ssMainMenu}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MenuKeysTest, HelpPagesTurnByKeysAndTheButtonStaysLit) {
+  for (uint16_t k : {vk::Up, vk::Up, vk::Up, vk::Return}) g.Key(k);
+  ASSERT_EQ(g.form.ScreenState, ssHelp);
+  g.Key(vk::Left);  // from nothing lit backwards: NEXT
+  g.Key(vk::Return);
+  EXPECT_EQ(g.form.HelpPage, 2);
+  g.Key(vk::Return);
+  EXPECT_EQ(g.form.HelpPage, 3);
+  size_t lit = 0;
+  for (platform::TSprite* s : g.form.SpriteEngine.Sprites())
+    if (dynamic_cast<TMenuGame*>(s) && !s->Dying()) ++lit;
+  EXPECT_EQ(lit, 1u);
+}
+
+TEST_F(MenuKeysTest, PointerAndKeysShareTheLitButton) {
+  g.form.DXDrawMouseMove(600, 280);  // High Score
+  EXPECT_EQ(g.form.MenuFocus, 2);
+  g.Key(vk::Down);  // moves on from the pointer's button
+  g.Key(vk::Return);
+  EXPECT_EQ(g.form.ScreenState, ssHelp);
+}
+
+TEST_F(MenuKeysTest, ControllerReachesEveryScreenAndQuits) {
+  Pad(kPadDown);
+  Pad(kPadDown);
+  Pad(kPadA);
+  EXPECT_EQ(g.form.ScreenState, ssOptions);
+  Pad(kPadB);
+  EXPECT_EQ(g.form.ScreenState, ssMainMenu);
+  for (int i = 0; i < 3; ++i) {  // the stick: one move per push
+    g.form.PadAxis(1, 32767);
+    g.form.PadAxis(1, 30000);
+    g.form.PadAxis(1, 0);
+  }
+  Pad(kPadA);
+  EXPECT_EQ(g.form.ScreenState, ssHighScore);
+  Pad(kPadBack);
+  Pad(kPadB);
+  ASSERT_TRUE(g.form.Flags.GameMainExit);
+  Pad(kPadRight);
+  Pad(kPadA);
+  EXPECT_TRUE(g.app.Terminated());
+}
+
+TEST_F(MenuKeysTest, RaceByControllerFiresPausesAndLeaves) {
+  g.form.SetScreen(ssRace);
+  g.Step(400);
+  g.form.World.Race.GunsLoaded = true;
+  g.form.World.Race.Ammo = 2;
+  Pad(kPadX);
+  EXPECT_EQ(g.form.World.Race.Ammo, 1);
+  Pad(kPadStart);
+  EXPECT_TRUE(g.form.World.Race.Paused);
+  Pad(kPadStart);
+  EXPECT_FALSE(g.form.World.Race.Paused);
+  Pad(kPadB);
+  ASSERT_TRUE(g.form.Flags.GameMainExit);
+  Pad(kPadB);  // no
+  EXPECT_FALSE(g.form.Flags.GameMainExit);
+  EXPECT_EQ(g.form.ScreenState, ssRace);
+  Pad(kPadBack);
+  Pad(kPadLeft);  // to YES
+  Pad(kPadA);
+  EXPECT_NE(g.form.ScreenState, ssRace);
+}
+
+TEST_F(MenuKeysTest, DpadAndStickAreHeldApart) {
+  g.form.SetScreen(ssRace);
+  g.form.PadAxis(0, -32768);
+  g.form.PadButton(kPadRight, true);
+  g.form.PadButton(kPadRight, false);
+  g.Step(1);
+  EXPECT_TRUE(g.form.DXInput.Has(platform::isLeft));
+  EXPECT_FALSE(g.form.DXInput.Has(platform::isRight));
+}
+
+TEST_F(MenuKeysTest, NameEntryByController) {
+  g.form.SetScreen(ssGameOver);
+  g.form.World.Score = 1000000;
+  g.form.Flags.GameEnterName = false;
+  g.form.GameEnterNameClick();
+  Pad(kPadUp);    // A
+  Pad(kPadUp);    // B
+  Pad(kPadA);     // BB
+  Pad(kPadDown);  // BA
+  Pad(kPadA);     // BAA
+  Pad(kPadB);     // BA
+  EXPECT_EQ(g.form.Edit2, "BA");
+  g.Step(1);  // the frame takes the name
+  Pad(kPadStart);
+  EXPECT_EQ(g.form.ScreenState, ssHighScore);
+  EXPECT_EQ(g.form.HighScores[0].Name, "BA");
+}
+
+TEST_F(MenuKeysTest, NameEntryCanBeSkipped) {
+  g.form.SetScreen(ssGameOver);
+  g.form.World.Score = 1000000;
+  g.form.Flags.GameEnterName = false;
+  g.form.GameEnterNameClick();
+  Pad(kPadB);  // nothing typed: skip
+  EXPECT_EQ(g.form.ScreenState, ssMainMenu);
+  EXPECT_EQ(g.form.HighScores, DefaultHighScores());
+}
+
+// Shift held for a capital must not swallow the letter, and keys one tick apart all count:
+// the delay is 45 ms whatever the frame rate.
+TEST_F(MenuKeysTest, BrasilTypedWithShiftInOneTickSteps) {
+  g.form.SetScreen(ssOptions);
+  g.form.Flags.GamegoEdit = true;
+  const platform::ShiftState shift{true, false, false};
+  g.form.KeyDown(vk::Shift, shift);
+  g.form.KeyDown('B', shift);
+  g.form.KeyUp('B', shift);
+  g.form.KeyUp(vk::Shift, {});
+  for (int i = 0; i < 4; ++i) g.Step(1);  // 60 ms
+  for (char c : std::string("RASIL")) {
+    g.form.KeyDown(vk::Shift, shift);
+    g.Step(1);
+    g.form.KeyDown(uint16_t(c), shift);
+    g.form.KeyUp(uint16_t(c), shift);
+    g.form.KeyUp(vk::Shift, {});
+    g.Step(3);  // 45 ms
+  }
+  EXPECT_EQ(g.form.Edit1, "BRASIL");
+}
+
+TEST_F(MenuKeysTest, TypingDelayIsMilliseconds) {
+  g.form.SetScreen(ssOptions);
+  g.form.Flags.GamegoEdit = true;
+  g.Key('A');
+  g.clock.Advance(44);
+  g.Key('B');
+  EXPECT_EQ(g.form.Edit1, "A");
+  g.clock.Advance(1);
+  g.Key('C');
+  EXPECT_EQ(g.form.Edit1, "AC");
+}
+
+}  // namespace
