@@ -115,8 +115,10 @@ void TMainForm::PanelFrameStart() {
 
 void TMainForm::WriteTexts(const std::vector<ScreenText>& texts) {
   platform::Canvas& canvas = DXDraw.GetCanvas();
+  platform::Trace& trace = App.GetTrace();
   // Each text's box and colour go to the trace when the screen's texts change, so that
   // scripts/contrast can measure them against a screenshot; unchanged frames add nothing.
+  // Measuring is left out when nothing is traced: it costs more than the drawing itself.
   std::ostringstream traced;
   traced << "texts " << texts.size() << "\n";
   for (const ScreenText& t : texts) {
@@ -124,13 +126,13 @@ void TMainForm::WriteTexts(const std::vector<ScreenText>& texts) {
     canvas.Font.Size = t.size;
     canvas.Font.Color = t.color;
     canvas.TextOut(t.x, t.y, t.text);
+    if (!trace.Enabled()) continue;
     char colour[8];
     std::snprintf(colour, sizeof colour, "%06X", unsigned(t.color & 0xFFFFFF));
     traced << "text " << t.x << " " << t.y << " " << canvas.TextWidth(t.text) << " "
            << canvas.TextHeight(t.text) << " " << colour << " \"" << t.text << "\"\n";
   }
   canvas.Release();
-  platform::Trace& trace = App.GetTrace();
   if (!trace.Enabled() || traced.str() == LastTracedTexts) return;
   LastTracedTexts = traced.str();
   std::string lines = LastTracedTexts;
