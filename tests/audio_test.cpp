@@ -203,7 +203,7 @@ TEST_P(MusicWrapTest, WrapRestartsTheMusicOfTheScreenShown) {
   std::string line, lastPlay;
   while (std::getline(in, line))
     if (line.rfind("music play ", 0) == 0) lastPlay = line;
-  EXPECT_EQ(lastPlay, "music play " + TMainForm::MusicGroup(screen));
+  EXPECT_EQ(lastPlay, "music play " + g.form.MusicGroup(screen));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MusicWrapTest,

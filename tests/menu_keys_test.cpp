@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game_harness.h"
-#include "menus/menu_items.h"
+#include "screens/menu_sprites.h"
 
 using namespace krantovar;
 namespace vk = platform::vk;

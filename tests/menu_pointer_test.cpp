@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "game_harness.h"
-#include "menus/menu_items.h"
+#include "screens/menu_sprites.h"
 
 using namespace krantovar;
 using platform::MouseButton;

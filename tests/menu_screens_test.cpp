@@ -4,14 +4,14 @@
 #include <sstream>
 
 #include "game_harness.h"
-#include "menus/menu_items.h"
+#include "screens/menu_sprites.h"
 
 using namespace krantovar;
 using platform::MouseButton;
 
 namespace {
 
-using Texts = std::vector<TMainForm::ScreenText>;
+using Texts = std::vector<ScreenText>;
 
 // The main menu, with a trace of the sounds asked for.
 class ScreensTest : public ::testing::Test {
@@ -47,7 +47,7 @@ class ScreensTest : public ::testing::Test {
     }
     return n;
   }
-  static const TMainForm::ScreenText* At(const Texts& texts, int x, int y) {
+  static const ScreenText* At(const Texts& texts, int x, int y) {
     for (const auto& t : texts)
       if (t.x == x && t.y == y) return &t;
     return nullptr;
@@ -120,13 +120,13 @@ TEST_F(ScreensTest, AboutPageShowsItsLogoAndUnderTheExitConfirmationOnlyTheTitle
   EXPECT_EQ(Live<platform::TImageSprite>("qzl_active"), 1u);
   g.Step();
   EXPECT_EQ(Live<platform::TImageSprite>("qzl_active"), 1u);  // made once only
-  const Texts texts = g.form.HelpTexts();
+  const Texts texts = g.form.Help.Texts();
   ASSERT_NE(At(texts, 231, 290), nullptr);
   EXPECT_EQ(At(texts, 231, 290)->text, "Krantovar, v.2.3");
 
   g.form.GameMainExitClick();
   g.Step();
-  const Texts covered = g.form.HelpTexts();
+  const Texts covered = g.form.Help.Texts();
   ASSERT_EQ(covered.size(), 1u);
   EXPECT_EQ(covered[0].text, "HELP");
   EXPECT_EQ(Live<platform::TImageSprite>("qzl_active"), 1u);
@@ -178,7 +178,7 @@ TEST_F(ScreensTest, OptionTextsShowTheValuesInForceInWhite) {
   Open(210);
   if (g.form.Flags.GameSound) g.form.GameSoundClick();
   if (!g.form.Flags.GameMusic) g.form.GameMusicClick();
-  const Texts texts = g.form.OptionsTexts();
+  const Texts texts = g.form.Options.Texts();
   ASSERT_NE(At(texts, 219, 315), nullptr);
   EXPECT_EQ(At(texts, 219, 315)->text, "OFF");
   EXPECT_EQ(At(texts, 219, 315)->color, platform::clWhite);
@@ -189,7 +189,7 @@ TEST_F(ScreensTest, OptionTextsShowTheValuesInForceInWhite) {
   EXPECT_EQ(At(texts, 208, 285), nullptr);
 
   g.form.GameMainExitClick();
-  const Texts covered = g.form.OptionsTexts();
+  const Texts covered = g.form.Options.Texts();
   ASSERT_EQ(covered.size(), 1u);
   EXPECT_EQ(covered[0].text, "OPTIONS");
 }
@@ -245,7 +245,7 @@ TEST_F(ScreensTest, HighScoreTableWritesTenRowsAndHidesThemUnderTheConfirmations
   g.form.HighScores[9] = {"LAST", 7};
   Open(280);
   ASSERT_EQ(g.form.ScreenState, ssHighScore);
-  const Texts texts = g.form.HighScoreTexts();
+  const Texts texts = g.form.HighScore.Texts();
   EXPECT_EQ(texts.size(), 1u + 30u);
   struct Cell {
     int x, y;
@@ -262,10 +262,10 @@ TEST_F(ScreensTest, HighScoreTableWritesTenRowsAndHidesThemUnderTheConfirmations
   }
 
   g.form.GameMainExitClick();
-  EXPECT_EQ(g.form.HighScoreTexts().size(), 1u);
+  EXPECT_EQ(g.form.HighScore.Texts().size(), 1u);
   g.form.GameMainExitClick();
   g.form.GameClearHighScoreClick();
-  EXPECT_TRUE(g.form.HighScoreTexts().empty());
+  EXPECT_TRUE(g.form.HighScore.Texts().empty());
 }
 
 TEST_F(ScreensTest, ClearConfirmationAnswersOnlyItsChoices) {
@@ -377,12 +377,12 @@ class NameEntryTest : public GameOverTest, public ::testing::WithParamInterface<
 TEST_P(NameEntryTest, TypingStartsOnlyWithoutARememberedName) {
   g.form.Edit2 = GetParam().remembered;
   Enter(12345, false);
-  EXPECT_TRUE(g.form.GameOverTexts().empty());  // nothing before the entry shows
+  EXPECT_TRUE(g.form.GameOver.Texts().empty());  // nothing before the entry shows
   g.Step(340);
   ASSERT_TRUE(g.form.Flags.GameEnterName);
   EXPECT_EQ(g.form.Flags.GamegoEdit, GetParam().typing);
   EXPECT_EQ(g.form.PlayerName, GetParam().remembered);
-  const Texts texts = g.form.GameOverTexts();
+  const Texts texts = g.form.GameOver.Texts();
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0].text, "12345");
   EXPECT_EQ(texts[0].y, 210);

@@ -1,7 +1,7 @@
 #include <sstream>
 
 #include "app/main_form.h"
-#include "menus/menu_items.h"
+#include "screens/menu_sprites.h"
 
 namespace krantovar {
 
@@ -24,20 +24,7 @@ void TMainForm::DXTimerTimer(int moveCount) {
     if (Window.State() == platform::TWindowState::wsMaximized) GameFullScreenClick();
   }
 
-  switch (ScreenState) {
-    case ssSplash: SplashFrame(); break;
-    case ssMainMenu: MainMenuFrame(); break;
-    case ssRace:
-      for (int i = 0; i < platform::isStateCount; ++i)
-        World.Input.held[size_t(i)] = DXInput.Has(platform::InputState(i));
-      World.Tick(moveCount);
-      break;
-    case ssHelp: HelpFrame(); break;
-    case ssOptions: OptionsFrame(); break;
-    case ssHighScore: HighScoreFrame(); break;
-    case ssGameOver: GameOverFrame(); break;
-    default: break;
-  }
+  Current().Frame(moveCount);
 
   DXDraw.Flip();
   DXWaveList.Update();

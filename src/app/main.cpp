@@ -15,7 +15,7 @@
 #include "app/main_form.h"
 #include "app/paths.h"
 #include "app/startup_settings.h"
-#include "app/version.h"
+#include "version.h"
 #include "persist/local_conf.h"
 #include "platform/demo.h"
 #include "platform/error.h"

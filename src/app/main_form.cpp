@@ -1,32 +1,21 @@
 #include "app/main_form.h"
 
-#include <string_view>
-
-#include "race/driving_keys.h"
 
 namespace krantovar {
 
 TMainForm::TMainForm(platform::Application& app, GamePaths paths)
-    : App(app),
-      Window(app.GetWindow()),
+    : Game(app, std::move(paths)),
       DXTimer(app.FrameTimer()),
       DXSound(app.GetWindow().Headless()),
       DXWaveList(DXSound, app.GetClock(), app.GetTrace()),
-      Music(DXSound, app.GetClock(), app.GetTrace()),
-      Timer1(app.Timers(), 4000),
-      Shell(app.GetWindow().Headless(), app.GetTrace()),
-      Paths(std::move(paths)),
-      World(SpriteEngine, ImageList, app.Timers(), app.GetClock(), app.GetTrace(), DXDraw, *this) {
-  MakerWebPage = Paths.WebPage;
+      Music(DXSound, app.GetClock(), app.GetTrace()) {
   DXDraw.SetPresenter(&Window);
   DXDraw.OnInitializing = [this] { DXDrawInitializing(); };
   DXDraw.OnInitialize = [this] { DXDrawInitialize(); };
   DXDraw.OnFinalize = [this] { DXDrawFinalize(); };
   DXTimer.Interval = 15;
   DXTimer.OnTimer = [this](int moveCount) { DXTimerTimer(moveCount); };
-  Timer1.OnTimer = [this] { Timer1Timer(); };
   Music.SetTape(&app.GetTape());
-  DXInput.SetKeyTable(DrivingKeys());
   Window.SetCaption("Krantovar");
 }
 
@@ -66,11 +55,6 @@ void TMainForm::Show() {
   // Here, with the waves loaded: a missing picture or sound stops the game at once, not in
   // the middle of a race.
   CheckAssets();
-}
-
-void TMainForm::LoadPictures(const std::string& collection) {
-  // Loaded once and kept; later calls only switch the collection pictures are found in.
-  ImageList.LoadFromFile(Paths.DataDir + "/" + collection);
 }
 
 void TMainForm::FormClose() {
@@ -144,7 +128,7 @@ void TMainForm::PadAxis(int axis, int value) {
   const int side = value < -kPush ? -1 : value > kPush ? 1 : 0;
   const bool changed = side != StickSide[axis];
   StickSide[axis] = side;
-  if (!changed || side == 0 || (ScreenState == ssRace && !Flags.GameMainExit)) return;
+  if (!changed || side == 0 || Current().HoldsDirections()) return;
   using namespace platform::vk;
   FormKeyDown(axis == 0 ? (side < 0 ? Left : Right) : (side < 0 ? Up : Down), {});
 }
@@ -153,83 +137,19 @@ void TMainForm::PadButton(int button, bool down) {
   // The race's held buttons: A stops at once, Y pulls the hand brake.
   if (button == kPadA) DXInput.SetPadButton(0, down);
   if (button == kPadY) DXInput.SetPadButton(1, down);
-  const bool racing = ScreenState == ssRace && !Flags.GameMainExit;
-  if (button >= kPadUp && button <= kPadRight) {
-    // Held in the race, one step each press elsewhere.
-    DXInput.SetPadDirection(platform::InputState(platform::isUp + (button - kPadUp)), down);
-    if (!down || racing) return;
-    if (ScreenState == ssGameOver && Flags.GameEnterName) {
-      if (button == kPadUp || button == kPadDown) TurnNameLetter(button == kPadUp ? 1 : -1);
-      return;
-    }
+  const bool dpad = button >= kPadUp && button <= kPadRight;
+  // Held in the race, one step each press elsewhere.
+  if (dpad) DXInput.SetPadDirection(platform::InputState(platform::isUp + (button - kPadUp)), down);
+  if (!down || Current().PadButton(button)) return;
+  // Elsewhere the controller works the menus as the keys do.
+  if (dpad) {
     static constexpr uint16_t kArrows[] = {platform::vk::Up, platform::vk::Down, platform::vk::Left,
                                            platform::vk::Right};
     FormKeyDown(kArrows[button - kPadUp], {});
     return;
   }
-  if (!down) return;
-  using platform::vk::Escape;
-  using platform::vk::Return;
-  if (racing) {
-    if (button == kPadX) Fire();
-    if (button == kPadStart) FormKeyDown('P', {});
-    if (button == kPadB || button == kPadBack) FormKeyDown(Escape, {});
-    return;
-  }
-  if (ScreenState == ssGameOver && Flags.GameEnterName) {
-    if (button == kPadA) AddNameLetter();
-    if (button == kPadStart) FormKeyDown(Return, {});
-    if (button == kPadB) {
-      // B takes the last letter back; with none left it skips the entry.
-      if (Edit2.empty()) {
-        FormKeyDown(Escape, {});
-      } else {
-        Flags.GamegoEdit = true;
-        FormKeyDown(platform::vk::Back, {});
-      }
-    }
-    return;
-  }
-  if (button == kPadA) FormKeyDown(Return, {});
-  if (button == kPadB || button == kPadBack) FormKeyDown(Escape, {});
-  if (button == kPadStart && ScreenState == ssGameOver) FormKeyDown(Return, {});
-}
-
-namespace {
-constexpr std::string_view kNameLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-}  // namespace
-
-void TMainForm::TurnNameLetter(int step) {
-  Flags.GamegoEdit = true;
-  if (Edit2.empty()) {
-    Edit2.push_back(step > 0 ? kNameLetters.front() : kNameLetters.back());
-    return;
-  }
-  const size_t at = kNameLetters.find(Edit2.back());
-  const int n = int(kNameLetters.size());
-  const int i = at == std::string_view::npos ? 0 : ((int(at) + step) % n + n) % n;
-  Edit2.back() = kNameLetters[size_t(i)];
-}
-
-void TMainForm::AddNameLetter() {
-  Flags.GamegoEdit = true;
-  if (Edit2.size() >= 10) return;
-  // The new letter starts as the one before it, so that a doubled letter costs one press.
-  Edit2.push_back(Edit2.empty() ? kNameLetters.front() : Edit2.back());
-}
-
-// ---- Helpers for the screens ----
-
-platform::TImageSprite* TMainForm::AddPicture(const std::string& name, double x, double y, int z) {
-  return SpriteEngine.AddPicture(FindImage(name), x, y, z);
-}
-
-platform::TBackgroundSprite* TMainForm::AddBackdrop(const std::string& name) {
-  auto* bg = SpriteEngine.Add<platform::TBackgroundSprite>();
-  bg->SetMapSize(1, 1);
-  bg->Image = &FindImage(name);
-  bg->Tiled = true;
-  return bg;
+  if (button == kPadA) FormKeyDown(platform::vk::Return, {});
+  if (button == kPadB || button == kPadBack) FormKeyDown(platform::vk::Escape, {});
 }
 
 }  // namespace krantovar

@@ -3,12 +3,6 @@
 
 namespace krantovar {
 
-std::string TMainForm::NameForUnconfirmedScore() const {
-  if (!Edit2.empty()) return Edit2;  // typed so far (it starts as the remembered name)
-  if (!PlayerName.empty()) return PlayerName;
-  return "ANONYMOUS";
-}
-
 void TMainForm::EndRequest() {
   // A race is given up as the exit confirmation gives it up: a score good enough for the
   // table leads to the name entry, which cannot wait now. The same holds for a score on the

@@ -1,8 +1,8 @@
-#include "app/main_form.h"
+#include "screens/game.h"
 
 namespace krantovar {
 
-void TMainForm::GameFullScreenClick() {
+void Game::GameFullScreenClick() {
   Flags.GameFullScreen = !Flags.GameFullScreen;
   Flags.GamegoEdit = false;
   if (Flags.GameFullScreen) {
@@ -31,8 +31,8 @@ void TMainForm::GameFullScreenClick() {
   }
 }
 
-void TMainForm::GameSoundClick() { Flags.GameSound = !Flags.GameSound; }
+void Game::GameSoundClick() { Flags.GameSound = !Flags.GameSound; }
 
-void TMainForm::GameMusicClick() { Flags.GameMusic = !Flags.GameMusic; }
+void Game::GameMusicClick() { Flags.GameMusic = !Flags.GameMusic; }
 
 }  // namespace krantovar

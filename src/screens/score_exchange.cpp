@@ -1,8 +1,8 @@
-#include "app/score_exchange.h"
+#include "screens/score_exchange.h"
 
 #include <cstdio>
 
-#include "app/main_form.h"
+#include "screens/game.h"
 #include "persist/text_codec.h"
 #include "platform/http.h"
 #include "platform/tape.h"
@@ -76,13 +76,13 @@ ExchangeOutcome ScoreExchange::Poll(platform::Application& app) {
   return ExchangeOutcome::CannotConnect;
 }
 
-bool TMainForm::HasScoreServer() const {
+bool Game::HasScoreServer() const {
   return !CheckedServerAddress(ScoreServer.Address).empty();
 }
 
-std::string TMainForm::ScoresPage() const { return ScoresPageUrl(ScoreServer.Address); }
+std::string Game::ScoresPage() const { return ScoresPageUrl(ScoreServer.Address); }
 
-void TMainForm::SubmitScore() {
+void Game::SubmitScore() {
   if (!HasScoreServer()) {
     // Nothing to ask: the player hears at once that the score stays here.
     Shell.ShowMessage("Krantovar", "Can't connect to server!");
@@ -91,7 +91,7 @@ void TMainForm::SubmitScore() {
   Exchange.Start(App, ScoreServer, Edit2, World.Score, Edit1);
 }
 
-void TMainForm::PollScoreExchange() {
+void Game::PollScoreExchange() {
   const ExchangeOutcome outcome = Exchange.Poll(App);
   if (outcome == ExchangeOutcome::None) return;
   // The trace names the outcome only, so that a replay, which has no details, traces alike.
@@ -108,7 +108,7 @@ void TMainForm::PollScoreExchange() {
   }
 }
 
-void TMainForm::ViewScoresOnline() {
+void Game::ViewScoresOnline() {
   if (!HasScoreServer()) {
     Shell.ShowMessage("Krantovar", "No score server is set. See \"Score server\" in the README.");
     return;

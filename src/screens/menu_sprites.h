@@ -5,31 +5,31 @@
 
 namespace krantovar {
 
-class TMainForm;
+class Game;
 
 // A lit button picture laid over the normal one while the pointer rests on it. Every
 // highlight is a TMenuGame, so that all of them can be killed together.
 class TMenuGame : public platform::TImageSprite {
  public:
-  TMenuGame(platform::SpriteEngine& engine, TMainForm& form, const std::string& picture, double x,
+  TMenuGame(platform::SpriteEngine& engine, Game& form, const std::string& picture, double x,
             double y, int z);
 };
 
 // A panel or caption of an overlay (the confirmations, the name entry).
 class TMenu : public platform::TImageSprite {
  public:
-  TMenu(platform::SpriteEngine& engine, TMainForm& form, const std::string& picture, double x,
+  TMenu(platform::SpriteEngine& engine, Game& form, const std::string& picture, double x,
         double y, int z);
 };
 
 // The text cursor: a thin bar at the end of the text being typed.
 class Palka : public platform::TImageSprite {
  public:
-  Palka(platform::SpriteEngine& engine, TMainForm& form);
+  Palka(platform::SpriteEngine& engine, Game& form);
   void OnMove(int moveCount) override;
 
  private:
-  TMainForm& form_;
+  Game& form_;
 };
 
 }  // namespace krantovar

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "app/main_form.h"
+#include "screens/screen_state.h"
 
 namespace krantovar {
 
@@ -55,5 +55,13 @@ inline constexpr ColumnButton kColumn[] = {
 };
 inline constexpr int kVisitSite = 4;
 inline constexpr int kExit = 5;
+
+// A button the keyboard and the controller can light and press: where it takes clicks, its lit
+// picture and where that is drawn.
+struct FocusButton {
+  Box box;
+  const char* lit;
+  int x, y, z;
+};
 
 }  // namespace krantovar

@@ -1,11 +1,11 @@
-#include "menus/menu_items.h"
+#include "screens/menu_sprites.h"
 
-#include "app/main_form.h"
+#include "screens/game.h"
 #include "platform/numbers.h"
 
 namespace krantovar {
 
-TMenuGame::TMenuGame(platform::SpriteEngine& engine, TMainForm& form, const std::string& picture,
+TMenuGame::TMenuGame(platform::SpriteEngine& engine, Game& form, const std::string& picture,
                      double x, double y, int z)
     : platform::TImageSprite(engine, form.FindImage(picture)) {
   X = x;
@@ -13,7 +13,7 @@ TMenuGame::TMenuGame(platform::SpriteEngine& engine, TMainForm& form, const std:
   Z = z;
 }
 
-TMenu::TMenu(platform::SpriteEngine& engine, TMainForm& form, const std::string& picture, double x,
+TMenu::TMenu(platform::SpriteEngine& engine, Game& form, const std::string& picture, double x,
              double y, int z)
     : platform::TImageSprite(engine, form.FindImage(picture)) {
   X = x;
@@ -21,7 +21,7 @@ TMenu::TMenu(platform::SpriteEngine& engine, TMainForm& form, const std::string&
   Z = z;
 }
 
-Palka::Palka(platform::SpriteEngine& engine, TMainForm& form)
+Palka::Palka(platform::SpriteEngine& engine, Game& form)
     : platform::TImageSprite(engine), form_(form) {
   SetImage(form.FindImage("palka"));
   Z = 800;

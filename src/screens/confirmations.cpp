@@ -1,0 +1,162 @@
+// The exit and clear confirmations: opening and closing them, their answers, and the keys and
+// pointer moves that choose between YES and NO. The pointer, the keyboard and a controller all
+// end in the same answers.
+#include "screens/confirmations.h"
+
+#include <filesystem>
+
+#include "platform/surface.h"
+#include "screens/game.h"
+#include "screens/menu_sprites.h"
+
+namespace krantovar {
+
+namespace {
+
+// Confirmation panels are centred on the display, a little above the middle.
+void AddConfirmationPanel(Game& game, int z) {
+  const platform::Picture& pic = game.FindImage("Exit_Main");
+  game.SpriteEngine.Add<TMenu>(game, "Exit_Main",
+                               (platform::DXDraw::kWidth - pic.PatternWidth()) / 2.0,
+                               (platform::DXDraw::kHeight - pic.PatternHeight()) / 2.0 - 5, z);
+}
+
+// The panels first, then the lit choices.
+void KillOverlays(platform::SpriteEngine& engine) {
+  for (platform::TSprite* s : engine.Sprites())
+    if (dynamic_cast<TMenu*>(s)) s->Kill();
+  for (platform::TSprite* s : engine.Sprites())
+    if (dynamic_cast<TMenuGame*>(s)) s->Kill();
+}
+
+}  // namespace
+
+void ExitConfirmation::Toggle() {
+  Game& g = game_;
+  RaceState& race = g.World.Race;
+  // Not while a level ends, nor on a screen without the exit.
+  if (g.World.Timer_LevCompl.Enabled() || race.LevelEndStage != 0) return;
+  if (!g.Current().OffersExit() || race.Paused) return;
+  g.Flags.GameMainExit = !g.Flags.GameMainExit;
+  g.Timer1.SetEnabled(!g.Timer1.Enabled());
+  if (g.Flags.GameMainExit) {
+    race.RaceRunning = false;
+    g.Window.SetCaption("Krantovar [Pause]");
+    g.Window.SetCursor(platform::TCursor::crHandPoint);
+    g.PlaySound("pause");
+    AddConfirmationPanel(g, 901);
+    g.SpriteEngine.Add<TMenu>(g, "Exit_Main_Word", 235, 220, 902);
+    g.ConfirmYesLit = false;
+    g.LightConfirmChoice();
+  } else {
+    g.Window.SetCaption("Krantovar");
+    g.Window.SetCursor(platform::TCursor::crNone);
+    g.PlaySound("after_pause");
+    KillOverlays(g.SpriteEngine);
+  }
+}
+
+void ExitConfirmation::Answer(bool yes) {
+  Game& g = game_;
+  const uint8_t screen = g.ScreenState;
+  Toggle();
+  if (screen == ssRace) {
+    if (yes)
+      g.SetScreen(g.World.Score > g.HighScores[9].Points ? ssGameOver : ssMainMenu);
+    else
+      g.World.Race.RaceRunning = true;
+    return;
+  }
+  if (!yes) return;
+  if (screen == ssMainMenu && std::filesystem::exists("play.url")) g.GoWeb("play.url");
+  g.App.Terminate();
+}
+
+void ClearConfirmation::Toggle() {
+  Game& g = game_;
+  g.Flags.GameClearHighScore = !g.Flags.GameClearHighScore;
+  if (g.Flags.GameClearHighScore) {
+    AddConfirmationPanel(g, 801);
+    g.SpriteEngine.Add<TMenu>(g, "HighScore_Clear_Word", 205, 210, 802);
+    g.ConfirmYesLit = false;
+    g.LightConfirmChoice();
+  } else {
+    KillOverlays(g.SpriteEngine);
+  }
+}
+
+void ClearConfirmation::Answer(bool yes) {
+  if (yes) game_.ResetHighScores();  // re-enters this screen with the default table
+  Toggle();
+}
+
+void Game::LightConfirmChoice() {
+  if (ConfirmYesLit)
+    SpriteEngine.Add<TMenuGame>(*this, "Exit_Main_Yes_d", 240, 340, 902);
+  else
+    SpriteEngine.Add<TMenuGame>(*this, "Exit_Main_No_d", 414, 340, 902);
+}
+
+void Game::ShowConfirmChoice() {
+  for (platform::TSprite* s : SpriteEngine.Sprites())
+    if (dynamic_cast<TMenuGame*>(s)) s->Kill();
+  LightConfirmChoice();
+}
+
+bool Game::HoverExitChoices() {
+  if (kYes.Contains(MouseX, MouseY)) {
+    ConfirmYesLit = true;
+    return HighlightButton("Exit_Main_Yes_d", 240, 340, 902);
+  }
+  if (kNo.Contains(MouseX, MouseY)) {
+    ConfirmYesLit = false;
+    return HighlightButton("Exit_Main_No_d", 414, 340, 902);
+  }
+  LightConfirmChoice();
+  return false;
+}
+
+bool Game::ConfirmationKey(uint16_t key, platform::ShiftState shift) {
+  using namespace platform::vk;
+  const bool exitOpen = Flags.GameMainExit;
+  if (!exitOpen && !ClearConfirmationOpen()) return false;
+  if (key == Return && shift.Alt) return false;  // the window mode still switches
+  bool yes = false;
+  switch (key) {
+    case 'Y': yes = true; break;
+    case 'N':
+    case Escape: yes = false; break;
+    case Return: yes = ConfirmYesLit; break;
+    case Left:
+    case Right:
+    case Up:
+    case Down:
+    case Tab:
+    case 'A':
+    case 'D':
+    case 'W':
+    case 'S':
+      ConfirmYesLit = !ConfirmYesLit;
+      ShowConfirmChoice();
+      StopSound("button_up");
+      PlaySound("button_up");
+      return true;
+    default: return true;
+  }
+  PlaySound("button_down");
+  if (exitOpen)
+    Exit.Answer(yes);
+  else
+    HighScore.Clear.Answer(yes);
+  return true;
+}
+
+void Game::CloseConfirmations() {
+  if (Flags.GameMainExit) {
+    Flags.GameMainExit = false;
+    Window.SetCaption("Krantovar");
+  }
+  Flags.GameClearHighScore = false;
+}
+
+}  // namespace krantovar

@@ -1,0 +1,86 @@
+#include "screens/game.h"
+
+#include "race/driving_keys.h"
+
+namespace krantovar {
+
+Game::Game(platform::Application& app, GamePaths paths)
+    : App(app),
+      Window(app.GetWindow()),
+      Timer1(app.Timers(), 4000),
+      Shell(app.GetWindow().Headless(), app.GetTrace()),
+      Paths(std::move(paths)),
+      World(SpriteEngine, ImageList, app.Timers(), app.GetClock(), app.GetTrace(), DXDraw, *this) {
+  MakerWebPage = Paths.WebPage;
+  Timer1.OnTimer = [this] { Timer1Timer(); };
+  DXInput.SetKeyTable(DrivingKeys());
+}
+
+Game::~Game() { SpriteEngine.ClearAll(); }
+
+Screen& Game::ScreenOf(uint8_t state) {
+  Screen* const screens[] = {&None,    &Splash,    &MainMenu,  &Race, &Help,
+                             &Options, &HighScore, &None,      &GameOver};
+  return state < std::size(screens) ? *screens[state] : None;
+}
+
+void Game::SetScreen(uint8_t state) {
+  if (state != ScreenState) {
+    CloseConfirmations();
+    MenuFocus = -1;
+  }
+  Current().Leave();
+  ScreenState = state;
+  Current().Enter();
+}
+
+std::string Game::MusicGroup(uint8_t state) { return ScreenOf(state).MusicGroup(); }
+
+void Game::Timer1Timer() { Current().Timer1Due(); }
+
+void Screen::Leave() { game_.SpriteEngine.ClearAll(); }
+
+void Screen::Timer1Due() { game_.Timer1.SetEnabled(false); }
+
+void Game::FormKeyDown(uint16_t key, platform::ShiftState shift) {
+  if (!ConfirmationKey(key, shift)) Current().Key(key, shift);
+  if (key == platform::vk::Return && shift.Alt) GameFullScreenClick();
+}
+
+// ---- Drawing helpers ----
+
+platform::TImageSprite* Game::AddPicture(const std::string& name, double x, double y, int z) {
+  return SpriteEngine.AddPicture(FindImage(name), x, y, z);
+}
+
+platform::TBackgroundSprite* Game::AddBackdrop(const std::string& name) {
+  auto* bg = SpriteEngine.Add<platform::TBackgroundSprite>();
+  bg->SetMapSize(1, 1);
+  bg->Image = &FindImage(name);
+  bg->Tiled = true;
+  return bg;
+}
+
+void Game::AddMenuColumn() {
+  static const struct {
+    const char* picture;
+    int x, y;
+  } kItems[] = {{"Start Game_n", 514, 118},     {"Options_n", 514, 188},
+                {"High Score_n", 514, 258},     {"Help_n", 514, 328},
+                {"Visit Web Site_n", 514, 398}, {"Exit_n", 514, 468},
+                {"qzl_inactiv", 680, 530}};
+  for (const auto& item : kItems) AddPicture(item.picture, item.x, item.y, 0);
+}
+
+void Game::LoadPictures(const std::string& collection) {
+  // Loaded once and kept; later calls only switch the collection pictures are found in.
+  ImageList.LoadFromFile(Paths.DataDir + "/" + collection);
+}
+
+void Game::MenuFrame() {
+  SpriteEngine.MoveAll(16);
+  SpriteEngine.CollectDead();
+  SpriteEngine.DrawAll();
+}
+
+}  // namespace krantovar

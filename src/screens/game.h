@@ -1,0 +1,242 @@
+// The game between its screens: the components every screen draws and plays with, the state
+// the screens share (switches, scores, names, the race) and the current screen. The main window
+// (app/main_form.h) owns one and feeds it the platform's events; it also plays the sounds.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "persist/high_scores.h"
+#include "persist/score_server.h"
+#include "persist/settings.h"
+#include "platform/application.h"
+#include "platform/input.h"
+#include "platform/pictures.h"
+#include "platform/shell.h"
+#include "platform/sprites.h"
+#include "platform/surface.h"
+#include "platform/timers.h"
+#include "platform/window.h"
+#include "race/race_world.h"
+#include "screens/confirmations.h"
+#include "screens/flags.h"
+#include "screens/score_exchange.h"
+#include "screens/screens.h"
+
+namespace krantovar {
+
+// Game-controller buttons in SDL's numbering, which demos and traces keep.
+constexpr int kPadA = 0, kPadB = 1, kPadX = 2, kPadY = 3, kPadBack = 4, kPadStart = 6, kPadUp = 11,
+              kPadDown = 12, kPadLeft = 13, kPadRight = 14;
+
+// Where the game's files are (main works them out: see app/paths.h). The defaults are
+// relative to the working directory, for tests.
+struct GamePaths {
+  std::string DataDir = "Data";
+  std::string MusicDir = "Music";
+  std::string ConfigFile = "Config.cfg";
+  // The folder that holds the game's data; traces name files in it relative to it.
+  std::string DataRoot = ".";
+  // The game's own page, opened by the logo and the visit-site button.
+  std::string WebPage = "krantovar.html";
+};
+
+// What the screens ask of whoever owns the loudspeakers.
+class SoundRequests {
+ public:
+  virtual void PlaySound(const std::string& name) = 0;
+  // "all" stops every sound; "button_up" that one (the hover sound restarts on each button).
+  virtual void StopSound(const std::string& name) = 0;
+  // A music group: "1" the menus, "2" the race, "3" the game over.
+  virtual void PlayMusic(const std::string& group) = 0;
+  virtual void StopMusic() = 0;
+
+ protected:
+  ~SoundRequests() = default;
+};
+
+class Game : public SoundRequests, private RaceHost {
+ public:
+  Game(platform::Application& app, GamePaths paths);
+  virtual ~Game();
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  // ---- Components ----
+  platform::Application& App;
+  platform::Window& Window;
+  platform::DXDraw DXDraw;
+  platform::ImageList ImageList;
+  platform::SpriteEngine SpriteEngine{DXDraw};
+  platform::DXInput DXInput;
+  // The screens' timer: the splash's four seconds, the game over's name-entry delay.
+  platform::TTimer Timer1;
+  platform::Shell Shell;
+  std::string Edit1;  // the country while it is typed
+  std::string Edit2;  // the player name while it is typed
+  ProgramFlags Flags;
+  GamePaths Paths;
+
+  // ---- State shared by the screens ----
+  uint8_t ScreenState = ssNone;
+  std::string Country;
+  std::string PlayerName;
+  std::string FontFace;
+  // The country field takes its next character from this clock time on (milliseconds): a
+  // short gap against key repeat that does not depend on the frame rate.
+  uint32_t TypingResumesAt = 0;
+  static constexpr uint32_t kTypingDelayMs = 45;
+  uint8_t CursorBlinkTicks = 0;
+  bool MenuMusicPending = false;
+  HighScoreTable HighScores = DefaultHighScores();
+  int32_t CountryTextWidth = 0;
+  int HelpPage = 1;
+  int MouseX = 0, MouseY = 0;
+  bool HoverSoundArmed = false;
+  // The race, with the level and score the other screens show. Made after Timer1: timers due
+  // together fire in the order they were made.
+  RaceWorld World;
+
+  // ---- The screens, one object each ----
+  NoScreen None{*this};
+  SplashScreen Splash{*this};
+  MainMenuScreen MainMenu{*this};
+  RaceScreen Race{*this};
+  HelpScreen Help{*this};
+  OptionsScreen Options{*this};
+  HighScoreScreen HighScore{*this};
+  GameOverScreen GameOver{*this};
+  // The screen of a state number (None for a number that has no screen).
+  Screen& ScreenOf(uint8_t state);
+  Screen& Current() { return ScreenOf(ScreenState); }
+  // Leaves the current screen and enters the one of `state` (also re-enters the same one).
+  void SetScreen(uint8_t state);
+  // The music group of a screen ("" for none).
+  std::string MusicGroup(uint8_t state);
+
+  // ---- Events the screens answer ----
+  void FormKeyDown(uint16_t key, platform::ShiftState shift);
+  void DXDrawMouseMove(int x, int y);
+  void DXDrawMouseDown(platform::MouseButton button, int x, int y);
+  void Timer1Timer();
+
+  // ---- Drawing helpers of the menu screens ----
+  // Menu sprites: a picture at a position with its pattern size; a picture tiled over all.
+  platform::TImageSprite* AddPicture(const std::string& name, double x, double y, int z);
+  platform::TBackgroundSprite* AddBackdrop(const std::string& name);
+  // The main menu's column of buttons and the maker's logo, as the menu screens show them.
+  void AddMenuColumn();
+  // The splash's and the main menu's frame: a fixed move of 16, collect, draw.
+  void MenuFrame();
+  // The start of every panel screen's frame: a fixed move of 16, collect, black, draw.
+  void PanelFrameStart();
+  using ScreenText = krantovar::ScreenText;
+  void WriteTexts(const std::vector<ScreenText>& texts);
+  // The x at which a text of this size starts to stand centred on `centre`.
+  int CentredX(int centre, int size, const std::string& text);
+  // The texts last written to the trace (they are written again only when they change).
+  std::string LastTracedTexts;
+  platform::Picture& FindImage(const std::string& name) { return ImageList.FindImage(name); }
+  // Makes a picture collection (Data/<collection>) the one pictures are found in.
+  void LoadPictures(const std::string& collection);
+
+  // ---- Switches (the flags' click handlers) ----
+  void GameFullScreenClick();
+  void GameSoundClick();
+  void GameMusicClick();
+  void GameMainExitClick() { Exit.Toggle(); }
+  void GameClearHighScoreClick() { HighScore.Clear.Toggle(); }
+  void GameEnterNameClick() { GameOver.Name.Toggle(); }
+  void GameSendResultClick() { GameOver.Name.ToggleSend(); }
+
+  // ---- Confirmations ----
+  // The exit confirmation, which the main menu, the panels and the race all open.
+  ExitConfirmation Exit{*this};
+  // The choice lit in the open confirmation: NO until the player moves to YES.
+  bool ConfirmYesLit = false;
+  // Lights the chosen choice (adds its lit picture; the caller removes the old one).
+  void LightConfirmChoice();
+  // Kills every highlight and lights the chosen choice.
+  void ShowConfirmChoice();
+  // The pointer on a choice makes it the lit one; elsewhere the lit choice stays lit.
+  bool HoverExitChoices();
+  // The high-score screen's clear confirmation is showing.
+  bool ClearConfirmationOpen() const {
+    return ScreenState == ssHighScore && Flags.GameClearHighScore;
+  }
+  // A key while a confirmation is open answers it or moves its choice; every other key is
+  // swallowed. False when no confirmation is open.
+  bool ConfirmationKey(uint16_t key, platform::ShiftState shift);
+  // A confirmation never outlives its screen: leaving the screen closes it.
+  void CloseConfirmations();
+
+  // ---- Menus by pointer, keyboard and controller ----
+  // The lit button of the screen's own row (-1: none), one highlight for the pointer, the
+  // keys and the controller.
+  int MenuFocus = -1;
+  // Moves the lit button by `step` through the screen's buttons, wrapping, and lights it.
+  void MoveMenuFocus(int step);
+  // Presses the lit button as a click in its middle would. False with no button lit.
+  bool PressMenuFocus();
+  // Kills every highlight and lights the lit button again.
+  void LightMenuFocus();
+  // The pointer's button (if any) becomes the lit one.
+  void FocusFromPointer();
+  // Up/Down (and the other arrows, and W/S/A/D where they type nothing) on a menu screen.
+  bool MenuMoveKey(uint16_t key);
+  // Lights a button: hand pointer, the lit picture, the hover sound once. Returns true.
+  bool HighlightButton(const std::string& lit, double x, double y, int z);
+  // The main menu's column and logo under the pointer (also behind the panels).
+  bool HoverMainMenu();
+  void ClickColumn();
+  // Opens a page or file with the desktop's program.
+  void GoWeb(const std::string& target);
+  // The maker's page, opened by the logo and the visit-site button: the game's own page.
+  std::string MakerWebPage;
+  // The stick's side on each axis (-1, 0, 1) as the menus last saw it: one move per push.
+  int StickSide[2] = {0, 0};
+  // Milliseconds until the country field takes the next character (for the trace).
+  uint32_t TypingDelayLeft() const;
+
+  // ---- Settings and scores ----
+  void ResetHighScores();
+  // Writes Config.cfg; a failure is told to the player once and the game goes on.
+  void SaveSettings();
+  // Enters a score above the tenth entry and saves the table at once.
+  void InsertHighScore(const std::string& name, int32_t points);
+  // The values Config.cfg keeps, as they are now.
+  Settings CurrentSettings() const;
+  // The table as this game last read it from or wrote it to Config.cfg: what another game
+  // changed in the file since then is merged in on saving.
+  HighScoreTable SavedHighScores = DefaultHighScores();
+  // A failed save has been told to the player (and no save has worked since).
+  bool SaveFailureShown = false;
+  // Starts sending the score just entered (Score, Edit2, Edit1) to the score server, off the
+  // game thread; the frame tick takes the outcome when it comes. Only a failed version request
+  // is reported to the player.
+  void SubmitScore();
+  void PollScoreExchange();
+  ScoreExchange Exchange;
+  // A usable score server address is set: without one the game makes no request.
+  bool HasScoreServer() const;
+  // VIEW ONLINE: the scores page in the browser, or a message saying no server is set.
+  void ViewScoresOnline();
+  // The score server's address, key and limits (no server unless the environment names one).
+  ScoreServerSettings ScoreServer = ScoreServerSettings::FromEnvironment();
+  // The score server's page of scores, for the browser ("" without a server).
+  std::string ScoresPage() const;
+  // The name a score gets when the game ends before the player confirms one: the name typed
+  // so far, else the remembered player name, else "ANONYMOUS".
+  std::string NameForUnconfirmedScore() const;
+
+  // One sound routine for the screens and the race (the main window plays it).
+  void PlaySound(const std::string& name) override = 0;
+
+ private:
+  // RaceHost: what the race asks of the game.
+  void ShowGameOver() override { SetScreen(ssGameOver); }
+  bool ConfirmationOpen() const override { return Flags.GameMainExit; }
+};
+
+}  // namespace krantovar

@@ -1,0 +1,178 @@
+// The game-over screen: after five seconds a score good enough for the table asks for a name,
+// typed or picked with the controller, and may be sent to the score server.
+#include <string_view>
+
+#include "platform/surface.h"
+#include "screens/game.h"
+#include "screens/menu_sprites.h"
+#include "screens/typing.h"
+
+namespace krantovar {
+
+namespace {
+constexpr std::string_view kNameLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+}  // namespace
+
+void GameOverScreen::Enter() {
+  game_.AddPicture("gameOver", 0, 0, -1);
+  game_.PlayMusic("3");
+  // The name entry waits five seconds; the pointer stays hidden until then.
+  game_.Timer1.SetEnabled(false);
+  game_.Timer1.SetInterval(5000);
+  game_.Timer1.SetEnabled(true);
+}
+
+void GameOverScreen::Leave() {
+  game_.SpriteEngine.ClearAll();
+  game_.World.Race.GameOverPending = false;
+  game_.Flags.GameEnterName = false;
+  game_.Flags.GamegoEdit = false;
+  game_.Flags.GameSendResult = false;
+  game_.SaveSettings();
+}
+
+void GameOverScreen::Timer1Due() {
+  game_.Timer1.SetEnabled(false);
+  game_.Window.SetCursor(platform::TCursor::crDefault);
+  for (const TLocal_HighScores& entry : game_.HighScores) {
+    if (entry.Points < game_.World.Score) {
+      Name.Toggle();
+      break;
+    }
+  }
+}
+
+void GameOverScreen::Frame(int) {
+  game_.PanelFrameStart();
+  if (game_.Flags.GameEnterName) game_.PlayerName = game_.Edit2;
+  game_.WriteTexts(Texts());
+}
+
+std::vector<ScreenText> GameOverScreen::Texts() const {
+  std::vector<ScreenText> out;
+  if (!game_.Flags.GameEnterName) return out;
+  const std::string score = std::to_string(game_.World.Score);
+  out.push_back({20, game_.CentredX(400, 20, score), 210, score});
+  out.push_back({20, game_.CentredX(400, 20, game_.PlayerName), 310, game_.PlayerName});
+  return out;
+}
+
+void GameOverScreen::Key(uint16_t key, platform::ShiftState shift) {
+  using platform::vk::Back;
+  using platform::vk::Escape;
+  using platform::vk::Return;
+  Game& g = game_;
+  const bool qualifies = g.World.Score > g.HighScores[9].Points;
+  if ((key == Escape || key == Return) && !qualifies && !g.Timer1.Enabled()) {
+    g.App.GetClock().Sleep(200);
+    g.SetScreen(ssMainMenu);
+  }
+  // The name entry can be skipped: the score is then not entered.
+  if (key == Escape && qualifies && g.Flags.GameEnterName) {
+    g.SetScreen(ssMainMenu);
+    return;
+  }
+  if (key == Back && g.Flags.GamegoEdit) RemoveCharacter(g.Edit2);
+  if (g.Flags.GamegoEdit && g.Edit2.size() < 10) TypeCharacter(g.Edit2, key);
+  if (key == Return && !shift.Alt && !g.PlayerName.empty() &&
+      g.World.Score > g.HighScores[9].Points) {
+    g.InsertHighScore(g.PlayerName, g.World.Score);
+    if (g.Flags.GameSendResult) g.SubmitScore();
+    g.SetScreen(ssHighScore);
+  }
+}
+
+bool GameOverScreen::PointerMove() {
+  game_.Window.SetCursor(kNameField.Contains(game_.MouseX, game_.MouseY)
+                             ? platform::TCursor::crIBeam
+                             : platform::TCursor::crDefault);
+  return false;
+}
+
+void GameOverScreen::PointerDown(platform::MouseButton button) {
+  Game& g = game_;
+  if (button != platform::MouseButton::Left || g.Timer1.Enabled()) return;
+  if (g.World.Score < g.HighScores[9].Points) {
+    g.App.GetClock().Sleep(200);
+    g.SetScreen(ssMainMenu);
+    return;
+  }
+  if (!g.Edit2.empty()) g.Flags.GamegoEdit = false;
+  if (kNameField.Contains(g.MouseX, g.MouseY)) {
+    g.Flags.GamegoEdit = true;
+    g.PlaySound("button_down");
+  } else if (kSendBox.Contains(g.MouseX, g.MouseY)) {
+    Name.ToggleSend();
+    g.PlaySound("button_down");
+  }
+}
+
+bool GameOverScreen::PadButton(int button) {
+  using platform::vk::Escape;
+  using platform::vk::Return;
+  if (!game_.Flags.GameEnterName) {
+    if (button != kPadStart) return false;
+    game_.FormKeyDown(Return, {});
+    return true;
+  }
+  if (button == kPadUp || button == kPadDown) Name.TurnLetter(button == kPadUp ? 1 : -1);
+  if (button == kPadA) Name.AddLetter();
+  if (button == kPadStart) game_.FormKeyDown(Return, {});
+  if (button == kPadB) {
+    // B takes the last letter back; with none left it skips the entry.
+    if (game_.Edit2.empty()) {
+      game_.FormKeyDown(Escape, {});
+    } else {
+      game_.Flags.GamegoEdit = true;
+      game_.FormKeyDown(platform::vk::Back, {});
+    }
+  }
+  return true;
+}
+
+// ---- The name entry ----
+
+void NameEntry::Toggle() {
+  ProgramFlags& flags = game_.Flags;
+  flags.GameEnterName = !flags.GameEnterName;
+  if (!flags.GameEnterName) return;
+  const platform::Picture& pic = game_.FindImage("Enter_Name");
+  game_.SpriteEngine.Add<TMenu>(game_, "Enter_Name",
+                                (platform::DXDraw::kWidth - pic.PatternWidth()) / 2.0,
+                                (platform::DXDraw::kHeight - pic.PatternHeight()) / 2.0, 0);
+  flags.GamegoEdit = game_.Edit2.empty();
+}
+
+void NameEntry::ToggleSend() {
+  ProgramFlags& flags = game_.Flags;
+  // Without a server there is nothing to send to: the box takes no mark.
+  flags.GameSendResult = !flags.GameSendResult && game_.HasScoreServer();
+  for (platform::TSprite* s : game_.SpriteEngine.Sprites()) {
+    auto* menu = dynamic_cast<TMenu*>(s);
+    if (menu && menu->Image == &game_.FindImage("Enter_Name_Send")) s->Kill();
+  }
+  if (flags.GameSendResult) game_.SpriteEngine.Add<TMenu>(game_, "Enter_Name_Send", 200, 364, 1);
+}
+
+void NameEntry::TurnLetter(int step) {
+  std::string& name = game_.Edit2;
+  game_.Flags.GamegoEdit = true;
+  if (name.empty()) {
+    name.push_back(step > 0 ? kNameLetters.front() : kNameLetters.back());
+    return;
+  }
+  const size_t at = kNameLetters.find(name.back());
+  const int n = int(kNameLetters.size());
+  const int i = at == std::string_view::npos ? 0 : ((int(at) + step) % n + n) % n;
+  name.back() = kNameLetters[size_t(i)];
+}
+
+void NameEntry::AddLetter() {
+  std::string& name = game_.Edit2;
+  game_.Flags.GamegoEdit = true;
+  if (name.size() >= 10) return;
+  // The new letter starts as the one before it, so that a doubled letter costs one press.
+  name.push_back(name.empty() ? kNameLetters.front() : name.back());
+}
+
+}  // namespace krantovar

@@ -1,0 +1,137 @@
+// The help screen: three pages (the story, the controls, about the game) turned with the
+// panel's foot buttons.
+#include <string>
+
+#include "screens/game.h"
+#include "version.h"
+
+namespace krantovar {
+
+namespace {
+
+const char* const kStory[16] = {
+    "One quiet night a swarm of meteorites fell on your home town.",
+    "Nothing is left of it but ash, and the ground itself has split open:",
+    "a river of red-hot lava is spreading from the crater.",
+    "You got away in the last car that still runs. Your only hope is to",
+    "reach the neighbouring city before the lava catches up with you.",
+    "Keep moving: the lava crawls after you and swallows the slow.",
+    "But the sky is not quiet yet. Meteorites are falling on other cities",
+    "now, and the road between them is in ruins: uprooted trees,",
+    "crooked posts and burnt-out wrecks of cars block the lanes.",
+    "Steer around them - every crash costs your car its health.",
+    "Along the way you will find bonuses left by those who fled before:",
+    "extra lives, repair kits, nitro, brakes and bags of points.",
+    "Some cars carry a machine gun. Pick one up, and you can shoot",
+    "the scrap heaps out of your way instead of driving around them.",
+    "Every city you reach is a level; each road is longer than the last.",
+    "How far can you get before the lava wins?",
+};
+
+const char* const kControls[15] = {
+    "MENU NAVIGATIONS",
+    "Use the cursor keys or mouse to move the menu cursor up and down",
+    "Press the \"Enter\" key or any mouse button to enter menu options.",
+    "Press the \"Left Arrow\", \"Right Arrow\" keys or any mouse button",
+    "to change a menu option.",
+    "Press \"Escape\" to back from the submenu to Main Menu.",
+    "GAME NAVIGATIONS",
+    "Use the keys \"Up Arrow\",\"Down Arrow\",\"Left Arrow\" and \"Right Arrow\"",
+    "to drive a car.",
+    "Use the key \"Space\" to brake.",
+    "Use the key \"Enter\" to immediately brake. [bonus]",
+    "Use the key \"Control\" to fire with guns. [bonus]",
+    "Use the keys \"P\" to pause or resume the game.",
+    "Use \"Escape\" key to quit the game to Main Menu.",
+    "Use \"Alt\"+\"Enter\" keys to change window/full screen modes.",
+};
+
+constexpr FocusButton kHelpFocus[] = {
+    {kFootLeft, "Help_Up", 38, 523, 2},
+    {kFootMiddle, "Help_Back_p", 187, 523, 2},
+    {kFootRightClick, "Help_Down", 336, 523, 2},
+};
+
+}  // namespace
+
+void HelpScreen::Enter() {
+  WarpPointerIntoPanel();
+  logoMade_ = false;
+  AddPanel();
+  game_.AddPicture("Help_prev", 38, 523, 1);
+  game_.AddPicture("Help_back_n", 186, 523, 1);
+  game_.AddPicture("Help_next", 336, 523, 1);
+  AddColumnAndBackdrop();
+}
+
+void HelpScreen::Frame(int) {
+  game_.PanelFrameStart();
+  // The About page shows the maker's logo, under the exit confirmation too.
+  if (game_.HelpPage == 3 && !logoMade_) {
+    game_.AddPicture("qzl_active", 100, 300, 15);
+    logoMade_ = true;
+  }
+  game_.WriteTexts(Texts());
+}
+
+std::vector<ScreenText> HelpScreen::Texts() const {
+  std::vector<ScreenText> out;
+  // The exit confirmation covers the panel: only the title stays.
+  if (!game_.Flags.GameMainExit) {
+    switch (game_.HelpPage) {
+      case 1:
+        out.push_back({16, 80, 162, "GAME OVERVIEW AND OBJECTIVES"});
+        for (int i = 0; i < 16; ++i) out.push_back({11, 40, 190 + 20 * i, kStory[i]});
+        break;
+      case 2: {
+        out.push_back({16, 197, 162, "CONTROLS"});
+        const int ys[] = {190, 220, 240, 260, 280, 300, 330, 360,
+                          380, 400, 420, 440, 460, 480, 500};
+        for (int i = 0; i < 15; ++i) {
+          const bool heading = i == 0 || i == 6;
+          out.push_back({heading ? 16 : 10, 40, ys[i], kControls[i]});
+        }
+        break;
+      }
+      case 3:
+        out.push_back({16, 224, 162, "ABOUT"});
+        out.push_back({12, 231, 290, std::string("Krantovar, v.") + kVersion});
+        out.push_back({10, 231, 310, "Made by the Krantovar team, 2026"});
+        out.push_back({10, 231, 330, "Free game, shared by its makers"});
+        out.push_back({10, 231, 360, "krantovar.example.org"});
+        break;
+      default: break;
+    }
+  }
+  out.push_back({20, 218, 120, "HELP"});
+  return out;
+}
+
+std::span<const FocusButton> HelpScreen::FocusRow() const { return kHelpFocus; }
+
+bool HelpScreen::HoverOwn() {
+  const int x = game_.MouseX, y = game_.MouseY;
+  if (game_.Flags.GameMainExit) return false;
+  if (kFootLeft.Contains(x, y)) return game_.HighlightButton("Help_Up", 38, 523, 2);
+  if (kFootMiddle.Contains(x, y)) return game_.HighlightButton("Help_Back_p", 187, 523, 2);
+  if (kFootRightLit.Contains(x, y)) return game_.HighlightButton("Help_Down", 336, 523, 2);
+  return false;
+}
+
+void HelpScreen::ClickOwn() {
+  const int x = game_.MouseX, y = game_.MouseY;
+  if (kFootMiddle.Contains(x, y)) {
+    game_.SetScreen(ssMainMenu);
+  } else if (kFootLeft.Contains(x, y) && game_.HelpPage >= 2) {
+    --game_.HelpPage;
+    game_.SetScreen(ssHelp);
+  } else if (kFootRightClick.Contains(x, y) && game_.HelpPage <= 2) {
+    ++game_.HelpPage;
+    game_.SetScreen(ssHelp);
+  } else {
+    return;  // the first page has no previous one, the last no next one: no sound either
+  }
+  game_.PlaySound("button_down");
+}
+
+}  // namespace krantovar

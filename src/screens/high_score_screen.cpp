@@ -1,0 +1,90 @@
+// The high-score table, with its clear confirmation and the way to the online table.
+#include <string>
+
+#include "screens/game.h"
+
+namespace krantovar {
+
+namespace {
+constexpr FocusButton kHighScoreFocus[] = {
+    {kFootLeft, "HighScore_Clear_d", 38, 523, 3},
+    {kFootMiddleHighScoreClick, "HighScore_Back_d", 187, 523, 3},
+    {kFootRightClick, "HighScore_View_d", 336, 523, 3},
+};
+}  // namespace
+
+void HighScoreScreen::Enter() {
+  WarpPointerIntoPanel();
+  if (game_.MenuMusicPending) game_.PlayMusic("1");
+  game_.MenuMusicPending = false;
+  AddPanel();
+  game_.AddPicture("HighScore_head", 42, 168, 1);
+  game_.AddPicture("HighScore_Clear_n", 38, 523, 2);
+  game_.AddPicture("HighScore_View_n", 336, 523, 2);
+  game_.AddPicture("HighScore_Back_n", 187, 523, 2);
+  for (int i = 0; i < 10; ++i) game_.AddPicture("HighScore_Table_row", 42, 198 + 30 * i, 1);
+  AddColumnAndBackdrop();
+}
+
+void HighScoreScreen::Leave() {
+  game_.SpriteEngine.ClearAll();
+  game_.SaveSettings();
+}
+
+void HighScoreScreen::Frame(int) {
+  game_.PanelFrameStart();
+  game_.WriteTexts(Texts());
+}
+
+std::vector<ScreenText> HighScoreScreen::Texts() const {
+  std::vector<ScreenText> out;
+  if (game_.Flags.GameClearHighScore) return out;
+  out.push_back({20, 170, 120, "HIGH SCORE"});
+  if (game_.Flags.GameMainExit) return out;
+  for (int p = 1; p <= 10; ++p) {
+    const int y = 198 + 30 * (p - 1);
+    const TLocal_HighScores& entry = game_.HighScores[p - 1];
+    out.push_back({19, 85, y, std::to_string(p)});
+    out.push_back({19, 160, y, entry.Name});
+    out.push_back({19, 362, y, std::to_string(entry.Points)});
+  }
+  return out;
+}
+
+std::span<const FocusButton> HighScoreScreen::FocusRow() const { return kHighScoreFocus; }
+
+bool HighScoreScreen::HoverOwn() {
+  const int x = game_.MouseX, y = game_.MouseY;
+  // An open exit confirmation has lit its choice already with the main menu's steps.
+  if (game_.Flags.GameMainExit) return false;
+  if (game_.Flags.GameClearHighScore) return game_.HoverExitChoices();
+  if (kFootLeft.Contains(x, y)) return game_.HighlightButton("HighScore_Clear_d", 38, 523, 3);
+  if (kFootMiddle.Contains(x, y)) return game_.HighlightButton("HighScore_Back_d", 187, 523, 3);
+  if (kFootRightLit.Contains(x, y))
+    return game_.HighlightButton("HighScore_View_d", 336, 523, 3);
+  return false;
+}
+
+void HighScoreScreen::ClickOwn() {
+  const int x = game_.MouseX, y = game_.MouseY;
+  if (game_.Flags.GameClearHighScore) {
+    // The clear confirmation: only its choices answer, the foot buttons do nothing.
+    if (kYes.Contains(x, y))
+      Clear.Answer(true);
+    else if (kNo.Contains(x, y))
+      Clear.Answer(false);
+    else
+      return;
+  } else if (kFootLeft.Contains(x, y)) {
+    Clear.Toggle();
+  } else if (kFootMiddleHighScoreClick.Contains(x, y)) {
+    game_.SetScreen(ssMainMenu);
+  } else if (kFootRightClick.Contains(x, y)) {
+    game_.ViewScoresOnline();
+  } else {
+    return;
+  }
+  game_.PlaySound("button_down");
+}
+
+}  // namespace krantovar

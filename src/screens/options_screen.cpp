@@ -1,0 +1,127 @@
+// The options screen: the window mode, the music and the sound switched by a click on the word
+// not in force, and the country typed into its field.
+#include "screens/game.h"
+#include "screens/typing.h"
+
+namespace krantovar {
+
+namespace {
+constexpr FocusButton kOptionsFocus[] = {{kFootMiddle, "Help_Back_p", 187, 523, 2}};
+}  // namespace
+
+void OptionsScreen::Enter() {
+  WarpPointerIntoPanel();
+  AddPanel();
+  AddColumnAndBackdrop();
+  game_.AddPicture("Options_Country", 266, 340, 1);
+  game_.AddPicture("Options_Back_n", 187, 523, 1);
+  game_.CursorBlinkTicks = 30;
+  // With no country yet, typing starts at once and the cursor blinks in the empty field.
+  game_.Flags.GamegoEdit = game_.Edit1.empty();
+}
+
+void OptionsScreen::Leave() {
+  game_.SpriteEngine.ClearAll();
+  game_.Flags.GamegoEdit = false;
+  game_.SaveSettings();
+}
+
+void OptionsScreen::Frame(int) {
+  game_.PanelFrameStart();
+  game_.Country = game_.Edit1;
+  game_.WriteTexts(Texts());
+}
+
+std::vector<ScreenText> OptionsScreen::Texts() const {
+  const ProgramFlags& flags = game_.Flags;
+  std::vector<ScreenText> out;
+  if (!flags.GameMainExit) out.push_back({18, 269, 343, game_.Country});
+  out.push_back({20, 195, 120, "OPTIONS"});
+  if (flags.GameMainExit) return out;
+  // Each label in black, then the word of the value in force in white over the same word.
+  out.push_back({18, 62, 255, "DISPLAY: WINDOW \\ FULL SCREEN"});
+  if (flags.GameFullScreen)
+    out.push_back({18, 301, 255, "FULL SCREEN", platform::clWhite});
+  else
+    out.push_back({18, 175, 255, "WINDOW", platform::clWhite});
+  out.push_back({18, 62, 285, "MUSIC: ON \\ OFF"});
+  if (flags.GameMusic)
+    out.push_back({18, 151, 285, "ON", platform::clWhite});
+  else
+    out.push_back({18, 208, 285, "OFF", platform::clWhite});
+  out.push_back({18, 62, 315, "SOUND: ON \\ OFF"});
+  if (flags.GameSound)
+    out.push_back({18, 162, 315, "ON", platform::clWhite});
+  else
+    out.push_back({18, 219, 315, "OFF", platform::clWhite});
+  out.push_back({18, 62, 345, "YOUR COUNTRY:"});
+  return out;
+}
+
+void OptionsScreen::Key(uint16_t key, platform::ShiftState shift) {
+  Game& g = game_;
+  if (key == platform::vk::Escape) g.SetScreen(ssMainMenu);
+  if (key == platform::vk::Return && !shift.Alt) g.PressMenuFocus();
+  if (g.MenuMoveKey(key)) return;
+  if (key == platform::vk::Back && g.Flags.GamegoEdit) RemoveCharacter(g.Edit1);
+  // A modifier types nothing and must not hold up the letter it modifies.
+  if (g.Flags.GamegoEdit && !IsModifier(key) && g.CountryTextWidth + 15 <= 180 &&
+      g.TypingDelayLeft() == 0 && g.Country.size() <= 9) {
+    g.TypingResumesAt = g.App.GetClock().Milliseconds() + Game::kTypingDelayMs;
+    TypeCharacter(g.Edit1, key);
+  }
+}
+
+std::span<const FocusButton> OptionsScreen::FocusRow() const { return kOptionsFocus; }
+
+bool OptionsScreen::HoverOwn() {
+  const int x = game_.MouseX, y = game_.MouseY;
+  if (game_.Flags.GameMainExit) return false;
+  for (const Box& word : kOptionWords)
+    if (word.Contains(x, y)) game_.Window.SetCursor(platform::TCursor::crHandPoint);
+  if (kCountryField.Contains(x, y)) game_.Window.SetCursor(platform::TCursor::crIBeam);
+  if (kFootMiddle.Contains(x, y)) return game_.HighlightButton("Help_Back_p", 187, 523, 2);
+  return false;
+}
+
+void OptionsScreen::ClickOwn() {
+  Game& g = game_;
+  ProgramFlags& flags = g.Flags;
+  const int x = g.MouseX, y = g.MouseY;
+  // With a country entered any click ends the typing; with none it cannot be ended.
+  if (!g.Edit1.empty()) flags.GamegoEdit = false;
+  if (kWindowWord.Contains(x, y)) {
+    if (!flags.GameFullScreen) return;
+    g.GameFullScreenClick();
+  } else if (kFullScreenWord.Contains(x, y)) {
+    if (flags.GameFullScreen) return;
+    g.GameFullScreenClick();
+  } else if (kMusicOnWord.Contains(x, y)) {
+    if (flags.GameMusic) return;
+    g.GameMusicClick();
+    g.PlaySound("button_down");
+    g.PlayMusic("1");
+    return;
+  } else if (kMusicOffWord.Contains(x, y)) {
+    if (!flags.GameMusic) return;
+    g.GameMusicClick();
+    g.PlaySound("button_down");
+    g.StopMusic();
+    return;
+  } else if (kSoundOnWord.Contains(x, y)) {
+    if (flags.GameSound) return;
+    g.GameSoundClick();
+  } else if (kSoundOffWord.Contains(x, y)) {
+    if (!flags.GameSound) return;
+    g.GameSoundClick();  // the click's own sound is then silent
+  } else if (kCountryField.Contains(x, y)) {
+    flags.GamegoEdit = true;
+  } else if (kFootMiddle.Contains(x, y)) {
+    g.SetScreen(ssMainMenu);
+  } else {
+    return;
+  }
+  g.PlaySound("button_down");
+}
+
+}  // namespace krantovar

@@ -1,0 +1,35 @@
+// What the help, options and high-score panels share: the panel beside the main menu's column,
+// the keys that move through its buttons, and the pointer leaving it.
+#include "screens/game.h"
+
+namespace krantovar {
+
+void PanelScreen::AddPanel() { game_.AddPicture("menuPodmenu", 17, 117, 0); }
+
+// Added after every other picture of Z 0, so it is drawn below all of them.
+void PanelScreen::AddColumnAndBackdrop() {
+  game_.AddMenuColumn();
+  game_.AddBackdrop("menu");
+}
+
+void PanelScreen::WarpPointerIntoPanel() {
+  if (game_.MouseX > 512) game_.Window.WarpPointer(255, 320);
+}
+
+void PanelScreen::Key(uint16_t key, platform::ShiftState shift) {
+  if (key == platform::vk::Escape) game_.SetScreen(ssMainMenu);
+  if (key == platform::vk::Return && !shift.Alt) game_.PressMenuFocus();
+  game_.MenuMoveKey(key);
+}
+
+bool PanelScreen::PointerMove() {
+  game_.Window.SetCursor(platform::TCursor::crDefault);
+  // An open confirmation holds the screen: leaving it would leave the confirmation answering
+  // clicks while nothing of it shows.
+  const bool confirming = game_.Flags.GameMainExit || game_.ClearConfirmationOpen();
+  if (!confirming && !kPanel.Contains(game_.MouseX, game_.MouseY)) game_.SetScreen(ssMainMenu);
+  const bool lit = game_.HoverMainMenu();
+  return HoverOwn() || lit;
+}
+
+}  // namespace krantovar

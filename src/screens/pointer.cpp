@@ -1,0 +1,70 @@
+// The pointer over the menus: the old highlights go, the current screen lights what lies under
+// the pointer (with the hover sound once per button) and answers clicks. Rectangles are
+// inclusive, in surface pixels.
+#include <iterator>
+
+#include "screens/game.h"
+#include "screens/menu_sprites.h"
+
+namespace krantovar {
+
+void Game::DXDrawMouseMove(int x, int y) {
+  for (platform::TSprite* s : SpriteEngine.Sprites())
+    if (dynamic_cast<TMenuGame*>(s)) s->Kill();
+  MouseX = x;
+  MouseY = y;
+  const bool lit = Current().PointerMove();
+  FocusFromPointer();
+  if (!lit) HoverSoundArmed = true;
+}
+
+void Game::DXDrawMouseDown(platform::MouseButton button, int /*x*/, int /*y*/) {
+  Current().PointerDown(button);
+}
+
+bool Game::HighlightButton(const std::string& lit, double x, double y, int z) {
+  Window.SetCursor(platform::TCursor::crHandPoint);
+  SpriteEngine.Add<TMenuGame>(*this, lit, x, y, z);
+  if (HoverSoundArmed) {
+    StopSound("button_up");
+    PlaySound("button_up");
+  }
+  HoverSoundArmed = false;
+  return true;
+}
+
+bool Game::HoverMainMenu() {
+  bool lit = false;
+  if (kLogo.Contains(MouseX, MouseY)) lit = HighlightButton("qzl_active", 682, 531, 802);
+  if (Flags.GameMainExit) return HoverExitChoices() || lit;
+  // Under the clear confirmation the column is as inactive as under the exit one.
+  if (ClearConfirmationOpen()) return lit;
+  for (const ColumnButton& b : kColumn)
+    if (b.box.Contains(MouseX, MouseY)) lit = HighlightButton(b.lit, 514, b.y, 1);
+  return lit;
+}
+
+void Game::ClickColumn() {
+  for (int i = 0; i < int(std::size(kColumn)); ++i) {
+    if (!kColumn[i].box.Contains(MouseX, MouseY)) continue;
+    if (kColumn[i].screen != ssNone)
+      SetScreen(kColumn[i].screen);
+    else if (i == kVisitSite)
+      GoWeb(MakerWebPage);
+    else if (i == kExit)
+      GameMainExitClick();
+    PlaySound("button_down");
+    return;
+  }
+}
+
+void Game::GoWeb(const std::string& target) {
+  if (target.empty()) return;
+  // A file of the game's data is traced by its place in the data folder, so that a trace
+  // does not depend on where the game is installed.
+  const std::string root = Paths.DataRoot + "/";
+  const bool inData = target.size() > root.size() && target.compare(0, root.size(), root) == 0;
+  Shell.Open(target, inData ? "DATA/" + target.substr(root.size()) : target);
+}
+
+}  // namespace krantovar

@@ -1,0 +1,76 @@
+// The race screen: the race world's tick under the game's keys, pointer and controller.
+#include "screens/game.h"
+
+namespace krantovar {
+
+void RaceScreen::Enter() {
+  for (platform::TSprite* s : game_.SpriteEngine.Sprites()) s->Kill();
+  game_.Window.SetCursor(platform::TCursor::crNone);
+  game_.TypingResumesAt = 0;
+  game_.CursorBlinkTicks = 0;
+  game_.PlayMusic("2");
+  // Pictures are true-colour: there is no palette to install with them.
+  game_.LoadPictures("GraphicsMain.dxg");
+  game_.World.Start();
+}
+
+void RaceScreen::Leave() {
+  game_.SpriteEngine.ClearAll();
+  game_.MenuMusicPending = true;
+  game_.StopSound("all");
+  game_.LoadPictures("GraphicsMenu.dxg");
+}
+
+void RaceScreen::Frame(int moveCount) {
+  RaceWorld& world = game_.World;
+  for (int i = 0; i < platform::isStateCount; ++i)
+    world.Input.held[size_t(i)] = game_.DXInput.Has(platform::InputState(i));
+  world.Tick(moveCount);
+}
+
+void RaceScreen::Fire() {
+  RaceState& race = game_.World.Race;
+  if (!race.RaceRunning || !race.GunsLoaded || race.BulletFlying) return;
+  game_.World.FireBullet();
+  --race.Ammo;
+  if (race.Ammo == 0) race.GunsLoaded = false;
+}
+
+void RaceScreen::Key(uint16_t key, platform::ShiftState shift) {
+  RaceWorld& world = game_.World;
+  // Pause and leaving wait while a level starts or ends.
+  const bool levelTimersOff = !world.Timer_Level.Enabled() && !world.Timer_LevCompl.Enabled();
+  if (key == 'P' && levelTimersOff) {
+    world.Race.Paused = !world.Race.Paused;
+    world.Race.RaceRunning = !world.Race.RaceRunning;
+    game_.Timer1.SetEnabled(!game_.Timer1.Enabled());
+  }
+  if (shift.Ctrl) Fire();
+  if (key == platform::vk::Escape && levelTimersOff && !world.Race.Paused) {
+    world.Race.RaceRunning = false;
+    game_.GameMainExitClick();
+  }
+}
+
+bool RaceScreen::PointerMove() { return game_.Flags.GameMainExit && game_.HoverExitChoices(); }
+
+void RaceScreen::PointerDown(platform::MouseButton) {
+  if (!game_.Flags.GameMainExit) return;
+  const bool onYes = kYes.Contains(game_.MouseX, game_.MouseY);
+  if (!onYes && !kNo.Contains(game_.MouseX, game_.MouseY)) return;
+  game_.PlaySound("button_down");
+  game_.Exit.Answer(onYes);
+}
+
+bool RaceScreen::HoldsDirections() const { return !game_.Flags.GameMainExit; }
+
+bool RaceScreen::PadButton(int button) {
+  // Under the exit confirmation the controller answers it as on the menus.
+  if (!HoldsDirections()) return false;
+  if (button == kPadX) Fire();
+  if (button == kPadStart) game_.FormKeyDown('P', {});
+  if (button == kPadB || button == kPadBack) game_.FormKeyDown(platform::vk::Escape, {});
+  return true;
+}
+
+}  // namespace krantovar

@@ -1,0 +1,207 @@
+// One class per screen. Each screen builds its pictures when entered, moves and draws them in
+// its frame, answers keys, the pointer and the controller, and clears up when left; the game
+// (screens/game.h) holds what the screens share and switches between them.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/window.h"
+#include "screens/confirmations.h"
+#include "screens/menu_layout.h"
+#include "screens/screen_state.h"
+#include "screens/screen_text.h"
+
+namespace krantovar {
+
+class Game;
+
+class Screen {
+ public:
+  Screen(Game& game, uint8_t state) : game_(game), state_(state) {}
+  virtual ~Screen() = default;
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  uint8_t State() const { return state_; }
+  // The music group played on this screen ("" for none).
+  virtual std::string MusicGroup() const { return ""; }
+  virtual void Enter() {}
+  // By default the screen's sprites all go.
+  virtual void Leave();
+  // One frame tick's work for the screen: move, draw, write.
+  virtual void Frame(int /*moveCount*/) {}
+  // A key that no confirmation took.
+  virtual void Key(uint16_t /*key*/, platform::ShiftState /*shift*/) {}
+  // The pointer moved to the game's MouseX, MouseY (the old highlights are gone). True when
+  // a button lit up under it.
+  virtual bool PointerMove() { return false; }
+  virtual void PointerDown(platform::MouseButton /*button*/) {}
+  // Timer1 came due. By default it only stops itself.
+  virtual void Timer1Due();
+  // A controller button went down. False leaves it to the menus' mapping (A is Enter, B is
+  // Esc, the D-pad the arrows).
+  virtual bool PadButton(int /*button*/) { return false; }
+  // The D-pad and the stick are held (driving), not one step per push.
+  virtual bool HoldsDirections() const { return false; }
+  // The buttons the keyboard and the controller move through, top to bottom.
+  virtual std::span<const FocusButton> FocusRow() const { return {}; }
+  // The exit confirmation can be opened here.
+  virtual bool OffersExit() const { return false; }
+
+ protected:
+  Game& game_;
+
+ private:
+  uint8_t state_;
+};
+
+// Before the first screen and after the last: nothing to leave, nothing to draw.
+class NoScreen final : public Screen {
+ public:
+  explicit NoScreen(Game& game) : Screen(game, ssNone) {}
+  void Leave() override {}
+};
+
+class SplashScreen final : public Screen {
+ public:
+  explicit SplashScreen(Game& game) : Screen(game, ssSplash) {}
+  std::string MusicGroup() const override { return "1"; }
+  void Enter() override;
+  void Frame(int moveCount) override;
+  void Key(uint16_t key, platform::ShiftState shift) override;
+  void PointerDown(platform::MouseButton button) override;
+  void Timer1Due() override;
+};
+
+// The main menu and the panels beside its column share the column, the logo and the exit
+// confirmation's choices under the pointer.
+class MenuScreen : public Screen {
+ public:
+  using Screen::Screen;
+  std::string MusicGroup() const override { return "1"; }
+  void PointerDown(platform::MouseButton button) override;
+  bool OffersExit() const override { return true; }
+
+ protected:
+  // A click on the screen's own buttons (the panel's), after the column's.
+  virtual void ClickOwn() {}
+};
+
+class MainMenuScreen final : public MenuScreen {
+ public:
+  explicit MainMenuScreen(Game& game) : MenuScreen(game, ssMainMenu) {}
+  void Enter() override;
+  void Frame(int moveCount) override;
+  void Key(uint16_t key, platform::ShiftState shift) override;
+  bool PointerMove() override;
+  std::span<const FocusButton> FocusRow() const override;
+};
+
+// A panel screen (help, options, high score): the panel left of the main menu's column. The
+// pointer leaving the panel goes back to the main menu.
+class PanelScreen : public MenuScreen {
+ public:
+  using MenuScreen::MenuScreen;
+  void Key(uint16_t key, platform::ShiftState shift) override;
+  bool PointerMove() override;
+
+ protected:
+  // The panel's own buttons under the pointer: lights and pointer shapes.
+  virtual bool HoverOwn() { return false; }
+  // The panel, the column and the backdrop every panel screen starts with.
+  void AddPanel();
+  void AddColumnAndBackdrop();
+  // A screen chosen in the column leaves the pointer over the column, where its next move
+  // would return to the main menu at once; so it is moved into the panel first.
+  void WarpPointerIntoPanel();
+};
+
+class HelpScreen final : public PanelScreen {
+ public:
+  explicit HelpScreen(Game& game) : PanelScreen(game, ssHelp) {}
+  void Enter() override;
+  void Frame(int moveCount) override;
+  std::span<const FocusButton> FocusRow() const override;
+  // The texts the frame writes on the page shown now.
+  std::vector<ScreenText> Texts() const;
+
+ protected:
+  bool HoverOwn() override;
+  void ClickOwn() override;
+
+ private:
+  // The About page's logo is made on the first frame that shows the page.
+  bool logoMade_ = false;
+};
+
+class OptionsScreen final : public PanelScreen {
+ public:
+  explicit OptionsScreen(Game& game) : PanelScreen(game, ssOptions) {}
+  void Enter() override;
+  void Leave() override;
+  void Frame(int moveCount) override;
+  void Key(uint16_t key, platform::ShiftState shift) override;
+  std::span<const FocusButton> FocusRow() const override;
+  std::vector<ScreenText> Texts() const;
+
+ protected:
+  bool HoverOwn() override;
+  void ClickOwn() override;
+};
+
+class HighScoreScreen final : public PanelScreen {
+ public:
+  explicit HighScoreScreen(Game& game) : PanelScreen(game, ssHighScore), Clear(game) {}
+  void Enter() override;
+  void Leave() override;
+  void Frame(int moveCount) override;
+  std::span<const FocusButton> FocusRow() const override;
+  std::vector<ScreenText> Texts() const;
+  // The confirmation before the table goes back to the defaults.
+  ClearConfirmation Clear;
+
+ protected:
+  bool HoverOwn() override;
+  void ClickOwn() override;
+};
+
+class RaceScreen final : public Screen {
+ public:
+  explicit RaceScreen(Game& game) : Screen(game, ssRace) {}
+  std::string MusicGroup() const override { return "2"; }
+  void Enter() override;
+  void Leave() override;
+  // The tick's input snapshot, then the race world's tick.
+  void Frame(int moveCount) override;
+  void Key(uint16_t key, platform::ShiftState shift) override;
+  bool PointerMove() override;
+  void PointerDown(platform::MouseButton button) override;
+  bool PadButton(int button) override;
+  bool HoldsDirections() const override;
+  bool OffersExit() const override { return true; }
+  // The fire button (Ctrl, the controller's X).
+  void Fire();
+};
+
+class GameOverScreen final : public Screen {
+ public:
+  explicit GameOverScreen(Game& game) : Screen(game, ssGameOver), Name(game) {}
+  std::string MusicGroup() const override { return "3"; }
+  void Enter() override;
+  void Leave() override;
+  void Frame(int moveCount) override;
+  void Key(uint16_t key, platform::ShiftState shift) override;
+  bool PointerMove() override;
+  void PointerDown(platform::MouseButton button) override;
+  bool PadButton(int button) override;
+  // The name entry waits five seconds after the screen shows.
+  void Timer1Due() override;
+  std::vector<ScreenText> Texts() const;
+  // The name entry with its send box, for a score good enough for the table.
+  NameEntry Name;
+};
+
+}  // namespace krantovar

@@ -1,0 +1,32 @@
+#include "screens/game.h"
+
+namespace krantovar {
+
+void SplashScreen::Enter() {
+  game_.MenuMusicPending = false;
+  game_.PlayMusic("1");
+  game_.AddBackdrop("mySplash_fon");
+  game_.AddPicture("mySplash", 150, 250, 100);
+  game_.Timer1.SetEnabled(true);
+}
+
+void SplashScreen::Frame(int) { game_.MenuFrame(); }
+
+void SplashScreen::Key(uint16_t key, platform::ShiftState shift) {
+  using platform::vk::Escape;
+  using platform::vk::Return;
+  if (key == Escape || (key == Return && !shift.Alt)) game_.SetScreen(ssMainMenu);
+}
+
+void SplashScreen::PointerDown(platform::MouseButton button) {
+  if (button != platform::MouseButton::Left) return;
+  game_.SetScreen(ssMainMenu);
+  game_.Timer1.SetEnabled(false);
+}
+
+void SplashScreen::Timer1Due() {
+  game_.Timer1.SetEnabled(false);
+  game_.SetScreen(ssMainMenu);
+}
+
+}  // namespace krantovar
