@@ -12,6 +12,7 @@
 #include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/window.h"
+#include "race/race_world.h"
 
 namespace kvtest {
 

@@ -18,6 +18,7 @@
 #include "golden_trace.h"
 #include "platform/demo.h"
 #include "platform/window_sdl.h"
+#include "race/race_world.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "app/main_form.h"
+#include "race/race_world.h"
 
 namespace krantovar {
 

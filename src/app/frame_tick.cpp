@@ -1,6 +1,7 @@
 #include <sstream>
 
 #include "app/main_form.h"
+#include "race/race_world.h"
 #include "screens/menu_sprites.h"
 
 namespace krantovar {

@@ -15,12 +15,12 @@
 #include "app/main_form.h"
 #include "app/paths.h"
 #include "app/startup_settings.h"
-#include "version.h"
 #include "persist/local_conf.h"
 #include "platform/demo.h"
 #include "platform/error.h"
 #include "platform/quit_signals.h"
 #include "platform/window_sdl.h"
+#include "version.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 
+#include "race/race_world.h"
 
 namespace krantovar {
 

@@ -1,5 +1,6 @@
 // Ending the game on SIGINT, SIGTERM or SIGHUP: no confirmation, nothing lost.
 #include "app/main_form.h"
+#include "race/race_world.h"
 
 namespace krantovar {
 

@@ -11,6 +11,7 @@
 #include "platform/surface.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
+#include "race/race_host.h"
 #include "race/race_state.h"
 
 namespace krantovar {
@@ -22,18 +23,6 @@ inline constexpr const char* kEngineMiddle = "forward1";
 inline constexpr const char* kEngineHigh = "forward2";
 inline constexpr std::array<const char*, 3> kEngineSounds = {kEngineIdle, kEngineMiddle,
                                                              kEngineHigh};
-
-// What the race needs from the game around it.
-class RaceHost {
- public:
-  virtual ~RaceHost() = default;
-  // A sound effect; the game decides whether sounds are on.
-  virtual void PlaySound(const std::string& name) = 0;
-  // No life is left: the game-over screen takes over.
-  virtual void ShowGameOver() = 0;
-  // The exit confirmation stands over the race: the banners hide and no crater is made.
-  virtual bool ConfirmationOpen() const = 0;
-};
 
 // The driving keys as the race reads them: taken once at the start of each tick, so every
 // sprite of a tick sees the same input.

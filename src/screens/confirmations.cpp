@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/surface.h"
+#include "race/race_world.h"
 #include "screens/game.h"
 #include "screens/menu_sprites.h"
 

@@ -1,6 +1,7 @@
 #include "screens/game.h"
 
 #include "race/driving_keys.h"
+#include "race/race_world.h"
 
 namespace krantovar {
 
@@ -10,7 +11,9 @@ Game::Game(platform::Application& app, GamePaths paths)
       Timer1(app.Timers(), 4000),
       Shell(app.GetWindow().Headless(), app.GetTrace()),
       Paths(std::move(paths)),
-      World(SpriteEngine, ImageList, app.Timers(), app.GetClock(), app.GetTrace(), DXDraw, *this) {
+      world_(std::make_unique<RaceWorld>(SpriteEngine, ImageList, app.Timers(), app.GetClock(),
+                                         app.GetTrace(), DXDraw, static_cast<RaceHost&>(*this))),
+      World(*world_) {
   MakerWebPage = Paths.WebPage;
   Timer1.OnTimer = [this] { Timer1Timer(); };
   DXInput.SetKeyTable(DrivingKeys());
@@ -19,8 +22,8 @@ Game::Game(platform::Application& app, GamePaths paths)
 Game::~Game() { SpriteEngine.ClearAll(); }
 
 Screen& Game::ScreenOf(uint8_t state) {
-  Screen* const screens[] = {&None,    &Splash,    &MainMenu,  &Race, &Help,
-                             &Options, &HighScore, &None,      &GameOver};
+  Screen* const screens[] = {&None,    &Splash,    &MainMenu, &Race,    &Help,
+                             &Options, &HighScore, &None,     &GameOver};
   return state < std::size(screens) ? *screens[state] : None;
 }
 

@@ -3,6 +3,7 @@
 // (app/main_form.h) owns one and feeds it the platform's events; it also plays the sounds.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,13 +19,15 @@
 #include "platform/surface.h"
 #include "platform/timers.h"
 #include "platform/window.h"
-#include "race/race_world.h"
+#include "race/race_host.h"
 #include "screens/confirmations.h"
 #include "screens/flags.h"
 #include "screens/score_exchange.h"
 #include "screens/screens.h"
 
 namespace krantovar {
+
+class RaceWorld;
 
 // Game-controller buttons in SDL's numbering, which demos and traces keep.
 constexpr int kPadA = 0, kPadB = 1, kPadX = 2, kPadY = 3, kPadBack = 4, kPadStart = 6, kPadUp = 11,
@@ -94,9 +97,14 @@ class Game : public SoundRequests, private RaceHost {
   int HelpPage = 1;
   int MouseX = 0, MouseY = 0;
   bool HoverSoundArmed = false;
-  // The race, with the level and score the other screens show. Made after Timer1: timers due
-  // together fire in the order they were made.
-  RaceWorld World;
+
+ private:
+  // Made after Timer1: timers due together fire in the order they were made.
+  std::unique_ptr<RaceWorld> world_;
+
+ public:
+  // The race, with the level and score the other screens show.
+  RaceWorld& World;
 
   // ---- The screens, one object each ----
   NoScreen None{*this};

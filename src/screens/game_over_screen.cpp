@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/surface.h"
+#include "race/race_world.h"
 #include "screens/game.h"
 #include "screens/menu_sprites.h"
 #include "screens/typing.h"

@@ -1,7 +1,7 @@
 // The game's side of Config.cfg: the values saved are gathered from the game, and a save that
 // fails is told to the player.
-#include "screens/game.h"
 #include "persist/settings_file.h"
+#include "screens/game.h"
 
 namespace krantovar {
 

@@ -60,8 +60,7 @@ bool HighScoreScreen::HoverOwn() {
   if (game_.Flags.GameClearHighScore) return game_.HoverExitChoices();
   if (kFootLeft.Contains(x, y)) return game_.HighlightButton("HighScore_Clear_d", 38, 523, 3);
   if (kFootMiddle.Contains(x, y)) return game_.HighlightButton("HighScore_Back_d", 187, 523, 3);
-  if (kFootRightLit.Contains(x, y))
-    return game_.HighlightButton("HighScore_View_d", 336, 523, 3);
+  if (kFootRightLit.Contains(x, y)) return game_.HighlightButton("HighScore_View_d", 336, 523, 3);
   return false;
 }
 

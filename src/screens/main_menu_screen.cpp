@@ -31,8 +31,7 @@ void MainMenuScreen::Frame(int) { game_.MenuFrame(); }
 void MainMenuScreen::Key(uint16_t key, platform::ShiftState shift) {
   if (key == platform::vk::Escape) game_.GameMainExitClick();
   // Enter presses the lit button; with none lit it starts a race.
-  if (key == platform::vk::Return && !shift.Alt && !game_.PressMenuFocus())
-    game_.SetScreen(ssRace);
+  if (key == platform::vk::Return && !shift.Alt && !game_.PressMenuFocus()) game_.SetScreen(ssRace);
   game_.MenuMoveKey(key);
 }
 

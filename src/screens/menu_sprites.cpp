@@ -1,7 +1,7 @@
 #include "screens/menu_sprites.h"
 
-#include "screens/game.h"
 #include "platform/numbers.h"
+#include "screens/game.h"
 
 namespace krantovar {
 

@@ -18,8 +18,8 @@ class TMenuGame : public platform::TImageSprite {
 // A panel or caption of an overlay (the confirmations, the name entry).
 class TMenu : public platform::TImageSprite {
  public:
-  TMenu(platform::SpriteEngine& engine, Game& form, const std::string& picture, double x,
-        double y, int z);
+  TMenu(platform::SpriteEngine& engine, Game& form, const std::string& picture, double x, double y,
+        int z);
 };
 
 // The text cursor: a thin bar at the end of the text being typed.

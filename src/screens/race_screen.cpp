@@ -1,4 +1,5 @@
 // The race screen: the race world's tick under the game's keys, pointer and controller.
+#include "race/race_world.h"
 #include "screens/game.h"
 
 namespace krantovar {

@@ -2,11 +2,12 @@
 
 #include <cstdio>
 
-#include "screens/game.h"
 #include "persist/text_codec.h"
 #include "platform/http.h"
 #include "platform/tape.h"
 #include "platform/trace.h"
+#include "race/race_world.h"
+#include "screens/game.h"
 
 namespace krantovar {
 
@@ -76,9 +77,7 @@ ExchangeOutcome ScoreExchange::Poll(platform::Application& app) {
   return ExchangeOutcome::CannotConnect;
 }
 
-bool Game::HasScoreServer() const {
-  return !CheckedServerAddress(ScoreServer.Address).empty();
-}
+bool Game::HasScoreServer() const { return !CheckedServerAddress(ScoreServer.Address).empty(); }
 
 std::string Game::ScoresPage() const { return ScoresPageUrl(ScoreServer.Address); }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/main_form.h"
+#include "race/race_world.h"
 
 namespace autopilot {
 

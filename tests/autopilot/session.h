@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/demo.h"
 #include "platform/window.h"
+#include "race/race_world.h"
 
 namespace autopilot {
 
