@@ -186,13 +186,13 @@ TEST(LocalSettings, SavedPrivatelyWithoutLeavingTemporariesOrFollowingLinks) {
   std::ofstream(elsewhere) << "keep me";
   const fs::path linked = work.Path() / "linked.conf";
   fs::create_symlink(elsewhere, linked);
-  ASSERT_EQ(SaveFileAtomically(linked.string(), "new", 0600), "");
+  ASSERT_EQ(SaveFileAtomically(linked.string(), 0600, "new"), "");
   EXPECT_EQ(ReadFile(elsewhere), "keep me");
   EXPECT_FALSE(fs::is_symlink(linked));
   EXPECT_EQ(ReadFile(linked), "new");
 
   // A folder that cannot be written: an error, and the old file stays.
-  EXPECT_NE(SaveFileAtomically((work.Path() / "missing" / "x.conf").string(), "x", 0600), "");
+  EXPECT_NE(SaveFileAtomically((work.Path() / "missing" / "x.conf").string(), 0600, "x"), "");
 }
 
 }  // namespace

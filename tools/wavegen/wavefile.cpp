@@ -1,16 +1,15 @@
-#include "wavefile.hpp"
+#include "wavegen/wavefile.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <stdexcept>
 
-#include "recipe.hpp"
+#include "persist/atomic_save.h"
+#include "wavegen/recipe.h"
 
-namespace wavegen {
+namespace krantovar::tools::wavegen {
 namespace {
 
 void put16(Bytes& out, std::uint16_t v) {
@@ -74,19 +73,9 @@ Bytes packCollection(const std::vector<NamedWave>& waves) {
 }
 
 void writeFile(const std::string& path, const Bytes& bytes) {
-  const std::string temporary = path + ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      throw std::runtime_error("cannot write " + path);
-    }
-  }
-  std::filesystem::rename(temporary, path);
+  const std::string why =
+      SaveFileAtomically(path, 0644, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+  if (!why.empty()) throw std::runtime_error(path + ": " + why);
 }
 
 WaveStats analyze(const std::vector<std::int16_t>& samples) {
@@ -143,4 +132,4 @@ WaveStats analyze(const std::vector<std::int16_t>& samples) {
   return stats;
 }
 
-}  // namespace wavegen
+}  // namespace krantovar::tools::wavegen
