@@ -121,8 +121,9 @@ TEST(PictureCollection, WhatThePackerWritesIsReadBackAsItWas) {
                                     uint32_t(px[last + 2]) << 16 | uint32_t(px[last + 3]) << 24);
 }
 
-// The built collections hold every picture of their manifests, in the manifest's order.
-TEST(PictureCollection, BuiltCollectionsHoldTheirManifestsPictures) {
+// The built collections hold every picture of their manifests, in the manifest's order, and
+// the writer makes the same bytes of what the parser read.
+TEST(PictureCollection, BuiltCollectionsHoldTheirManifestsPicturesAndWriteBackTheSame) {
   for (const auto& [folder, file] :
        {std::pair{"menu", "GraphicsMenu.dxg"}, std::pair{"race", "GraphicsMain.dxg"}}) {
     std::ifstream manifest(std::string(KV_SOURCE_DIR) + "/assets/" + folder + "/pictures.list");
@@ -133,7 +134,17 @@ TEST(PictureCollection, BuiltCollectionsHoldTheirManifestsPictures) {
       expected.push_back(name.substr(0, name.find_last_not_of(' ') + 1));
     }
     ASSERT_FALSE(expected.empty()) << folder;
-    EXPECT_EQ(platform::ImageList::Names(kvtest::BuildDir() + "/Data/" + file), expected);
+    const std::string path = kvtest::BuildDir() + "/Data/" + file;
+    EXPECT_EQ(platform::ImageList::Names(path), expected);
+
+    // Read and written again, the collection is the same to the byte.
+    const std::string text = kvtest::ReadFile(path);
+    const Bytes bytes(text.begin(), text.end());
+    const std::vector<PictureRecord> pictures = platform::ParsePictureCollection(bytes, path);
+    std::ostringstream out(std::ios::binary);
+    platform::WritePictureCollectionHeader(out, uint32_t(pictures.size()));
+    for (const PictureRecord& p : pictures) platform::WritePictureRecord(out, p);
+    EXPECT_TRUE(out.str() == text) << file;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "platform/byte_order.h"
 #include "platform/error.h"
 
 namespace platform {
@@ -15,49 +16,6 @@ constexpr char kMagic[4] = {'D', 'X', 'G', '1'};
 constexpr uint32_t kMaxPatternSide = 8192;
 constexpr uint32_t kMaxPatternCount = 256;
 constexpr uint32_t kMaxStripWidth = 16384;
-
-void PutU16(std::ostream& out, uint16_t v) {
-  const char b[2] = {char(v & 0xff), char(v >> 8)};
-  out.write(b, 2);
-}
-
-void PutU32(std::ostream& out, uint32_t v) {
-  const char b[4] = {char(v & 0xff), char((v >> 8) & 0xff), char((v >> 16) & 0xff), char(v >> 24)};
-  out.write(b, 4);
-}
-
-// Reads the collection's bytes front to back; anything past their end is damage.
-class Cursor {
- public:
-  Cursor(std::span<const uint8_t> d, const std::string& file) : d_(d), file_(file) {}
-  uint32_t U32() {
-    const uint8_t* b = Take(4);
-    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
-  }
-  uint16_t U16() {
-    const uint8_t* b = Take(2);
-    return uint16_t(b[0] | b[1] << 8);
-  }
-  uint8_t U8() { return *Take(1); }
-  std::string Bytes(std::size_t n) {
-    return std::string(reinterpret_cast<const char*>(Take(n)), n);
-  }
-  // The next n bytes, left in place.
-  const uint8_t* Take(std::size_t n) {
-    if (n > d_.size() - p_) Damaged();
-    const uint8_t* b = d_.data() + p_;
-    p_ += n;
-    return b;
-  }
-  [[noreturn]] void Damaged() const {
-    throw DataError("The picture collection \"" + file_ + "\" is damaged");
-  }
-
- private:
-  std::span<const uint8_t> d_;
-  const std::string& file_;
-  std::size_t p_ = 0;
-};
 
 }  // namespace
 
@@ -74,7 +32,7 @@ std::string PatternSizeProblem(uint32_t pw, uint32_t ph, uint32_t pc) {
 
 void WritePictureCollectionHeader(std::ostream& out, uint32_t count) {
   out.write(kMagic, sizeof kMagic);
-  PutU32(out, count);
+  out.write(Le32Bytes(count).data(), 4);
 }
 
 void WritePictureRecord(std::ostream& out, const PictureRecord& r) {
@@ -83,18 +41,17 @@ void WritePictureRecord(std::ostream& out, const PictureRecord& r) {
   if (std::string why = PatternSizeProblem(r.patternWidth, r.patternHeight, r.patternCount);
       !why.empty())
     throw std::invalid_argument("picture \"" + r.name + "\": " + why);
-  PutU16(out, uint16_t(r.name.size()));
+  out.write(Le16Bytes(uint16_t(r.name.size())).data(), 2);
   out.write(r.name.data(), std::streamsize(r.name.size()));
-  PutU32(out, r.patternWidth);
-  PutU32(out, r.patternHeight);
-  PutU32(out, r.patternCount);
+  for (const uint32_t v : {r.patternWidth, r.patternHeight, r.patternCount})
+    out.write(Le32Bytes(v).data(), 4);
   out.put(r.opaque ? 1 : 0);
   out.write(reinterpret_cast<const char*>(r.argb), std::streamsize(r.PixelBytes()));
 }
 
 std::vector<PictureRecord> ParsePictureCollection(std::span<const uint8_t> data,
                                                   const std::string& file) {
-  Cursor c(data, file);
+  ByteCursor c(data, "The picture collection \"" + file + "\" is damaged");
   if (c.Bytes(sizeof kMagic) != std::string(kMagic, sizeof kMagic))
     throw DataError("\"" + file + "\" is not a picture collection");
   const uint32_t count = c.U32();

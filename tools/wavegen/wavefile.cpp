@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "persist/atomic_save.h"
+#include "platform/wave_format.h"
 #include "wavegen/recipe.h"
 
 namespace krantovar::tools::wavegen {
@@ -58,18 +59,9 @@ Bytes encodeWav(const std::vector<std::int16_t>& samples) {
 }
 
 Bytes packCollection(const std::vector<NamedWave>& waves) {
-  Bytes out;
-  putTag(out, "DXW1");
-  put32(out, size32(waves.size(), "the wave count"));
-  for (const NamedWave& wave : waves) {
-    if (wave.name.empty() || wave.name.size() > 0xFFFF)
-      throw std::runtime_error("wave name '" + wave.name + "' cannot be stored");
-    put16(out, static_cast<std::uint16_t>(wave.name.size()));
-    out.insert(out.end(), wave.name.begin(), wave.name.end());
-    put32(out, size32(wave.wav.size(), "a wave"));
-    out.insert(out.end(), wave.wav.begin(), wave.wav.end());
-  }
-  return out;
+  std::vector<platform::WaveRecord> records;
+  for (const NamedWave& wave : waves) records.push_back({wave.name, wave.wav});
+  return platform::EncodeWaveCollection(records);
 }
 
 void writeFile(const std::string& path, const Bytes& bytes) {

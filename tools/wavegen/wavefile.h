@@ -18,8 +18,8 @@ struct NamedWave {
   Bytes wav;
 };
 
-// "DXW1", u32 count, then per wave: u16 name length, the name's bytes, u32 byte
-// length of the wave file, the wave file. All numbers little-endian.
+// The .dxw wave collection of the waves, in their order (its layout:
+// src/platform/wave_format.h).
 Bytes packCollection(const std::vector<NamedWave>& waves);
 
 // Writes the file safely (SaveFileAtomically), so a failed run never leaves a half-written
