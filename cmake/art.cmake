@@ -1,6 +1,7 @@
 # Picture collections: every SVG of a collection's manifest is rasterized with rsvg-convert at
 # its strip size, then our packer gathers the PNGs into one .dxg file.
 add_executable(krantovar_dxgpack tools/dxgpack/dxgpack.cpp)
+target_link_libraries(krantovar_dxgpack PRIVATE kv_data_formats kv_persist)
 
 set(KV_GAME_DATA_FILES)
 

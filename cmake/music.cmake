@@ -19,14 +19,14 @@ add_library(krantovar_xmwrite_core STATIC
   "${KV_XMWRITE_DIR}/song_parser.cpp"
   "${KV_XMWRITE_DIR}/synth.cpp"
   "${KV_XMWRITE_DIR}/xm_writer.cpp")
-target_include_directories(krantovar_xmwrite_core PUBLIC "${KV_XMWRITE_DIR}")
+target_include_directories(krantovar_xmwrite_core PUBLIC "${CMAKE_SOURCE_DIR}/tools")
 target_compile_features(krantovar_xmwrite_core PUBLIC cxx_std_20)
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   target_compile_options(krantovar_xmwrite_core PRIVATE -Wall -Wextra -Wpedantic)
 endif()
 
 add_executable(krantovar_xmwrite "${KV_XMWRITE_DIR}/main.cpp")
-target_link_libraries(krantovar_xmwrite PRIVATE krantovar_xmwrite_core)
+target_link_libraries(krantovar_xmwrite PRIVATE krantovar_xmwrite_core kv_persist)
 
 set(_kv_music_outputs "")
 

@@ -10,6 +10,8 @@ add_executable(krantovar_wavegen
   ${KV_ROOT}/tools/wavegen/synth.cpp
   ${KV_ROOT}/tools/wavegen/wavefile.cpp)
 target_compile_features(krantovar_wavegen PRIVATE cxx_std_20)
+target_include_directories(krantovar_wavegen PRIVATE ${KV_ROOT}/tools)
+target_link_libraries(krantovar_wavegen PRIVATE kv_data_formats kv_persist)
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   # No fused multiply-add: the same recipes must give the same bytes whatever
   # the target CPU flags are.

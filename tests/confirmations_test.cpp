@@ -18,9 +18,7 @@ class ConfirmationTest : public ::testing::Test {
   kvtest::Game g;
   HighScoreTable real;
   void SetUp() override {
-    g.Start();
-    g.Key(vk::Escape);
-    g.Step(2);
+    g.StartOnMainMenu();
     real = DefaultHighScores();
     real[0] = {"REAL", 999999};
     g.form.HighScores = real;

@@ -11,18 +11,11 @@
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // Runs the game binary with fixed arguments (no outside input reaches the command line).
 int RunGame(const std::string& args, std::string* errors = nullptr) {
   const std::string cmd = kvtest::BuildDir() + "/krantovar " + args + " 2>stderr.txt >stdout.txt";
   const int status = std::system(cmd.c_str());
-  if (errors) *errors = ReadFile("stderr.txt");
+  if (errors) *errors = kvtest::ReadFile("stderr.txt");
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -47,13 +40,13 @@ TEST(Demo, SameScriptGivesTheSameTraceAndScreenshots) {
   std::filesystem::create_directories("b");
   ASSERT_EQ(RunGame("--demo tour.demo --trace a/trace.txt --shots a"), 0);
   ASSERT_EQ(RunGame("--demo tour.demo --trace b/trace.txt --shots b"), 0);
-  const std::string trace = ReadFile("a/trace.txt");
+  const std::string trace = kvtest::ReadFile("a/trace.txt");
   ASSERT_FALSE(trace.empty());
-  EXPECT_EQ(trace, ReadFile("b/trace.txt"));
+  EXPECT_EQ(trace, kvtest::ReadFile("b/trace.txt"));
   for (const char* shot : {"splash.png", "menu.png", "late.png"}) {
-    const std::string png = ReadFile(std::filesystem::path("a") / shot);
+    const std::string png = kvtest::ReadFile(std::filesystem::path("a") / shot);
     EXPECT_GT(png.size(), 10000u) << shot;
-    EXPECT_EQ(png, ReadFile(std::filesystem::path("b") / shot)) << shot;
+    EXPECT_EQ(png, kvtest::ReadFile(std::filesystem::path("b") / shot)) << shot;
   }
   // The pause while the focus was away shows in the trace as a gap of frozen ticks.
   EXPECT_NE(trace.find("caption=\"Krantovar\""), std::string::npos);

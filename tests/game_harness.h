@@ -1,42 +1,21 @@
 #pragma once
 // A fresh game on a virtual clock, headless, driven step by step (15 ms each), for scenario
 // tests that look at the game's state directly.
-#include <unistd.h>
+#include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app/main_form.h"
 #include "platform/application.h"
 #include "platform/clock.h"
+#include "platform/input.h"
 #include "platform/window.h"
 #include "race/race_world.h"
+#include "test_files.h"
 
 namespace kvtest {
 
 inline std::string BuildDir() { return KV_BUILD_DIR; }
-
-// Runs the test in a fresh, empty working folder (Config.cfg is written there).
-class TempWorkDir {
- public:
-  TempWorkDir() {
-    char tmpl[] = "/tmp/krantovar-test-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  ~TempWorkDir() {
-    std::filesystem::current_path(old_);
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  const std::filesystem::path& Path() const { return dir_; }
-
- private:
-  std::filesystem::path dir_, old_;
-};
 
 // No events of its own: the test calls the form's handlers between steps of 15 ms.
 class SteppedSource final : public platform::EventSource {
@@ -65,6 +44,12 @@ struct Game {
     form.FormCreate();
     form.Show();
   }
+  // Starts the game and leaves the splash for the main menu.
+  void StartOnMainMenu() {
+    Start();
+    Key(platform::vk::Escape);
+    Step(2);
+  }
   // One pass of the loop per 15 ms step: events, timers, the frame tick.
   void Step(int steps = 1) {
     for (int i = 0; i < steps; ++i) app.RunOnce(form, source, form.DXDraw);
@@ -83,12 +68,10 @@ struct Game {
   // The trace written since StartTrace or the last call; the trace goes on in a new file.
   std::string TraceSince() {
     app.GetTrace().Close();
-    std::ifstream in(TracePart());
-    std::stringstream ss;
-    ss << in.rdbuf();
+    std::string text = ReadFile(TracePart());
     ++traceParts_;
     app.GetTrace().Open(TracePart());
-    return ss.str();
+    return text;
   }
 
  private:
@@ -97,6 +80,24 @@ struct Game {
   }
   int traceParts_ = 0;
 };
+
+// The game-over screen with a qualifying score (4321), past its delay: the name "ANN", the send
+// box, then Enter, as a player does it, the score going to `server`.
+inline void ConfirmQualifyingScore(Game& g, const std::string& server) {
+  g.form.ScoreServer.Address = server;
+  g.form.World.Score = 4321;
+  g.form.SetScreen(krantovar::ssGameOver);
+  g.Step();
+  g.Step(340);
+  ASSERT_TRUE(g.form.Flags.GameEnterName);
+  ASSERT_TRUE(g.form.Flags.GamegoEdit);
+  for (const char c : std::string("ANN")) g.Key(uint16_t(c));
+  g.Click(240, 390);
+  ASSERT_TRUE(g.form.Flags.GameSendResult);
+  g.Step();
+  g.Key(platform::vk::Return);
+  ASSERT_EQ(g.form.ScreenState, krantovar::ssHighScore);
+}
 
 // How often `what` stands in `text`.
 inline size_t Occurrences(const std::string& text, const std::string& what) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "golden_trace.h"
+#include "test_files.h"
 
 namespace {
 
@@ -29,13 +30,6 @@ namespace fs = std::filesystem;
 
 const fs::path kGoldenDir = fs::path(KV_SOURCE_DIR) / "tests" / "golden";
 const fs::path kDemoDir = fs::path(KV_SOURCE_DIR) / "tests" / "demos";
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // The demos that have golden files, and any named in KV_REGOLD_NEW (a new golden demo).
 std::vector<std::string> GoldenDemos() {
@@ -151,7 +145,7 @@ TEST_P(Golden, DemoPlaysAsRecorded) {
   const int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
       << demo << ": the game failed; see " << (actual / "output.txt");
-  const std::string trace = ReadFile(actual / "trace.full.txt");
+  const std::string trace = kvtest::ReadFile(actual / "trace.full.txt");
   {
     std::ofstream out(actual / "trace.txt", std::ios::binary);
     out << kvtest::CompactTrace(trace);
@@ -180,12 +174,12 @@ TEST_P(Golden, DemoPlaysAsRecorded) {
   }
 
   ASSERT_TRUE(fs::exists(golden / "trace.txt")) << demo << ": no golden trace";
-  const auto expected = kvtest::ExpandTrace(ReadFile(golden / "trace.txt"));
+  const auto expected = kvtest::ExpandTrace(kvtest::ReadFile(golden / "trace.txt"));
   const auto run = kvtest::ParseTrace(trace);
   if (const auto diff = kvtest::FirstTraceDifference(expected, run))
     ADD_FAILURE() << demo << ": " << *diff << " (the run's files are in " << actual << ")";
 
-  const auto digests = ParseDigests(ReadFile(golden / "screenshots.txt"));
+  const auto digests = ParseDigests(kvtest::ReadFile(golden / "screenshots.txt"));
   std::vector<fs::path> goldenShots;
   for (const auto& [name, digest] : digests) goldenShots.push_back(name);
   EXPECT_EQ(shots, goldenShots) << demo << ": the screenshots taken differ";

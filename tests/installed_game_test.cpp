@@ -22,13 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 // Runs a command line of our own (fixed words and folders this test made) in the working
 // folder; returns the exit status, -1 when it did not exit.
 int RunCommand(const std::string& command) {
@@ -62,13 +55,13 @@ void WriteLowTable(const fs::path& file, const std::string& name) {
 TEST(CommandLine, HelpVersionAndABadOption) {
   kvtest::TempWorkDir work;
   EXPECT_EQ(RunCommand(Game() + " --version"), 0);
-  EXPECT_EQ(ReadFile("stdout.txt"), std::string("krantovar 2.3\n"));
+  EXPECT_EQ(kvtest::ReadFile("stdout.txt"), std::string("krantovar 2.3\n"));
   EXPECT_EQ(RunCommand(Game() + " --help"), 0);
-  EXPECT_NE(ReadFile("stdout.txt").find("--score-server URL"), std::string::npos);
-  EXPECT_EQ(ReadFile("stderr.txt"), "");
+  EXPECT_NE(kvtest::ReadFile("stdout.txt").find("--score-server URL"), std::string::npos);
+  EXPECT_EQ(kvtest::ReadFile("stderr.txt"), "");
   EXPECT_EQ(RunCommand(Game() + " --frobnicate"), 2);
-  EXPECT_EQ(ReadFile("stdout.txt"), "");
-  EXPECT_NE(ReadFile("stderr.txt").find("\"--frobnicate\""), std::string::npos);
+  EXPECT_EQ(kvtest::ReadFile("stdout.txt"), "");
+  EXPECT_NE(kvtest::ReadFile("stderr.txt").find("\"--frobnicate\""), std::string::npos);
 }
 
 // Live play on SDL's dummy video driver, stopped after a few frames: the splash writes the
@@ -91,18 +84,16 @@ TEST(SettingsPlace, XdgFolderElseHomeConfigElseTheNamedFile) {
       {"named", "env HOME=" + (w / "home2").string(), " --config " + (w / "mine.cfg").string(), w},
   };
   for (const auto& c : cases) {
-    ASSERT_EQ(RunCommand(c.env + live + c.args), 0) << c.name << ": " << ReadFile("stderr.txt");
+    ASSERT_EQ(RunCommand(c.env + live + c.args), 0)
+        << c.name << ": " << kvtest::ReadFile("stderr.txt");
     const fs::path config = c.args.empty() ? c.expected / "Config.cfg" : w / "mine.cfg";
     EXPECT_TRUE(fs::exists(config)) << c.name;
     EXPECT_EQ(ConfigValues(config).size(), 25u) << c.name;
     const fs::path conf = c.expected / "krantovar.conf";
     EXPECT_TRUE(fs::exists(conf)) << c.name;
-    struct stat st {};
-    ::stat(conf.c_str(), &st);
-    EXPECT_EQ(st.st_mode & 0777, 0600u) << c.name;
+    EXPECT_EQ(kvtest::ModeOf(conf), 0600u) << c.name;
     if (c.args.empty()) {
-      ::stat(c.expected.c_str(), &st);
-      EXPECT_EQ(st.st_mode & 0777, 0700u) << c.name;
+      EXPECT_EQ(kvtest::ModeOf(c.expected), 0700u) << c.name;
     }
   }
   // Nothing is left in the folder the game was started from.
@@ -118,8 +109,8 @@ TEST(SettingsPlace, CommandLineAndEnvironmentAreNeverWrittenIntoTheFile) {
                  Game() + " --ticks 2 --scale 2 --score-server http://127.0.0.1:9 --config " +
                  (work.Path() / "Config.cfg").string()),
       0)
-      << ReadFile("stderr.txt");
-  EXPECT_EQ(ReadFile("krantovar.conf"), "scale = 1\n");
+      << kvtest::ReadFile("stderr.txt");
+  EXPECT_EQ(kvtest::ReadFile("krantovar.conf"), "scale = 1\n");
 }
 
 TEST(InstalledTree, PlaysFromAnotherFolderAndOpensItsOwnPage) {
@@ -128,7 +119,7 @@ TEST(InstalledTree, PlaysFromAnotherFolderAndOpensItsOwnPage) {
   ASSERT_EQ(RunCommand(std::string(KV_CMAKE_COMMAND) + " --install " + kvtest::BuildDir() +
                        " --prefix " + prefix.string()),
             0)
-      << ReadFile("stderr.txt");
+      << kvtest::ReadFile("stderr.txt");
   for (const char* file :
        {"bin/krantovar", "share/krantovar/Data/GraphicsMenu.dxg", "share/krantovar/Data/Sound.dxw",
         "share/krantovar/Music/Menu.xm", "share/krantovar/krantovar.html",
@@ -148,8 +139,8 @@ TEST(InstalledTree, PlaysFromAnotherFolderAndOpensItsOwnPage) {
   ASSERT_EQ(RunCommand("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
                        (prefix / "bin/krantovar").string() + " --demo web.demo --trace trace.txt"),
             0)
-      << ReadFile("stderr.txt");
-  const std::string trace = ReadFile("trace.txt");
+      << kvtest::ReadFile("stderr.txt");
+  const std::string trace = kvtest::ReadFile("trace.txt");
   EXPECT_NE(trace.find("waves 19 loaded"), std::string::npos);
   EXPECT_NE(trace.find("song load Menu.xm = 1"), std::string::npos);
   EXPECT_EQ(kvtest::Occurrences(trace, "open DATA/krantovar.html\n"), 2u) << trace;
@@ -176,8 +167,8 @@ TEST_P(SignalTest, EndsInOrderWithTheScoreOnDisk) {
                        " --demo signal.demo --trace trace.txt --config " +
                        (work.Path() / "Config.cfg").string()),
             0)
-      << ReadFile("stderr.txt");
-  const std::string trace = ReadFile("trace.txt");
+      << kvtest::ReadFile("stderr.txt");
+  const std::string trace = kvtest::ReadFile("trace.txt");
   EXPECT_NE(trace.find("signal: settings saved"), std::string::npos);
   // The game ended at the signal: the demo's later lines never came.
   EXPECT_EQ(trace.find("event 900"), std::string::npos);

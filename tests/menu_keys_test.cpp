@@ -13,11 +13,7 @@ namespace {
 class MenuKeysTest : public ::testing::Test {
  protected:
   kvtest::Game g;
-  void SetUp() override {
-    g.Start();
-    g.Key(vk::Escape);
-    g.Step(2);
-  }
+  void SetUp() override { g.StartOnMainMenu(); }
   void Pad(int button) {
     g.form.PadButton(button, true);
     g.form.PadButton(button, false);

@@ -17,9 +17,7 @@ class PointerTest : public ::testing::Test {
   kvtest::Game g;
   void SetUp() override {
     ASSERT_TRUE(g.StartTrace());
-    g.Start();
-    g.Key(platform::vk::Escape);
-    g.Step(2);
+    g.StartOnMainMenu();
   }
   std::string Trace() { return g.TraceSince(); }
   void Click(int x, int y, MouseButton b = MouseButton::Left) { g.Click(x, y, b); }

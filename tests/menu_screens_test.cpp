@@ -19,9 +19,7 @@ class ScreensTest : public ::testing::Test {
   kvtest::Game g;
   void SetUp() override {
     ASSERT_TRUE(g.StartTrace());
-    g.Start();
-    g.Key(platform::vk::Escape);
-    g.Step(2);
+    g.StartOnMainMenu();
     ASSERT_EQ(g.form.ScreenState, ssMainMenu);
   }
   std::string TraceSince() { return g.TraceSince(); }

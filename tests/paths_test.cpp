@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,19 +23,6 @@ using namespace krantovar;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-mode_t ModeOf(const fs::path& p) {
-  struct stat st {};
-  ::stat(p.c_str(), &st);
-  return st.st_mode & 0777;
-}
 
 TEST(Paths, ConfigFolderFollowsTheXdgRules) {
   const struct {
@@ -57,8 +46,8 @@ TEST(Paths, MissingSettingsFoldersAreMadeForThePlayerOnly) {
   const fs::path folder = work.Path() / "home" / ".config" / "krantovar";
   EXPECT_EQ(MakePrivateFolder(folder.string()), "");
   EXPECT_TRUE(fs::is_directory(folder));
-  EXPECT_EQ(ModeOf(folder), 0700u);
-  EXPECT_EQ(ModeOf(folder.parent_path()), 0700u);
+  EXPECT_EQ(kvtest::ModeOf(folder), 0700u);
+  EXPECT_EQ(kvtest::ModeOf(folder.parent_path()), 0700u);
   EXPECT_EQ(MakePrivateFolder(folder.string()), "");  // already there
   std::ofstream(work.Path() / "file") << "x";
   EXPECT_NE(MakePrivateFolder((work.Path() / "file" / "krantovar").string()), "");
@@ -172,7 +161,7 @@ TEST(LocalSettings, SavedPrivatelyWithoutLeavingTemporariesOrFollowingLinks) {
   conf.ScoreKey = "secret";
   ::umask(022);
   ASSERT_EQ(conf.Save(path.string()), "");
-  EXPECT_EQ(ModeOf(path), 0600u);
+  EXPECT_EQ(kvtest::ModeOf(path), 0600u);
   conf.Scale = 2;
   ASSERT_EQ(conf.Save(path.string()), "");
   std::vector<std::string> problems;
@@ -186,13 +175,25 @@ TEST(LocalSettings, SavedPrivatelyWithoutLeavingTemporariesOrFollowingLinks) {
   std::ofstream(elsewhere) << "keep me";
   const fs::path linked = work.Path() / "linked.conf";
   fs::create_symlink(elsewhere, linked);
-  ASSERT_EQ(SaveFileAtomically(linked.string(), "new", 0600), "");
-  EXPECT_EQ(ReadFile(elsewhere), "keep me");
+  ASSERT_EQ(SaveFileAtomically(linked.string(), 0600, "new"), "");
+  EXPECT_EQ(kvtest::ReadFile(elsewhere), "keep me");
   EXPECT_FALSE(fs::is_symlink(linked));
-  EXPECT_EQ(ReadFile(linked), "new");
+  EXPECT_EQ(kvtest::ReadFile(linked), "new");
 
-  // A folder that cannot be written: an error, and the old file stays.
-  EXPECT_NE(SaveFileAtomically((work.Path() / "missing" / "x.conf").string(), "x", 0600), "");
+  // A folder that cannot be written: an error naming the file.
+  const std::string missing = (work.Path() / "missing" / kLocalConfName).string();
+  EXPECT_NE(SaveFileAtomically(missing, 0600, "x"), "");
+  EXPECT_NE(conf.Save(missing).find(missing + ": "), std::string::npos);
+
+  // A write that fails half-way (a full disk): the reason, the old file as it was, and no
+  // temporary file left.
+  const std::string why = SaveFileAtomically(
+      path.string(), 0600, [](int fd) { return ::write(fd, "half", 4) == 4 ? ENOSPC : EIO; });
+  EXPECT_NE(why.find(std::strerror(ENOSPC)), std::string::npos) << why;
+  EXPECT_EQ(LocalConf::Load(path.string(), problems), conf);
+  files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(work.Path())) ++files;
+  EXPECT_EQ(files, 3u);  // the file, "elsewhere" and the replaced link
 }
 
 }  // namespace

@@ -33,13 +33,6 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 void WriteAll(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
   out << text;
@@ -155,7 +148,7 @@ TEST(PersistFile, WhatThePlayerSeesAndWhatTheFileHolds) {
        [&](const fs::path& d) { WriteAll(d / "Config.cfg", binary); },
        {{"never has", "kept as", "Config.cfg.bad", "default settings"}},
        [&](const fs::path& d) {
-         EXPECT_EQ(ReadAll(d / "Config.cfg.bad"), binary);
+         EXPECT_EQ(kvtest::ReadFile(d / "Config.cfg.bad"), binary);
          EXPECT_EQ(OnDisk(d / "Config.cfg").Country, "AFTER");
        }},
       {"huge",
@@ -195,7 +188,7 @@ TEST(PersistFile, WhatThePlayerSeesAndWhatTheFileHolds) {
        },
        {{"could not be saved", "read-only"}},
        [&](const fs::path& d) {
-         EXPECT_EQ(ReadAll(d / "Config.cfg"), keep);
+         EXPECT_EQ(kvtest::ReadFile(d / "Config.cfg"), keep);
          EXPECT_EQ(fs::status(d / "Config.cfg").permissions(), fs::perms(0444));
        }},
       {"private file keeps its mode",
@@ -216,12 +209,12 @@ TEST(PersistFile, WhatThePlayerSeesAndWhatTheFileHolds) {
          fs::permissions(d, fs::perms(0555));
        },
        {{"could not be saved", "Permission denied"}},
-       [&](const fs::path& d) { EXPECT_EQ(ReadAll(d / "Config.cfg"), keep); },
+       [&](const fs::path& d) { EXPECT_EQ(kvtest::ReadFile(d / "Config.cfg"), keep); },
        true},
       {"full disk",
        [&](const fs::path& d) { WriteAll(d / "Config.cfg", keep); },
        {{"could not be saved", "File too large"}},
-       [&](const fs::path& d) { EXPECT_EQ(ReadAll(d / "Config.cfg"), keep); },
+       [&](const fs::path& d) { EXPECT_EQ(kvtest::ReadFile(d / "Config.cfg"), keep); },
        false,
        100},
   };

@@ -14,13 +14,6 @@ using namespace krantovar;
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Writes Config.cfg from plain values: each one filled (unless it is a flag line) and encoded.
 void WriteConfig(const std::vector<std::string>& values) {
   std::ofstream out("Config.cfg", std::ios::binary);
@@ -51,7 +44,7 @@ TEST(PersistSettings, FirstStartWritesTheDefaults) {
   const char* points[] = {"6CR30C15", "68TK0C15", "68R30C15", "64TK0C15", "64R30C15",
                           "6MR30995", "6GR30995", "6CR30995", "68R30995", "64R30995"};
   for (const char* p : points) expected += "8574YKJS9N7NAMS5\r\n" + std::string(p) + "\r\n";
-  EXPECT_EQ(ReadAll("Config.cfg"), expected);
+  EXPECT_EQ(kvtest::ReadFile("Config.cfg"), expected);
   // Only the file and the lock file beside it remain: no temporary file stays behind.
   for (const auto& entry : std::filesystem::directory_iterator("."))
     EXPECT_TRUE(entry.path().filename() == "Config.cfg" ||
@@ -169,7 +162,7 @@ TEST(PersistSettings, AFailedWriteKeepsTheOldFileAndTheGameGoesOn) {
   kvtest::Game g;
   g.Start();
   TMainForm& f = g.form;
-  const std::string before = ReadAll("Config.cfg");
+  const std::string before = kvtest::ReadFile("Config.cfg");
   // The file is made read-only: it must stay whole.
   std::filesystem::permissions("Config.cfg", std::filesystem::perms::owner_read);
   f.Edit1 = "NEW";
@@ -177,7 +170,7 @@ TEST(PersistSettings, AFailedWriteKeepsTheOldFileAndTheGameGoesOn) {
   f.SetScreen(ssMainMenu);  // leaving the options writes the settings
   EXPECT_EQ(f.ScreenState, ssMainMenu);
   EXPECT_EQ(f.Country, "NEW");
-  EXPECT_EQ(ReadAll("Config.cfg"), before);
+  EXPECT_EQ(kvtest::ReadFile("Config.cfg"), before);
   std::filesystem::permissions("Config.cfg", std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::add);
   f.SaveSettings();

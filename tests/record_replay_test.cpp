@@ -22,13 +22,6 @@
 
 namespace {
 
-std::string ReadFile(const std::string& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 void PushKey(SDL_Scancode code, bool down) {
   SDL_Event e{};
   e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
@@ -116,10 +109,10 @@ TEST(Recording, LiveSessionReplaysToTheSameTrace) {
                           "' --trace '" + replayTrace + "' >/dev/null 2>&1";
   const int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  const std::string live = ReadFile(liveTrace);
+  const std::string live = kvtest::ReadFile(liveTrace);
   EXPECT_NE(live.find(" screen=3 "), std::string::npos) << "the session never reached the race";
   const auto diff = kvtest::FirstTraceDifference(kvtest::ParseTrace(live),
-                                                 kvtest::ParseTrace(ReadFile(replayTrace)));
+                                                 kvtest::ParseTrace(kvtest::ReadFile(replayTrace)));
   EXPECT_FALSE(diff) << *diff << "\n(recording: " << recording << ")";
 }
 
@@ -141,7 +134,7 @@ TEST(Recording, TapeAnswersReadingsInTheirPass) {
     tape.Reading(platform::TapeReading::Time, 21);
     tape.Reading(platform::TapeReading::Counter, 222);
   }
-  const std::string text = ReadFile(path);
+  const std::string text = kvtest::ReadFile(path);
   EXPECT_EQ(text.substr(text.find('\n') + 1),
             "0 clock recorded\n0 time 5\n0 counter 111\n1 key_down 65 shift\n2 time 21\n"
             "2 counter 222\n");

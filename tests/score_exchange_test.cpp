@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <cstdio>
 #include <memory>
 
@@ -16,23 +17,6 @@
 using namespace krantovar;
 
 namespace {
-
-// The game-over screen with a qualifying score, past its delay: the name, the send box, then
-// Enter, as a player does it. The server must be set before the send box is clicked.
-void ConfirmQualifyingScore(kvtest::Game& g, const std::string& server) {
-  g.form.ScoreServer.Address = server;
-  g.form.World.Score = 4321;
-  g.form.SetScreen(ssGameOver);
-  g.Step();
-  g.Step(340);
-  ASSERT_TRUE(g.form.Flags.GamegoEdit);
-  for (const char c : std::string("ANN")) g.Key(uint16_t(c));
-  g.Click(240, 390);
-  ASSERT_TRUE(g.form.Flags.GameSendResult);
-  g.Step();
-  g.Key(platform::vk::Return);
-  ASSERT_EQ(g.form.ScreenState, ssHighScore);
-}
 
 bool TableHasAnn(const HighScoreTable& table) {
   return std::any_of(table.begin(), table.end(), [](const TLocal_HighScores& e) {
@@ -63,7 +47,7 @@ TEST(ScoreExchange, ANeverAnsweringServerNeitherHoldsTheFramesNorTheEnd) {
     g->app.GetWorkers().SetHeld(false);
     g->form.ScoreServer.ConnectTimeoutMs = 60000;
     g->form.ScoreServer.TotalTimeoutMs = 60000;
-    ConfirmQualifyingScore(*g, server.Address());
+    kvtest::ConfirmQualifyingScore(*g, server.Address());
     ASSERT_TRUE(g->form.Exchange.Running());
     work = g->form.Exchange.Work();
     // Confirming wrote the table at once.
@@ -82,6 +66,9 @@ TEST(ScoreExchange, ANeverAnsweringServerNeitherHoldsTheFramesNorTheEnd) {
     }
     EXPECT_GE(g->app.TickCount() - ticksBefore, 150u);
     EXPECT_TRUE(g->form.Exchange.Running());
+    // The worker's connection is real: on a busy machine it may not be taken yet.
+    for (int waited = 0; waited < 5000 && server.Accepted() < 1; waited += 10)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_GE(server.Accepted(), 1);
     std::printf("longest pass while the exchange ran: %.2f ms\n", longestMs);
     RecordProperty("longest_pass_us", int(longestMs * 1000));
@@ -108,7 +95,7 @@ TEST(ScoreExchange, OnADemoClockTheOutcomeComesInTheNextPassWhateverTheServersSp
     kvtest::Game g;
     g.Start();
     ASSERT_TRUE(g.StartTrace());
-    ConfirmQualifyingScore(g, server.Address());
+    kvtest::ConfirmQualifyingScore(g, server.Address());
     std::string trace = g.TraceSince();
     g.Step();
     const std::string started = g.TraceSince();
@@ -133,7 +120,7 @@ TEST(ScoreExchange, CannotConnectIsToldWhenTheOutcomeComes) {
   kvtest::Game g;
   g.Start();
   ASSERT_TRUE(g.StartTrace());
-  ConfirmQualifyingScore(g, server.Address());
+  kvtest::ConfirmQualifyingScore(g, server.Address());
   EXPECT_EQ(g.TraceSince().find("Can't connect"), std::string::npos);
   g.Step(2);
   const std::string trace = g.TraceSince();
@@ -211,17 +198,15 @@ TEST(ScoreExchange, ARecordingCarriesTheOutcomeAndItsReplaySendsNothing) {
     ASSERT_TRUE(g.app.GetTape().StartRecording(recording));
     g.Start();
     ASSERT_TRUE(g.StartTrace());
-    ConfirmQualifyingScore(g, server.Address());
+    kvtest::ConfirmQualifyingScore(g, server.Address());
     g.Step(10);
     liveTrace = g.TraceSince();
     ASSERT_EQ(server.Targets().size(), 2u);
   }
-  std::ifstream in(recording);
-  std::stringstream text;
-  text << in.rdbuf();
-  const std::string lines = TraceLines(text.str(), " exchange ");
+  const std::string text = kvtest::ReadFile(recording);
+  const std::string lines = TraceLines(text, " exchange ");
   // One outcome line: the pass and "3" (the version worked, the submission did not).
-  ASSERT_EQ(kvtest::Occurrences(lines, "\n"), 1u) << text.str();
+  ASSERT_EQ(kvtest::Occurrences(lines, "\n"), 1u) << text;
   EXPECT_TRUE(lines.ends_with(" exchange 3\n")) << lines;
 
   kvtest::SilentServer silent;
@@ -231,7 +216,7 @@ TEST(ScoreExchange, ARecordingCarriesTheOutcomeAndItsReplaySendsNothing) {
   ASSERT_TRUE(g.app.GetTape().Replaying());
   g.Start();
   ASSERT_TRUE(g.StartTrace());
-  ConfirmQualifyingScore(g, silent.Address());
+  kvtest::ConfirmQualifyingScore(g, silent.Address());
   g.Step(10);
   const std::string replayTrace = g.TraceSince();
   EXPECT_EQ(replayTrace, liveTrace);

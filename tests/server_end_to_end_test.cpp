@@ -125,39 +125,18 @@ class Relay {
   std::vector<std::string> targets_;
 };
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 TEST(ScoreServerEndToEnd, TheGamesScoreReachesThePagesAndItsReplayIsRefused) {
   kvtest::Game g;
   const std::string log = (g.work.Path() / "server.log").string();
   ServerProcess server((g.work.Path() / "scores.db").string(), log);
-  ASSERT_GT(server.Port(), 0) << ReadFile(log);
+  ASSERT_GT(server.Port(), 0) << kvtest::ReadFile(log);
   Relay relay(server.Port());
 
   g.Start();
   ASSERT_TRUE(g.StartTrace());
-  g.form.ScoreServer.Address = relay.Address();
   g.form.ScoreServer.Key = kKey;
-
-  // The game-over screen with a qualifying score, past its delay: the name, the send box,
-  // then Enter, as a player does it.
-  g.form.World.Score = 4321;
-  g.form.SetScreen(ssGameOver);
-  g.Step();
-  g.Step(340);
-  ASSERT_TRUE(g.form.Flags.GameEnterName);
-  ASSERT_TRUE(g.form.Flags.GamegoEdit);
-  for (const char c : std::string("ANN")) g.Key(uint16_t(c));
-  g.Click(240, 390);
-  ASSERT_TRUE(g.form.Flags.GameSendResult);
-  g.Step();
-  g.Key(platform::vk::Return);
-  EXPECT_EQ(g.form.ScreenState, ssHighScore);
+  kvtest::ConfirmQualifyingScore(g, relay.Address());
+  if (HasFatalFailure()) return;
   // The exchange runs off the game thread; the demo's clock waits for it between passes.
   EXPECT_TRUE(g.form.Exchange.Running());
   g.Step(2);
@@ -194,7 +173,7 @@ TEST(ScoreServerEndToEnd, TheGamesScoreReachesThePagesAndItsReplayIsRefused) {
 
   // One log line per request, and neither the key, nor the record, nor the value in any.
   EXPECT_EQ(server.Stop(), 0);
-  const std::string lines = ReadFile(log);
+  const std::string lines = kvtest::ReadFile(log);
   EXPECT_EQ(kvtest::Occurrences(lines, " GET /cgi/version.pl "), 4u) << lines;
   EXPECT_EQ(kvtest::Occurrences(lines, " GET /scores.json "), 2u) << lines;
   EXPECT_NE(lines.find("submission: stored id=1 name=ANN score=4321"), std::string::npos);

@@ -1,7 +1,5 @@
 #pragma once
 // A score service over a fresh SQLite file, on a clock the test moves by hand.
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -9,6 +7,7 @@
 
 #include "server/score_service.h"
 #include "server/sqlite_score_store.h"
+#include "test_files.h"
 
 namespace kvtest {
 
@@ -25,23 +24,6 @@ class ManualClock final : public krantovar::scores::Clock {
   std::chrono::steady_clock::time_point steady_{std::chrono::hours(1)};
   // 2024-03-01 12:00:00 UTC
   std::chrono::system_clock::time_point wall_{std::chrono::seconds(1709294400)};
-};
-
-// A folder of its own under /tmp, removed afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    char tmpl[] = "/tmp/krantovar-scores-test-XXXXXX";
-    path_ = mkdtemp(tmpl);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
 };
 
 // The key is "Key42"; no rate limit unless asked.

@@ -154,9 +154,7 @@ TEST(StartUp, CloseRequestNeverClosesAndOpensTheConfirmationOnlyOnTheMenu) {
 
 TEST(StartUp, ReenteringAScreenRebuildsIt) {
   kvtest::Game g;
-  g.Start();
-  g.Key(platform::vk::Escape);
-  g.Step(2);
+  g.StartOnMainMenu();
   g.form.SpriteEngine.Add<platform::TSprite>();
   g.form.SetScreen(ssMainMenu);
   EXPECT_EQ(g.form.SpriteEngine.Count(), 8u);

@@ -9,11 +9,7 @@ namespace {
 class WindowModeTest : public ::testing::Test {
  protected:
   kvtest::Game g;
-  void SetUp() override {
-    g.Start();
-    g.Key(platform::vk::Escape);  // to the main menu
-    g.Step(2);
-  }
+  void SetUp() override { g.StartOnMainMenu(); }
 };
 
 TEST_F(WindowModeTest, FlagsStartAsTheGameExpects) {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "song_parser.hpp"
-#include "synth.hpp"
-#include "xm_writer.hpp"
+#include "xmwrite/song_parser.h"
+#include "xmwrite/synth.h"
+#include "xmwrite/xm_writer.h"
 
 #ifndef KV_MUSIC_DIR
 #error "KV_MUSIC_DIR must name the folder holding Menu.xm, Main.xm and GameOver.xm"
@@ -27,9 +27,9 @@
 
 namespace {
 
-using kv::xmwrite::compileSong;
-using kv::xmwrite::parseSong;
-using kv::xmwrite::SongError;
+using krantovar::tools::xmwrite::compileSong;
+using krantovar::tools::xmwrite::parseSong;
+using krantovar::tools::xmwrite::SongError;
 
 constexpr int kRate = 44100;
 
@@ -276,10 +276,10 @@ TEST(XmWriterTest, LibxmpReadsBackSongPatternsAndInstruments) {
 }
 
 TEST(XmWriterTest, SampleDataSurvivesDeltaEncoding) {
-  const kv::xmwrite::Song song = parseSong(kTwoPatternSong, "readback");
-  const std::vector<kv::xmwrite::RenderedSample> rendered =
-      kv::xmwrite::renderInstruments(song, "readback");
-  Context ctx = loadFromMemory(kv::xmwrite::writeModule(song, rendered));
+  const krantovar::tools::xmwrite::Song song = parseSong(kTwoPatternSong, "readback");
+  const std::vector<krantovar::tools::xmwrite::RenderedSample> rendered =
+      krantovar::tools::xmwrite::renderInstruments(song, "readback");
+  Context ctx = loadFromMemory(krantovar::tools::xmwrite::writeModule(song, rendered));
   ASSERT_TRUE(ctx);
   xmp_module_info mi{};
   xmp_get_module_info(ctx.get(), &mi);
@@ -287,7 +287,7 @@ TEST(XmWriterTest, SampleDataSurvivesDeltaEncoding) {
 
   // Looped 16-bit tone.
   const xmp_sample& tone = mi.mod->xxs[0];
-  const kv::xmwrite::RenderedSample& r0 = rendered[0];
+  const krantovar::tools::xmwrite::RenderedSample& r0 = rendered[0];
   ASSERT_EQ(tone.len, static_cast<int>(r0.frames.size()));
   EXPECT_EQ(tone.flg & (XMP_SAMPLE_16BIT | XMP_SAMPLE_LOOP | XMP_SAMPLE_LOOP_BIDIR),
             XMP_SAMPLE_16BIT | XMP_SAMPLE_LOOP);
@@ -298,7 +298,7 @@ TEST(XmWriterTest, SampleDataSurvivesDeltaEncoding) {
 
   // 8-bit one-shot noise.
   const xmp_sample& hit = mi.mod->xxs[1];
-  const kv::xmwrite::RenderedSample& r1 = rendered[1];
+  const krantovar::tools::xmwrite::RenderedSample& r1 = rendered[1];
   ASSERT_EQ(hit.len, static_cast<int>(r1.frames.size()));
   EXPECT_EQ(hit.flg & (XMP_SAMPLE_16BIT | XMP_SAMPLE_LOOP), 0);
   const auto* data8 = reinterpret_cast<const std::int8_t*>(hit.data);
@@ -440,12 +440,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BadSource>& param) { return testName(param.param.label); });
 
 TEST(SongParserTest, CommentsAndSharpsLiveTogether) {
-  const kv::xmwrite::Song song = parseSong(std::string(kHead) +
-                                               "# a comment line\n"
-                                               "pattern p 1   # a trailing comment\n"
-                                               " 0 | C#4 01 # sharp, then comment |\n"
-                                               "end\norder p\n",
-                                           "ok.song");
+  const krantovar::tools::xmwrite::Song song = parseSong(std::string(kHead) +
+                                                             "# a comment line\n"
+                                                             "pattern p 1   # a trailing comment\n"
+                                                             " 0 | C#4 01 # sharp, then comment |\n"
+                                                             "end\norder p\n",
+                                                         "ok.song");
   ASSERT_EQ(song.patterns.size(), 1u);
   EXPECT_EQ(song.patterns[0].at(0, 0, 2).note, 50);
   EXPECT_EQ(song.patterns[0].at(0, 1, 2).note, 0);

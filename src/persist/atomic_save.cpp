@@ -1,6 +1,7 @@
 #include "persist/atomic_save.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,69 +9,65 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <random>
+
+#include "persist/file_descriptor.h"
 
 namespace krantovar {
 
 namespace {
 
-std::string Failure(const std::string& what, const std::string& path) {
-  return what + " " + path + ": " + std::strerror(errno);
-}
-
-// A temporary name beside the file that no one can have prepared for us: O_EXCL refuses a
-// name that exists, O_NOFOLLOW a link planted there.
-int CreateTemporary(const std::string& path, std::string& temporary, mode_t mode) {
-  std::random_device entropy;
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".%08x.tmp", unsigned(entropy()));
-    temporary = path + suffix;
+// A new file beside `target` that nobody else can have opened: a random name, created
+// exclusively and never through a symlink planted under that name.
+int CreateTemporary(const std::string& target, std::string& name) {
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[8];
+    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return -1;
+    name = target + ".tmp-";
+    for (const unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
     const int fd =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        OpenNoInterrupt(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
+  errno = EEXIST;
   return -1;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  for (std::size_t done = 0; done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
+std::string FolderOf(const std::string& file) {
+  const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+  return folder.empty() ? "." : folder.string();
 }
 
 }  // namespace
 
-std::string SaveFileAtomically(const std::string& path, const std::string& contents, mode_t mode) {
+std::string SaveFileAtomically(const std::string& path, mode_t mode,
+                               const std::function<int(int fd)>& fill) {
   std::string temporary;
-  const int fd = CreateTemporary(path, temporary, mode);
-  if (fd < 0) return Failure("cannot create a temporary file for", path);
-  std::string error;
+  FileDescriptor fd(CreateTemporary(path, temporary));
+  if (fd.Get() < 0)
+    return "no new file can be made in " + FolderOf(path) + " (" + std::strerror(errno) + ")";
   // The umask may have taken bits away; the file gets exactly the mode asked for.
-  if (::fchmod(fd, mode) != 0) error = Failure("cannot set the mode of", temporary);
-  if (error.empty() && !WriteAll(fd, contents)) error = Failure("cannot write", temporary);
+  int error = ::fchmod(fd.Get(), mode) != 0 ? errno : 0;
+  if (error == 0) error = fill(fd.Get());
   // The data must be on the disk before the new file takes the old one's place.
-  if (error.empty() && ::fsync(fd) != 0) error = Failure("cannot write", temporary);
-  if (::close(fd) != 0 && error.empty()) error = Failure("cannot write", temporary);
-  if (error.empty() && std::rename(temporary.c_str(), path.c_str()) != 0)
-    error = Failure("cannot replace", path);
-  if (!error.empty()) {
+  if (error == 0 && ::fsync(fd.Get()) != 0) error = errno;
+  const int closeError = fd.Close();
+  if (error == 0) error = closeError;
+  if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) {
     ::unlink(temporary.c_str());
-    return error;
+    return std::string("it cannot be written (") + std::strerror(error) + ")";
   }
   // Make the new name lasting too (best effort: not every file system allows it).
-  std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  if (folder.empty()) folder = ".";
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return {};
+  FileDescriptor folder(
+      OpenNoInterrupt(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.Get() >= 0) ::fsync(folder.Get());
+  return "";
+}
+
+std::string SaveFileAtomically(const std::string& path, mode_t mode, std::string_view contents) {
+  return SaveFileAtomically(path, mode, [&](int fd) { return WriteAll(fd, contents); });
 }
 
 }  // namespace krantovar

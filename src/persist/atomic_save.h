@@ -1,14 +1,24 @@
 #pragma once
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace krantovar {
 
-// Replaces `path` with `contents` so that a crash or a full disk never leaves a half-written
-// file: the text goes to a new temporary file in the same folder (created exclusively, never
-// through a symbolic link, with `mode`), is flushed to the disk, then renamed over the file.
-// Returns an error text, empty on success; on failure the old file is left as it was.
-std::string SaveFileAtomically(const std::string& path, const std::string& contents, mode_t mode);
+// Puts new contents in `path`'s place so that a crash or a full disk never leaves a
+// half-written file: a new temporary file beside it (a random name, created exclusively and
+// never through a symbolic link planted there) gets exactly `mode`, is filled by `fill` (given
+// its descriptor; returns errno or 0), is synced to the disk and then renamed over `path`; the
+// folder is synced last. A symbolic link at `path` is replaced, never written through: a caller
+// that wants the link's target passes that. Returns why it failed, in words for the player
+// ("it cannot be written (No space left on device)"), "" on success; on a failure the old file
+// is left as it was and the temporary file never stays behind.
+std::string SaveFileAtomically(const std::string& path, mode_t mode,
+                               const std::function<int(int fd)>& fill);
+
+// The same with the whole new contents at hand.
+std::string SaveFileAtomically(const std::string& path, mode_t mode, std::string_view contents);
 
 }  // namespace krantovar

@@ -83,7 +83,9 @@ LocalConf LocalConf::Load(const std::string& path, std::vector<std::string>& pro
 }
 
 std::string LocalConf::Save(const std::string& path) const {
-  return SaveFileAtomically(path, Format(), 0600);
+  // Private: the file may hold the score server's key.
+  const std::string why = SaveFileAtomically(path, 0600, Format());
+  return why.empty() ? "" : path + ": " + why;
 }
 
 }  // namespace krantovar

@@ -19,7 +19,8 @@ struct LocalConf {
 
   // The file's values, or the defaults when it is missing. Problems go to `problems`.
   static LocalConf Load(const std::string& path, std::vector<std::string>& problems);
-  // Writes the file through an atomic save. Returns an error text, empty on success.
+  // Writes the file safely (SaveFileAtomically), readable by the player only. Returns an error
+  // naming the file, empty on success.
   std::string Save(const std::string& path) const;
 
   bool operator==(const LocalConf&) const = default;

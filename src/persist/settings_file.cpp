@@ -2,15 +2,15 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <functional>
+
+#include "persist/atomic_save.h"
+#include "persist/file_descriptor.h"
 
 namespace krantovar {
 
@@ -19,34 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string ErrnoText(int error) { return std::strerror(error); }
-
-// Closes a descriptor when it goes out of scope.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd = -1) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return fd_; }
-  // Closes now; returns errno of a failed close, 0 otherwise.
-  int Close() {
-    const int result = fd_ >= 0 && ::close(fd_) != 0 ? errno : 0;
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
-
-int OpenNoInterrupt(const char* path, int flags, mode_t mode = 0) {
-  int fd;
-  do fd = ::open(path, flags, mode);
-  while (fd < 0 && errno == EINTR);
-  return fd;
-}
 
 // The file a path names once its symlinks are followed; the last link's target even when that
 // does not exist yet (a settings file in a synced folder that was removed is made again there).
@@ -60,11 +32,6 @@ std::string FollowLinks(const std::string& path) {
     at = target.is_absolute() ? target : at.parent_path() / target;
   }
   return at.string();
-}
-
-std::string FolderOf(const std::string& file) {
-  const fs::path folder = fs::path(file).parent_path();
-  return folder.empty() ? "." : folder.string();
 }
 
 std::string KindOf(mode_t mode) {
@@ -86,63 +53,6 @@ int ReadUpTo(int fd, std::size_t limit, std::string& out) {
     out.append(buffer, static_cast<std::size_t>(n));
   }
   return 0;
-}
-
-// Writes everything; returns errno of a failed write, 0 otherwise.
-int WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return EIO;
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
-
-// A new file beside `target` that nobody else can have opened: a random name, created
-// exclusively and never through a symlink planted under that name.
-int CreateTemporary(const std::string& target, std::string& name) {
-  static constexpr char kLetters[] =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    unsigned char random[8];
-    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return -1;
-    name = target + ".tmp-";
-    for (const unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
-    const int fd =
-        OpenNoInterrupt(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
-}
-
-// Puts new contents in `target`'s place: a temporary file beside it gets `mode`, is filled by
-// `fill` (which returns errno or 0), synced, and renamed over the target. Returns the reason
-// of a failure, "" on success; the temporary file never stays behind.
-std::string ReplaceContents(const std::string& target, mode_t mode,
-                            const std::function<int(int)>& fill) {
-  std::string temporary;
-  FileDescriptor fd(CreateTemporary(target, temporary));
-  if (fd.Get() < 0)
-    return "no new file can be made in " + FolderOf(target) + " (" + ErrnoText(errno) + ")";
-  int error = ::fchmod(fd.Get(), mode) != 0 ? errno : 0;
-  if (error == 0) error = fill(fd.Get());
-  // The data must be on the disk before the new file takes the old one's place.
-  if (error == 0 && ::fsync(fd.Get()) != 0) error = errno;
-  const int closeError = fd.Close();
-  if (error == 0) error = closeError;
-  if (error == 0 && std::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temporary.c_str());
-    return "it cannot be written (" + ErrnoText(error) + ")";
-  }
-  // Make the new name lasting too (best effort: not every file system allows it).
-  FileDescriptor folder(
-      OpenNoInterrupt(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.Get() >= 0) ::fsync(folder.Get());
-  return "";
 }
 
 // Why an existing file must not be replaced ("" when it may, or when there is none); its mode
@@ -248,8 +158,7 @@ WriteResult WriteSettings(const std::string& path, const Settings& value,
   if (const ReadResult onDisk = ReadSettings(target); onDisk.Status == ReadStatus::Read)
     merged.HighScores = MergeHighScores(base, value.HighScores, onDisk.Value.HighScores);
   const std::string text = SettingsText(merged);
-  if (std::string why = ReplaceContents(target, mode, [&](int fd) { return WriteAll(fd, text); });
-      !why.empty()) {
+  if (std::string why = SaveFileAtomically(target, mode, text); !why.empty()) {
     result.Failure = Failure(path, target, std::move(why));
     return result;
   }
@@ -266,7 +175,7 @@ std::optional<SaveFailure> KeepAsBad(const std::string& path) {
   if (!S_ISREG(st.st_mode)) return Failure(path, target, "it is " + KindOf(st.st_mode));
   // A copy, not a rename: the damaged file itself stays until a save may replace it, so a
   // read-only one is still never overwritten.
-  const std::string why = ReplaceContents(target + ".bad", st.st_mode & 0777, [&](int out) {
+  const std::string why = SaveFileAtomically(target + ".bad", st.st_mode & 0777, [&](int out) {
     char buffer[65536];
     for (;;) {
       const ssize_t n = ::read(in.Get(), buffer, sizeof buffer);

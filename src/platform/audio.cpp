@@ -11,10 +11,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/byte_order.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/tape.h"
 #include "platform/trace.h"
+#include "platform/wave_format.h"
 
 namespace platform {
 
@@ -23,18 +25,14 @@ constexpr int kRate = 44100;
 constexpr int kHeadlessRate = 22050;   // enough to follow the song's position in silence
 constexpr uint32_t kLoopGraceMs = 50;  // a looped piece ends this long after its last request
 
-uint32_t Le32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 // Length of a RIFF WAVE file's sound in ms; 0 when it is not one.
 uint32_t WaveDurationMs(const uint8_t* d, size_t n) {
   if (n < 12 || std::memcmp(d, "RIFF", 4) != 0 || std::memcmp(d + 8, "WAVE", 4) != 0) return 0;
   uint32_t rate = 0, blockAlign = 0, dataBytes = 0;
   for (size_t p = 12; p + 8 <= n;) {
-    const uint32_t size = Le32(d + p + 4);
+    const uint32_t size = Le32At(d + p + 4);
     if (std::memcmp(d + p, "fmt ", 4) == 0 && p + 8 + 16 <= n) {
-      rate = Le32(d + p + 12);
+      rate = Le32At(d + p + 12);
       blockAlign = uint32_t(d[p + 20] | d[p + 21] << 8);
     } else if (std::memcmp(d + p, "data", 4) == 0) {
       dataBytes = uint32_t(std::min<size_t>(size, n - p - 8));
@@ -90,35 +88,32 @@ void DXWaveList::LoadFromFile(const std::string& path) {
   const auto damaged = [&] {
     return DataError("The sound collection \"" + path + "\" is damaged");
   };
-  if (d.size() < 8 || std::memcmp(d.data(), "DXW1", 4) != 0) throw damaged();
-  const uint32_t count = Le32(d.data() + 4);
   std::map<std::string, Wave> waves;
-  size_t p = 8;
-  for (uint32_t i = 0; i < count; ++i) {
-    if (d.size() - p < 2) throw damaged();
-    const size_t nameLen = size_t(d[p] | d[p + 1] << 8);
-    p += 2;
-    if (d.size() - p < nameLen + 4) throw damaged();
-    std::string name(reinterpret_cast<const char*>(d.data() + p), nameLen);
-    p += nameLen;
-    const uint32_t size = Le32(d.data() + p);
-    p += 4;
-    if (d.size() - p < size) throw damaged();
+  // A wave that cannot be played frees the ones made before it.
+  const auto freeMade = [&] {
+    for (auto& [n, made] : waves)
+      if (made.chunk) Mix_FreeChunk(made.chunk);
+  };
+  for (const WaveRecord& record : ParseWaveCollection(d, path)) {
     Wave w;
-    w.durationMs = WaveDurationMs(d.data() + p, size);
-    if (w.durationMs == 0) throw damaged();
-    auto mc = maxCopies_.find(name);
+    w.durationMs = WaveDurationMs(record.wav.data(), record.wav.size());
+    if (w.durationMs == 0) {
+      freeMade();
+      throw damaged();
+    }
+    auto mc = maxCopies_.find(record.name);
     if (mc != maxCopies_.end()) w.maxCopies = mc->second;
     if (device_.Open()) {
-      w.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(d.data() + p, int(size)), 1);
+      w.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(record.wav.data(), int(record.wav.size())), 1);
       if (!w.chunk) {
-        for (auto& [n, loaded] : waves)
-          if (loaded.chunk) Mix_FreeChunk(loaded.chunk);
+        freeMade();
         throw damaged();
       }
     }
-    p += size;
-    waves[name] = w;
+    // A name given twice keeps its last wave, as it always did; the first one's sound goes.
+    if (auto old = waves.find(record.name); old != waves.end() && old->second.chunk)
+      Mix_FreeChunk(old->second.chunk);
+    waves[record.name] = w;
   }
   FreeAll();
   waves_ = std::move(waves);

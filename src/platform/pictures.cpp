@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/error.h"
+#include "platform/picture_format.h"
 
 namespace platform {
 
@@ -37,49 +38,6 @@ uint32_t Picture::PixelAt(int x, int y) const {
 
 namespace {
 
-class Reader {
- public:
-  Reader(const std::vector<uint8_t>& d, const std::string& file) : d_(d), file_(file) {}
-  uint32_t U32() {
-    Need(4);
-    uint32_t v = uint32_t(d_[p_]) | uint32_t(d_[p_ + 1]) << 8 | uint32_t(d_[p_ + 2]) << 16 |
-                 uint32_t(d_[p_ + 3]) << 24;
-    p_ += 4;
-    return v;
-  }
-  uint16_t U16() {
-    Need(2);
-    uint16_t v = uint16_t(d_[p_] | d_[p_ + 1] << 8);
-    p_ += 2;
-    return v;
-  }
-  std::string Bytes(size_t n) {
-    Need(n);
-    std::string s(reinterpret_cast<const char*>(d_.data() + p_), n);
-    p_ += n;
-    return s;
-  }
-  uint8_t U8() {
-    Need(1);
-    return d_[p_++];
-  }
-  // The next n bytes, left in place.
-  const uint8_t* Span(size_t n) {
-    Need(n);
-    const uint8_t* b = d_.data() + p_;
-    p_ += n;
-    return b;
-  }
-
- private:
-  void Need(size_t n) {
-    if (n > d_.size() - p_) throw DataError("The picture collection \"" + file_ + "\" is damaged");
-  }
-  const std::vector<uint8_t>& d_;
-  const std::string& file_;
-  size_t p_ = 0;
-};
-
 std::vector<uint8_t> ReadCollection(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw DataError("Cannot open the picture collection \"" + path + "\"");
@@ -90,45 +48,24 @@ std::vector<uint8_t> ReadCollection(const std::string& path) {
   return data;
 }
 
-// Walks a collection's entries: `each` gets the name, pattern size and count, whether it is
-// opaque, and its pixels.
-template <typename Each>
-void ForEachPicture(const std::vector<uint8_t>& data, const std::string& path, Each each) {
-  Reader r(data, path);
-  if (r.Bytes(4) != "DXG1") throw DataError("\"" + path + "\" is not a picture collection");
-  const uint32_t count = r.U32();
-  for (uint32_t i = 0; i < count; ++i) {
-    std::string name = r.Bytes(r.U16());
-    const uint32_t pw = r.U32(), ph = r.U32(), pc = r.U32();
-    if (pw == 0 || ph == 0 || pc == 0 || pw > 8192 || ph > 8192 || pc > 256 || pw * pc > 16384)
-      throw DataError("The picture collection \"" + path + "\" is damaged");
-    const bool opaque = r.U8() == 1;
-    const uint8_t* argb = r.Span(size_t(pw) * pc * ph * 4);
-    each(std::move(name), pw, ph, pc, opaque, argb);
-  }
-}
-
 }  // namespace
 
 std::vector<std::string> ImageList::Names(const std::string& path) {
   std::vector<std::string> names;
-  ForEachPicture(ReadCollection(path), path,
-                 [&](std::string name, uint32_t, uint32_t, uint32_t, bool, const uint8_t*) {
-                   names.push_back(std::move(name));
-                 });
+  const std::vector<uint8_t> data = ReadCollection(path);
+  for (PictureRecord& r : ParsePictureCollection(data, path)) names.push_back(std::move(r.name));
   return names;
 }
 
 std::shared_ptr<const ImageList::Collection> ImageList::Load(const std::string& path) {
   auto c = std::make_shared<Collection>();
-  ForEachPicture(ReadCollection(path), path,
-                 [&](std::string name, uint32_t pw, uint32_t ph, uint32_t pc, bool opaque,
-                     const uint8_t* argb) {
-                   auto pic =
-                       std::make_unique<Picture>(name, int(pw), int(ph), int(pc), argb, opaque);
-                   c->byName[name] = pic.get();
-                   c->pictures.push_back(std::move(pic));
-                 });
+  const std::vector<uint8_t> data = ReadCollection(path);
+  for (const PictureRecord& r : ParsePictureCollection(data, path)) {
+    auto pic = std::make_unique<Picture>(r.name, int(r.patternWidth), int(r.patternHeight),
+                                         int(r.patternCount), r.argb, r.opaque);
+    c->byName[r.name] = pic.get();
+    c->pictures.push_back(std::move(pic));
+  }
   return c;
 }
 

@@ -16,17 +16,11 @@
 #include "director.h"
 #include "scenarios.h"
 #include "session.h"
+#include "test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // Runs the game binary on the demo; the arguments go to it as they are, never through a shell.
 int ReplayWithTheGame(const fs::path& demo, const fs::path& trace, const fs::path& shots) {
@@ -125,8 +119,8 @@ int main(int argc, char** argv) {
   std::cout << scenario->name << ": " << summary << "\n";
 
   const int rc = ReplayWithTheGame(demo, scratch / "replay.txt", scratch / "replay_shots");
-  const std::string mine = ReadAll(scratch / "trace.txt");
-  const std::string theirs = ReadAll(scratch / "replay.txt");
+  const std::string mine = kvtest::ReadFile(scratch / "trace.txt");
+  const std::string theirs = kvtest::ReadFile(scratch / "replay.txt");
   const size_t diff = FirstDifference(mine, theirs);
   std::cout << "replay by the game: exit " << rc << ", trace "
             << (diff == 0 ? "identical" : "differs from line " + std::to_string(diff)) << " ("

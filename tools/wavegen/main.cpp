@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "recipe.hpp"
-#include "synth.hpp"
-#include "wavefile.hpp"
+#include "wavegen/recipe.h"
+#include "wavegen/synth.h"
+#include "wavegen/wavefile.h"
+
+namespace krantovar::tools::wavegen {
 
 namespace {
 
@@ -30,15 +32,13 @@ void printStatsHeader() {
               "peakdB", "rmsdB", "dc", "zc/s", "first", "last", "maxstp", "wrap", "gap_s");
 }
 
-void printStats(const std::string& name, const wavegen::WaveStats& s, bool loop) {
+void printStats(const std::string& name, const WaveStats& s, bool loop) {
   std::printf("%-14s %8zu %7.3f %7.2f %7.2f %6.1f %7.0f %6d %6d %6d %6s %6.3f\n", name.c_str(),
               s.samples, s.seconds, s.peakDb, s.rmsDb, s.dcOffset, s.crossingsPerSecond, s.first,
               s.last, s.largestStep, loop ? std::to_string(s.wrapStep).c_str() : "-", s.longestGap);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   std::string wavDir;
   bool stats = false;
   std::vector<std::string> positional;
@@ -61,23 +61,22 @@ int main(int argc, char** argv) {
   try {
     if (!wavDir.empty()) std::filesystem::create_directories(wavDir);
     if (stats) printStatsHeader();
-    std::vector<wavegen::NamedWave> waves;
+    std::vector<NamedWave> waves;
     std::set<std::string> names;
     for (std::size_t i = 1; i < positional.size(); ++i) {
-      const wavegen::Recipe recipe = wavegen::loadRecipe(positional[i]);
+      const Recipe recipe = loadRecipe(positional[i]);
       if (!names.insert(recipe.name).second)
-        throw wavegen::RecipeError(
-            positional[i], 0, "a wave named '" + recipe.name + "' is already in the collection");
-      const std::vector<std::int16_t> samples = wavegen::synthesize(recipe);
-      wavegen::NamedWave wave{recipe.name, wavegen::encodeWav(samples)};
+        throw RecipeError(positional[i], 0,
+                          "a wave named '" + recipe.name + "' is already in the collection");
+      const std::vector<std::int16_t> samples = synthesize(recipe);
+      NamedWave wave{recipe.name, encodeWav(samples)};
       if (!wavDir.empty())
-        wavegen::writeFile((std::filesystem::path(wavDir) / (recipe.name + ".wav")).string(),
-                           wave.wav);
-      if (stats) printStats(recipe.name, wavegen::analyze(samples), recipe.loop);
+        writeFile((std::filesystem::path(wavDir) / (recipe.name + ".wav")).string(), wave.wav);
+      if (stats) printStats(recipe.name, analyze(samples), recipe.loop);
       waves.push_back(std::move(wave));
     }
-    const wavegen::Bytes collection = wavegen::packCollection(waves);
-    wavegen::writeFile(output, collection);
+    const Bytes collection = packCollection(waves);
+    writeFile(output, collection);
     if (stats)
       std::printf("%s: %zu waves, %zu bytes\n", output.c_str(), waves.size(), collection.size());
   } catch (const std::exception& error) {
@@ -86,3 +85,9 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+
+}  // namespace
+
+}  // namespace krantovar::tools::wavegen
+
+int main(int argc, char** argv) { return krantovar::tools::wavegen::Run(argc, argv); }

@@ -1,4 +1,4 @@
-#include "recipe.hpp"
+#include "wavegen/recipe.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,7 +9,7 @@
 #include <set>
 #include <sstream>
 
-namespace wavegen {
+namespace krantovar::tools::wavegen {
 
 RecipeError::RecipeError(const std::string& where, int line, const std::string& message)
     : std::runtime_error(line > 0 ? where + ":" + std::to_string(line) + ": " + message
@@ -376,4 +376,4 @@ Recipe loadRecipe(const std::string& path) {
   return parseRecipe(text.str(), path, name);
 }
 
-}  // namespace wavegen
+}  // namespace krantovar::tools::wavegen

@@ -1,4 +1,4 @@
-#include "synth.hpp"
+#include "wavegen/synth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <numbers>
 #include <string>
 
-namespace wavegen {
+namespace krantovar::tools::wavegen {
 namespace {
 
 constexpr double kRate = kSampleRate;
@@ -363,4 +363,4 @@ std::vector<std::int16_t> synthesize(const Recipe& recipe) {
   return samples;
 }
 
-}  // namespace wavegen
+}  // namespace krantovar::tools::wavegen

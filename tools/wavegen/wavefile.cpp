@@ -1,16 +1,16 @@
-#include "wavefile.hpp"
+#include "wavegen/wavefile.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <stdexcept>
 
-#include "recipe.hpp"
+#include "persist/atomic_save.h"
+#include "platform/wave_format.h"
+#include "wavegen/recipe.h"
 
-namespace wavegen {
+namespace krantovar::tools::wavegen {
 namespace {
 
 void put16(Bytes& out, std::uint16_t v) {
@@ -59,34 +59,15 @@ Bytes encodeWav(const std::vector<std::int16_t>& samples) {
 }
 
 Bytes packCollection(const std::vector<NamedWave>& waves) {
-  Bytes out;
-  putTag(out, "DXW1");
-  put32(out, size32(waves.size(), "the wave count"));
-  for (const NamedWave& wave : waves) {
-    if (wave.name.empty() || wave.name.size() > 0xFFFF)
-      throw std::runtime_error("wave name '" + wave.name + "' cannot be stored");
-    put16(out, static_cast<std::uint16_t>(wave.name.size()));
-    out.insert(out.end(), wave.name.begin(), wave.name.end());
-    put32(out, size32(wave.wav.size(), "a wave"));
-    out.insert(out.end(), wave.wav.begin(), wave.wav.end());
-  }
-  return out;
+  std::vector<platform::WaveRecord> records;
+  for (const NamedWave& wave : waves) records.push_back({wave.name, wave.wav});
+  return platform::EncodeWaveCollection(records);
 }
 
 void writeFile(const std::string& path, const Bytes& bytes) {
-  const std::string temporary = path + ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      throw std::runtime_error("cannot write " + path);
-    }
-  }
-  std::filesystem::rename(temporary, path);
+  const std::string why =
+      SaveFileAtomically(path, 0644, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+  if (!why.empty()) throw std::runtime_error(path + ": " + why);
 }
 
 WaveStats analyze(const std::vector<std::int16_t>& samples) {
@@ -143,4 +124,4 @@ WaveStats analyze(const std::vector<std::int16_t>& samples) {
   return stats;
 }
 
-}  // namespace wavegen
+}  // namespace krantovar::tools::wavegen

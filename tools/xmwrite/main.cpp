@@ -1,23 +1,26 @@
 // krantovar_xmwrite IN.song OUT.xm
 // Builds a FastTracker 2 module from a readable song source.
-#include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
-#include "xm_writer.hpp"
+#include "persist/atomic_save.h"
+#include "xmwrite/xm_writer.h"
 
-int main(int argc, char** argv) {
+namespace krantovar::tools::xmwrite {
+
+namespace {
+
+int Run(int argc, char** argv) {
   if (argc != 3) {
     std::cerr << "usage: krantovar_xmwrite IN.song OUT.xm\n";
     return 2;
   }
   const std::string inPath = argv[1];
-  const std::filesystem::path outPath = argv[2];
+  const std::string outPath = argv[2];
   try {
     std::ifstream in(inPath, std::ios::binary);
     if (!in) {
@@ -28,24 +31,18 @@ int main(int argc, char** argv) {
     text << in.rdbuf();
 
     std::vector<std::string> warnings;
-    const std::vector<std::uint8_t> bytes = kv::xmwrite::compileSong(text.str(), inPath, &warnings);
+    const std::vector<std::uint8_t> bytes = compileSong(text.str(), inPath, &warnings);
     for (const std::string& w : warnings) std::cerr << "warning: " << w << "\n";
 
-    // Write next to the target and rename, so a failed run never leaves a
-    // half-written module that the build would take as up to date.
-    std::filesystem::path tmp = outPath;
-    tmp += ".tmp";
-    {
-      std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-      out.write(reinterpret_cast<const char*>(bytes.data()),
-                static_cast<std::streamsize>(bytes.size()));
-      if (!out) {
-        std::cerr << "krantovar_xmwrite: cannot write " << tmp.string() << "\n";
-        return 1;
-      }
+    // Saved safely, so a failed run never leaves a half-written module that the build would
+    // take as up to date.
+    if (const std::string why = SaveFileAtomically(
+            outPath, 0644, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
+        !why.empty()) {
+      std::cerr << "krantovar_xmwrite: " << outPath << ": " << why << "\n";
+      return 1;
     }
-    std::filesystem::rename(tmp, outPath);
-  } catch (const kv::xmwrite::SongError& e) {
+  } catch (const SongError& e) {
     std::cerr << e.what() << "\n";
     return 1;
   } catch (const std::exception& e) {
@@ -54,3 +51,9 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+
+}  // namespace
+
+}  // namespace krantovar::tools::xmwrite
+
+int main(int argc, char** argv) { return krantovar::tools::xmwrite::Run(argc, argv); }

@@ -1,4 +1,4 @@
-#include "song_parser.hpp"
+#include "xmwrite/song_parser.h"
 
 #include <algorithm>
 #include <charconv>
@@ -7,7 +7,7 @@
 #include <optional>
 #include <set>
 
-namespace kv::xmwrite {
+namespace krantovar::tools::xmwrite {
 namespace {
 
 constexpr int kMaxRows = 256;
@@ -551,4 +551,4 @@ Song parseSong(std::string_view text, const std::string& sourceName,
   return parser.run();
 }
 
-}  // namespace kv::xmwrite
+}  // namespace krantovar::tools::xmwrite

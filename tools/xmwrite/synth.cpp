@@ -1,11 +1,11 @@
-#include "synth.hpp"
+#include "xmwrite/synth.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
 
-namespace kv::xmwrite {
+namespace krantovar::tools::xmwrite {
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
@@ -272,4 +272,4 @@ RenderedSample renderSample(const Recipe& recipe, std::uint32_t seed) {
   return s;
 }
 
-}  // namespace kv::xmwrite
+}  // namespace krantovar::tools::xmwrite

@@ -1,12 +1,12 @@
-#include "xm_writer.hpp"
+#include "xmwrite/xm_writer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "song_parser.hpp"
+#include "xmwrite/song_parser.h"
 
-namespace kv::xmwrite {
+namespace krantovar::tools::xmwrite {
 namespace {
 
 constexpr std::uint32_t kSongHeaderSize = 276;  // counted from the size field itself
@@ -220,4 +220,4 @@ std::vector<std::uint8_t> compileSong(std::string_view text, const std::string& 
   return writeModule(song, renderInstruments(song, sourceName));
 }
 
-}  // namespace kv::xmwrite
+}  // namespace krantovar::tools::xmwrite

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "recipe.hpp"
+#include "wavegen/recipe.h"
 
-namespace wavegen {
+namespace krantovar::tools::wavegen {
 
 // Renders the recipe. The result never exceeds -1 dBFS: a recipe that would is
 // rejected with a RecipeError rather than clipped, so a too-loud sound is fixed
@@ -16,4 +16,4 @@ std::vector<std::int16_t> synthesize(const Recipe& recipe);
 // The loudest allowed sample, as a fraction of full scale (-1 dBFS).
 inline constexpr double kPeakLimit = 0.8912509381337456;
 
-}  // namespace wavegen
+}  // namespace krantovar::tools::wavegen

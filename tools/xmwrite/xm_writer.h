@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "song.hpp"
-#include "synth.hpp"
+#include "xmwrite/song.h"
+#include "xmwrite/synth.h"
 
-namespace kv::xmwrite {
+namespace krantovar::tools::xmwrite {
 
 // The module bytes for a song whose instruments were rendered into
 // samples[i] for instrument i + 1.
@@ -23,4 +23,4 @@ std::vector<RenderedSample> renderInstruments(const Song& song, const std::strin
 std::vector<std::uint8_t> compileSong(std::string_view text, const std::string& sourceName,
                                       std::vector<std::string>* warnings = nullptr);
 
-}  // namespace kv::xmwrite
+}  // namespace krantovar::tools::xmwrite

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace kv::xmwrite {
+namespace krantovar::tools::xmwrite {
 
 // Oscillator shape of an instrument. The tonal shapes are built additively
 // from sine partials so the sample stays band-limited.
@@ -111,4 +111,4 @@ class SongError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-}  // namespace kv::xmwrite
+}  // namespace krantovar::tools::xmwrite

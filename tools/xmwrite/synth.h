@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "song.hpp"
+#include "xmwrite/song.h"
 
-namespace kv::xmwrite {
+namespace krantovar::tools::xmwrite {
 
 struct RenderedSample {
   std::vector<std::int16_t> frames;  // 16-bit values; for 8-bit samples only the high byte is kept
@@ -22,4 +22,4 @@ struct RenderedSample {
 // so the same source always gives the same bytes.
 RenderedSample renderSample(const Recipe& recipe, std::uint32_t seed);
 
-}  // namespace kv::xmwrite
+}  // namespace krantovar::tools::xmwrite

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "song.hpp"
+#include "xmwrite/song.h"
 
-namespace kv::xmwrite {
+namespace krantovar::tools::xmwrite {
 
 // Parses and validates a song source. Throws SongError ("name:line: what")
 // on the first problem. Harmless oddities (an unused pattern) are appended
@@ -18,4 +18,4 @@ Song parseSong(std::string_view text, const std::string& sourceName,
 // "C-4" -> 49, "C#4" -> 50, "Db4" -> 50; 0 when the text is not a note name.
 int parseNoteName(std::string_view text);
 
-}  // namespace kv::xmwrite
+}  // namespace krantovar::tools::xmwrite
