@@ -32,12 +32,7 @@ uint32_t TMainForm::TypingDelayLeft() const {
   return left > 0 ? uint32_t(left) : 0;
 }
 
-void TMainForm::Fire() {
-  if (!World.Race.RaceRunning || !World.Race.GunsLoaded || World.Race.BulletFlying) return;
-  World.FireBullet();
-  --World.Race.Ammo;
-  if (World.Race.Ammo == 0) World.Race.GunsLoaded = false;
-}
+void TMainForm::Fire() { World.Fire(); }
 
 void TMainForm::FormKeyDown(uint16_t key, platform::ShiftState shift) {
   using platform::vk::Back;
@@ -60,12 +55,8 @@ void TMainForm::FormKeyDown(uint16_t key, platform::ShiftState shift) {
       break;
 
     case ssRace: {
-      const bool levelTimersOff = !World.Timer_Level.Enabled() && !World.Timer_LevCompl.Enabled();
-      if (key == 'P' && levelTimersOff) {
-        World.Race.Paused = !World.Race.Paused;
-        World.Race.RaceRunning = !World.Race.RaceRunning;
-        Timer1.SetEnabled(!Timer1.Enabled());
-      }
+      const bool levelTimersOff = !World.InLevelIntroOrCountdown();
+      if (key == 'P' && World.TogglePause()) Timer1.SetEnabled(!Timer1.Enabled());
       if (shift.Ctrl) Fire();
       if (key == Escape && levelTimersOff && !World.Race.Paused) {
         World.Race.RaceRunning = false;

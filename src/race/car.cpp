@@ -4,10 +4,7 @@
 
 #include "platform/numbers.h"
 #include "race/damage.h"
-#include "race/guns_car.h"
 #include "race/race_world.h"
-#include "race/road.h"
-#include "race/sled_meteorita.h"
 
 namespace krantovar {
 
@@ -19,7 +16,7 @@ using platform::isRight;
 using platform::isUp;
 
 TCarSprite::TCarSprite(platform::SpriteEngine& engine, RaceWorld& world)
-    : TRaceSprite(engine, world, "All_car") {
+    : TRaceSprite(engine, world, "All_car", SpriteKind::Car) {
   static const double kStartX[] = {148, 298, 448, 598};
   X = kStartX[World.Rng.Random(4)];
   Y = Race.HomeLine();
@@ -185,24 +182,21 @@ void TCarSprite::LimitSpeed() {
 
 void TCarSprite::OnHit(platform::TSprite& other, bool& /*done*/) {
   // A crater deep enough under the car stops it to a crawl and ends a nitro boost.
-  if (dynamic_cast<TSledMeteoritaSprite*>(&other) && other.Y - Y > 15) {
-    if (Race.NitroActive) {
-      Race.NitroActive = false;
-      World.Timer_Nitro.SetEnabled(false);
-      Race.NitroTicks = 0;
-    }
+  const SpriteKind kind = KindOf(other);
+  if (kind == SpriteKind::Crater && other.Y - Y > 15) {
+    if (Race.NitroActive) World.EndNitro();
     Race.Speed = 1;
   }
   // The gun on the roof goes once its last shot is fired.
-  if (dynamic_cast<TGunsCar*>(&other) && !Race.GunsLoaded) other.Kill();
-  if (dynamic_cast<TLuja*>(&other)) {
+  if (kind == SpriteKind::RoofGun && !Race.GunsLoaded) other.Kill();
+  if (kind == SpriteKind::Puddle) {
     World.PlaySound("luja");
     Engine().Add<TLujaUje>(World, other.X, other.Y);
     other.Kill();
   }
   // A splash whose middle is not above the car's top throws the car past it sideways. The
   // extra distance is random, up to the speed (either way, for a car reversing through it).
-  if (dynamic_cast<TLujaUje*>(&other) && other.Height / 2.0 >= Y - other.Y) {
+  if (kind == SpriteKind::Splash && other.Height / 2.0 >= Y - other.Y) {
     const double d = (X + Width / 2.0) - (other.X + other.Width / 2.0);
     const int extra = World.Rng.Random(std::abs(Race.Speed));
     if (d >= 0)
@@ -214,7 +208,7 @@ void TCarSprite::OnHit(platform::TSprite& other, bool& /*done*/) {
 }
 
 TLujaUje::TLujaUje(platform::SpriteEngine& engine, RaceWorld& world, double x, double y)
-    : TRaceSprite(engine, world, "lujaUje") {
+    : TRaceSprite(engine, world, "lujaUje", SpriteKind::Splash) {
   X = x + 10;
   Y = y;
   Z = 2;
