@@ -8,6 +8,11 @@
 
 namespace krantovar {
 
+namespace {
+// Coasting with no key held loses a step of speed every 32 ticks, whatever the damage.
+constexpr int32_t kCoastStepDelay = 30;
+}  // namespace
+
 using platform::isButton1;
 using platform::isButton2;
 using platform::isDown;
@@ -103,63 +108,53 @@ void TCarSprite::ApplyDamage() {
   }
 }
 
-void TCarSprite::Accelerate() {
-  if (Race.CreepBack) {
-    // Leaving the creep: the next step comes at once.
-    Race.CreepBack = false;
-    Race.SpeedStepTicks = Race.SpeedStepDelay + 5;
+bool TCarSprite::SpeedStepDue(int32_t delay, bool allowed) {
+  if (Race.SpeedStepTicks > delay && allowed) {
+    Race.SpeedStepTicks = 0;
+    return true;
   }
+  ++Race.SpeedStepTicks;
+  return false;
+}
+
+void TCarSprite::NextStepAtOnce() { Race.SpeedStepTicks = Race.SpeedStepDelay + 5; }
+
+void TCarSprite::LeaveCreep() {
+  if (!Race.CreepBack) return;
+  Race.CreepBack = false;
+  NextStepAtOnce();
+}
+
+void TCarSprite::Accelerate() {
+  LeaveCreep();
   if (Race.HandBrake) return;
   if (Race.SpeedStepTicks == 20) Y -= 1;
-  if (Race.SpeedStepTicks > Race.SpeedStepDelay) {
-    ++Race.Speed;
-    Race.SpeedStepTicks = 0;
-  } else {
-    ++Race.SpeedStepTicks;
-  }
+  if (SpeedStepDue(Race.SpeedStepDelay)) ++Race.Speed;
 }
 
 void TCarSprite::BrakeAndReverse() {
-  if (Race.CreepBack) {
-    Race.CreepBack = false;
-    Race.SpeedStepTicks = Race.SpeedStepDelay + 5;
-  }
+  LeaveCreep();
   if (Race.SpeedStepTicks == 8) Y += 1;
-  if (Race.SpeedStepTicks > Race.SpeedStepDelay) {
-    --Race.Speed;
-    Race.SpeedStepTicks = 0;
-  } else {
-    ++Race.SpeedStepTicks;
-  }
+  if (SpeedStepDue(Race.SpeedStepDelay)) --Race.Speed;
 }
 
 void TCarSprite::Coast() {
   // Rolling forward: slows down a step every 32 ticks, except in a level's first 500 units.
   if (Race.Speed > 0) {
     if (Race.SpeedStepTicks == 8) Y -= 1;
-    if (Race.SpeedStepTicks > 30 && Race.Distance > 500) {
-      --Race.Speed;
-      Race.SpeedStepTicks = 0;
-    } else {
-      ++Race.SpeedStepTicks;
-    }
+    if (SpeedStepDue(kCoastStepDelay, Race.Distance > 500)) --Race.Speed;
   }
   // Rolling back: comes to a stop the same way.
   if (Race.Speed < 0) {
     if (Race.SpeedStepTicks == 8) Y += 1;
-    if (Race.SpeedStepTicks > 30) {
-      ++Race.Speed;
-      Race.SpeedStepTicks = 0;
-    } else {
-      ++Race.SpeedStepTicks;
-    }
+    if (SpeedStepDue(kCoastStepDelay)) ++Race.Speed;
   }
   // Stopped above the home line: slide back a pixel a tick while the road creeps at Speed 1.
   if (Race.Speed == 0 && Y < Race.HomeLine()) {
     Y += 1;
     Race.Speed = 1;
     Race.CreepBack = true;
-    Race.SpeedStepTicks = Race.SpeedStepDelay + 5;
+    NextStepAtOnce();
   }
 }
 
