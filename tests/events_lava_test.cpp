@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "events_fixture.h"
 #include "race/boom.h"
+#include "race/guns_car.h"
 #include "race/index_icons.h"
 #include "race/meteorit.h"
 #include "race/nitro_car.h"
@@ -435,6 +437,55 @@ INSTANTIATE_TEST_SUITE_P(
         SwallowCase{"PickupAt1000Left", 2, 1000, Prey::Bonus, 1, true, false, true},
         SwallowCase{"NoMeteoritesOnLevel1", 1, 5000, Prey::Wall, 1, true, true, false},
         SwallowCase{"NoMeteoriteWhileStanding", 2, 5000, Prey::Bonus, 0, true, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What the lava does with each kind of sprite that reaches it, far from the city on level 1:
+// lets it pass, burns it (an explosion in its place), or burns it and puts a new obstacle at
+// the top of the road.
+enum class LavaFate { PassesBy, Burns, Replaced };
+
+struct KindCase {
+  const char* name;
+  std::function<platform::TSprite*(EventsGame&)> make;
+  LavaFate fate;
+};
+
+class LavaKindTest : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(LavaKindTest, PassesBurnsOrReplaces) {
+  const KindCase& c = GetParam();
+  EventsGame g;
+  platform::TSprite* s = c.make(g);
+  const size_t before = g.engine.Count();
+  bool done = false;
+  g.Lava().OnHit(*s, done);
+  EXPECT_EQ(g.Alive(s), c.fate == LavaFate::PassesBy);
+  const size_t made = c.fate == LavaFate::PassesBy ? 0u : c.fate == LavaFate::Burns ? 1u : 2u;
+  EXPECT_EQ(g.engine.Count() - before, made);
+}
+
+template <class T, class... Args>
+std::function<platform::TSprite*(EventsGame&)> Make(Args... args) {
+  return [=](EventsGame& g) { return g.Place<T>(300, 560, args...); };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LavaKindTest,
+    ::testing::Values(KindCase{"Explosion", Make<TBoomSprite>(0.0, 0.0), LavaFate::PassesBy},
+                      KindCase{"Meteorite", Make<TMeteorit>(), LavaFate::PassesBy},
+                      KindCase{"Icon", Make<TIndexNitro>(), LavaFate::PassesBy},
+                      KindCase{"LavaBody", Make<TPropastPlus1>(), LavaFate::PassesBy},
+                      KindCase{"Traffic", Make<TWallSprite>(), LavaFate::Replaced},
+                      KindCase{"OpeningTraffic", Make<TFirstWallSprite>(0.0), LavaFate::Replaced},
+                      KindCase{"Post", Make<TStolb>(), LavaFate::Replaced},
+                      KindCase{"Tree", Make<TTree>(), LavaFate::Replaced},
+                      KindCase{"Puddle", Make<TLuja>(), LavaFate::Replaced},
+                      KindCase{"Splash", Make<TLujaUje>(0.0, 0.0), LavaFate::Replaced},
+                      KindCase{"Rocks", Make<TRocksMassovka>(), LavaFate::Burns},
+                      KindCase{"Crater", Make<TSledMeteoritaSprite>(0.0, 0.0), LavaFate::Burns},
+                      KindCase{"Pickup", Make<TBonusSprite>(), LavaFate::Burns},
+                      KindCase{"RoofGun", Make<TGunsCar>(), LavaFate::Burns},
+                      KindCase{"NitroFlames", Make<TNitroCar>(), LavaFate::Burns}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // MeteorOdds falls by one on every even level: 0 on levels 20 and 21, -1 on 22 and 23, where
