@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "events_fixture.h"
 #include "race/boom.h"
+#include "race/guns_car.h"
 #include "race/index_icons.h"
 #include "race/meteorit.h"
 #include "race/nitro_car.h"
@@ -24,7 +26,7 @@ using kvtest::EventsGame;
 
 void RemoveKillZone(EventsGame& g) {
   for (Tcr_prSprite* s : g.Live<Tcr_prSprite>()) s->Kill();
-  g.form.SpriteEngine.CollectDead();
+  g.engine.CollectDead();
 }
 
 // ---- Creep ----
@@ -154,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClampTest,
 TEST(Lava, StandsStillWhileTheRaceDoesNot) {
   EventsGame g;
   g.R().Speed = -7;
-  g.Key('P');
+  g.TogglePause();
   const double y = g.Lava().Y;
   g.Step(20);
   EXPECT_EQ(g.Lava().Y, y);
@@ -229,7 +231,7 @@ TEST_P(SinkTest, CaughtCarSinksUntilTheLavaBodyEndsTheLife) {
   ASSERT_TRUE(g.R().CarCaught);
   // The nitro is over: no flames, no icon, the speed stays -1.
   EXPECT_FALSE(g.R().NitroActive);
-  EXPECT_FALSE(g.form.World.Timer_Nitro.Enabled());
+  EXPECT_FALSE(g.world.Timer_Nitro.Enabled());
   EXPECT_EQ(g.R().NitroTicks, 0);
   EXPECT_EQ(g.R().Speed, -1);
   g.Step();
@@ -291,7 +293,7 @@ TEST(Lava, LastLifeLostInTheLavaIsGameOver) {
   int ticks = 0;
   while (!g.R().GameOverPending && ticks++ < 400) g.Step();
   EXPECT_TRUE(g.R().GameOverPending);
-  EXPECT_EQ(g.form.ScreenState, ssGameOver);
+  EXPECT_TRUE(g.gameOverShown);
 }
 
 // ---- The lava body ----
@@ -319,12 +321,11 @@ TEST_P(PieceTest, PiecesAppearBelowAClimbedEdge) {
   EXPECT_EQ(g.R().ChasmPiece2Made, c.pieces.size() >= 2);
   EXPECT_EQ(g.R().ChasmPiece3Made, c.pieces.size() >= 3);
   EXPECT_EQ(g.R().ChasmPieceHeight, 150);
-  for (platform::TSprite* s : g.form.SpriteEngine.Sprites())
-    if (auto* p = dynamic_cast<TPropastPiece*>(s)) {
-      EXPECT_EQ(p->X, 0);
-      EXPECT_EQ(p->Z, 1);
-      EXPECT_EQ(p->Image->Name(), "propastPlus");
-    }
+  for (TPropastPiece* p : g.Live<TPropastPiece>()) {
+    EXPECT_EQ(p->X, 0);
+    EXPECT_EQ(p->Z, 1);
+    EXPECT_EQ(p->Image->Name(), "propastPlus");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, PieceTest,
@@ -356,7 +357,7 @@ TEST(Lava, PieceOneComesAndGoesWhileTheEdgeIsBelow300) {
 
 TEST(Lava, PieceOneSwallowsSilentlyAndLetsMeteoritesBy) {
   EventsGame g;
-  g.form.World.Level = 2;
+  g.world.Level = 2;
   g.Car().Y = 5;
   g.Lava().Y = 250;
   g.Step();  // piece 1 is made
@@ -390,7 +391,7 @@ class SwallowTest : public ::testing::TestWithParam<SwallowCase> {};
 TEST_P(SwallowTest, BurnsReplacesAndThrowsMeteorites) {
   const SwallowCase& c = GetParam();
   EventsGame g;
-  g.form.World.Level = c.level;
+  g.world.Level = c.level;
   g.R().MeteorOdds = 0;  // every roll throws
   g.R().Speed = c.speed;
   g.R().Distance = g.R().LevelLength - c.remaining;
@@ -438,6 +439,55 @@ INSTANTIATE_TEST_SUITE_P(
         SwallowCase{"NoMeteoriteWhileStanding", 2, 5000, Prey::Bonus, 0, true, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What the lava does with each kind of sprite that reaches it, far from the city on level 1:
+// lets it pass, burns it (an explosion in its place), or burns it and puts a new obstacle at
+// the top of the road.
+enum class LavaFate { PassesBy, Burns, Replaced };
+
+struct KindCase {
+  const char* name;
+  std::function<platform::TSprite*(EventsGame&)> make;
+  LavaFate fate;
+};
+
+class LavaKindTest : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(LavaKindTest, PassesBurnsOrReplaces) {
+  const KindCase& c = GetParam();
+  EventsGame g;
+  platform::TSprite* s = c.make(g);
+  const size_t before = g.engine.Count();
+  bool done = false;
+  g.Lava().OnHit(*s, done);
+  EXPECT_EQ(g.Alive(s), c.fate == LavaFate::PassesBy);
+  const size_t made = c.fate == LavaFate::PassesBy ? 0u : c.fate == LavaFate::Burns ? 1u : 2u;
+  EXPECT_EQ(g.engine.Count() - before, made);
+}
+
+template <class T, class... Args>
+std::function<platform::TSprite*(EventsGame&)> Make(Args... args) {
+  return [=](EventsGame& g) { return g.Place<T>(300, 560, args...); };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LavaKindTest,
+    ::testing::Values(KindCase{"Explosion", Make<TBoomSprite>(0.0, 0.0), LavaFate::PassesBy},
+                      KindCase{"Meteorite", Make<TMeteorit>(), LavaFate::PassesBy},
+                      KindCase{"Icon", Make<TIndexNitro>(), LavaFate::PassesBy},
+                      KindCase{"LavaBody", Make<TPropastPlus1>(), LavaFate::PassesBy},
+                      KindCase{"Traffic", Make<TWallSprite>(), LavaFate::Replaced},
+                      KindCase{"OpeningTraffic", Make<TFirstWallSprite>(0.0), LavaFate::Replaced},
+                      KindCase{"Post", Make<TStolb>(), LavaFate::Replaced},
+                      KindCase{"Tree", Make<TTree>(), LavaFate::Replaced},
+                      KindCase{"Puddle", Make<TLuja>(), LavaFate::Replaced},
+                      KindCase{"Splash", Make<TLujaUje>(0.0, 0.0), LavaFate::Replaced},
+                      KindCase{"Rocks", Make<TRocksMassovka>(), LavaFate::Burns},
+                      KindCase{"Crater", Make<TSledMeteoritaSprite>(0.0, 0.0), LavaFate::Burns},
+                      KindCase{"Pickup", Make<TBonusSprite>(), LavaFate::Burns},
+                      KindCase{"RoofGun", Make<TGunsCar>(), LavaFate::Burns},
+                      KindCase{"NitroFlames", Make<TNitroCar>(), LavaFate::Burns}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // MeteorOdds falls by one on every even level: 0 on levels 20 and 21, -1 on 22 and 23, where
 // Random(1) and Random(0) always give 0. From level 24 the argument is negative and, taken as
 // unsigned, almost never rolls 0.
@@ -452,8 +502,8 @@ class OddsTest : public ::testing::TestWithParam<OddsCase> {};
 TEST_P(OddsTest, MeteoritesPerSwallowedObject) {
   const OddsCase& c = GetParam();
   EventsGame g;
-  while (g.form.World.Level < c.level) g.form.World.NextLevel();
-  g.form.World.Timer_Level.OnTimer();
+  while (g.world.Level < c.level) g.world.NextLevel();
+  g.world.Timer_Level.OnTimer();
   g.ClearRoadKeepLava();
   g.R().StartGrace = false;
   g.R().Speed = 1;
@@ -483,7 +533,7 @@ TEST(Meteorite, AimedNearTheCarAndMostlyMovedOffItsColumn) {
   for (int i = 0; i < 600; ++i) {
     g.clock.Advance(1);  // each meteorite reseeds from the clock
     g.TakeSounds();
-    auto* m = g.form.SpriteEngine.Add<TMeteorit>(g.form.World);
+    auto* m = g.engine.Add<TMeteorit>(g.world);
     EXPECT_EQ(g.TakeSounds(), std::vector<std::string>{"meteorCreate"});
     EXPECT_EQ(m->Y, 500);
     EXPECT_EQ(m->Z, 10);
@@ -494,7 +544,7 @@ TEST(Meteorite, AimedNearTheCarAndMostlyMovedOffItsColumn) {
       if (m->X >= carX - 35 && m->X <= carX + 85) ++inWindow;
     }
     m->Kill();
-    g.form.SpriteEngine.CollectDead();
+    g.engine.CollectDead();
   }
   // 121 of the 601 aims fall in the car's window; two in three of those are moved.
   EXPECT_GT(shifted, 50);
@@ -512,11 +562,11 @@ TEST(Meteorite, SpreadZeroAimsAtTheCarOrJustRightOfIt) {
   int atCar = 0, right = 0;
   for (int i = 0; i < 300; ++i) {
     g.clock.Advance(1);
-    auto* m = g.form.SpriteEngine.Add<TMeteorit>(g.form.World);
+    auto* m = g.engine.Add<TMeteorit>(g.world);
     if (m->X == 300) ++atCar;
     if (m->X == g.R().CarX + 95) ++right;
     m->Kill();
-    g.form.SpriteEngine.CollectDead();
+    g.engine.CollectDead();
   }
   EXPECT_EQ(atCar + right, 300);
   EXPECT_GT(atCar, 70);
@@ -538,7 +588,7 @@ class FlightTest : public ::testing::TestWithParam<FlightCase> {};
 TEST_P(FlightTest, HarmlessOnLevel2LandsAndHitsFromLevel3) {
   const FlightCase& c = GetParam();
   EventsGame g;
-  g.form.World.Level = c.level;
+  g.world.Level = c.level;
   g.Step();
   const double carX = g.Car().X;
   const double farX = carX > 400 ? 150 : 650;  // a column the car is not in
@@ -595,7 +645,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Meteorite, KnockedOutTrafficIsInvisibleButStillInTheWay) {
   EventsGame g;
-  g.form.World.Level = 3;
+  g.world.Level = 3;
   g.Step();
   const double carX = g.Car().X;
   auto* wall = g.Place<TWallSprite>(carX, 200);
@@ -619,7 +669,7 @@ TEST(Meteorite, KnockedOutTrafficIsInvisibleButStillInTheWay) {
 TEST(Meteorite, HurtsTheCarEvenDuringGraceAndWhenCaught) {
   for (bool caught : {false, true}) {
     EventsGame g;
-    g.form.World.Level = 4;
+    g.world.Level = 4;
     g.Step();
     g.R().StartGrace = !caught;
     g.R().CarCaught = caught;

@@ -20,7 +20,6 @@
 #include "race/sled_meteorita.h"
 
 using namespace krantovar;
-namespace vk = platform::vk;
 
 namespace {
 
@@ -28,7 +27,7 @@ namespace {
 struct PickupGame : kvtest::EventsGame {
   PickupGame() {
     Lava().Kill();
-    form.SpriteEngine.CollectDead();
+    engine.CollectDead();
     R().Distance = -100000;  // the car keeps its speed
     Step();                  // the car publishes its place
   }
@@ -38,7 +37,7 @@ struct PickupGame : kvtest::EventsGame {
     PlaceOnCar<T>();
     Step();
   }
-  void Fire() { Key(vk::Control, platform::ShiftState{false, false, true}); }
+  void Fire() { world.Fire(); }
 };
 
 enum class Kind { Live, Guns, Bonus, StopMe, Nitro, Medic };
@@ -70,7 +69,7 @@ TEST_P(EffectTest, CollectedByTheCar) {
   PickupGame g;
   g.R().Health = c.health;
   g.R().Speed = 4;
-  g.form.World.Score = 1000;
+  g.world.Score = 1000;
   platform::TSprite* p = Make(g, c.kind);
   g.TakeSounds();
   g.Step();
@@ -78,7 +77,7 @@ TEST_P(EffectTest, CollectedByTheCar) {
   const auto sounds = g.TakeSounds();
   EXPECT_EQ(kvtest::EventsGame::Count(sounds, c.sound), 1);
   EXPECT_EQ(g.R().Lives, c.lives);
-  EXPECT_EQ(g.form.World.Score, 1000 + c.score);
+  EXPECT_EQ(g.world.Score, 1000 + c.score);
   EXPECT_EQ(g.R().Health, c.healthAfter);
   EXPECT_EQ(g.R().Speed, c.speedAfter);
 }
@@ -102,7 +101,7 @@ TEST(Pickup, OnlyTheCarCollects) {
   g.Place<TBoomSprite>(262, 100, 252.0, 100.0);
   g.Step();
   EXPECT_TRUE(g.Alive(bonus));
-  EXPECT_EQ(g.form.World.Score, 0);
+  EXPECT_EQ(g.world.Score, 0);
 }
 
 struct LeaveCase {
@@ -163,7 +162,7 @@ TEST(Gun, FirstPickupMakesTheIconTheSecondOnlyMoreShotsAndAnotherGun) {
   EXPECT_EQ(g.R().Ammo, 10);
   EXPECT_EQ(g.Live<TIndexGuns>().size(), 1u);
   EXPECT_EQ(g.Live<TGunsCar>().size(), 2u);
-  EXPECT_EQ(g.form.World.Score, 40);
+  EXPECT_EQ(g.world.Score, 40);
 }
 
 TEST(Gun, LastShotClearsTheGunAndItsIconGoesNextTick) {
@@ -175,14 +174,14 @@ TEST(Gun, LastShotClearsTheGunAndItsIconGoesNextTick) {
   EXPECT_EQ(g.R().Ammo, 0);
   EXPECT_FALSE(g.R().GunsLoaded);
   EXPECT_TRUE(g.R().BulletFlying);
-  EXPECT_EQ(g.form.World.Score, 20 + 5);
+  EXPECT_EQ(g.world.Score, 20 + 5);
   EXPECT_EQ(g.TakeSounds(), std::vector<std::string>{"shoot"});
   EXPECT_EQ(g.Live<TIndexGuns>().size(), 1u);
   g.Step();
   EXPECT_TRUE(g.Live<TIndexGuns>().empty());
   EXPECT_TRUE(g.Live<TGunsCar>().empty());
   // The HUD no longer writes a count beside the icon.
-  const auto hud = RaceHudTexts(g.form.World, 5000, [](const std::string&, int) { return 10; });
+  const auto hud = RaceHudTexts(g.world, 5000, [](const std::string&, int) { return 10; });
   for (const HudText& t : hud) EXPECT_NE(t.Color, platform::clNavy) << t.Text;
 }
 
@@ -216,7 +215,7 @@ TEST(Gun, BulletPassesOpeningTrafficAndRoadsideAndDestroysTraffic) {
   auto* first = g.Place<TFirstWallSprite>(x, 250, 250.0);
   auto* post = g.Place<TStolb>(x + 5, 150);
   auto* wall = g.Place<TWallSprite>(x, -20);
-  g.form.World.Score = 0;
+  g.world.Score = 0;
   g.Fire();
   g.TakeSounds();
   double bulletY = 0, bulletX = 0;
@@ -231,7 +230,7 @@ TEST(Gun, BulletPassesOpeningTrafficAndRoadsideAndDestroysTraffic) {
   EXPECT_TRUE(g.Alive(first));
   EXPECT_TRUE(g.Alive(post));
   EXPECT_FALSE(g.R().BulletFlying);
-  EXPECT_EQ(g.form.World.Score, 5 + 20);
+  EXPECT_EQ(g.world.Score, 5 + 20);
   EXPECT_EQ(kvtest::EventsGame::Count(g.TakeSounds(), "boom"), 1);
   const auto booms = g.Live<TBoomSprite>();
   ASSERT_EQ(booms.size(), 1u);
@@ -271,7 +270,7 @@ TEST(Nitro, FiveTimerTicksAtSpeed15ThenTheSavedSpeed) {
   EXPECT_TRUE(g.R().NitroActive);
   EXPECT_EQ(g.R().Speed, 15);
   EXPECT_EQ(g.R().NitroSavedSpeed, 5);
-  EXPECT_TRUE(g.form.World.Timer_Nitro.Enabled());
+  EXPECT_TRUE(g.world.Timer_Nitro.Enabled());
   ASSERT_EQ(g.Live<TIndexNitro>().size(), 1u);
   EXPECT_EQ(g.R().NitroIconY, 220);
   ASSERT_EQ(g.Live<TNitroCar>().size(), 1u);
@@ -295,7 +294,7 @@ TEST(Nitro, FiveTimerTicksAtSpeed15ThenTheSavedSpeed) {
   EXPECT_GE(g.clock.Milliseconds() - start, 5000u);
   EXPECT_LE(g.clock.Milliseconds() - start, 5015u);
   EXPECT_EQ(g.R().Speed, 5);
-  EXPECT_FALSE(g.form.World.Timer_Nitro.Enabled());
+  EXPECT_FALSE(g.world.Timer_Nitro.Enabled());
   g.Step();
   EXPECT_TRUE(g.Live<TNitroCar>().empty());
   EXPECT_TRUE(g.Live<TIndexNitro>().empty());
@@ -312,8 +311,9 @@ TEST(Nitro, SecondNitroRestartsTheCountAndSavesTheNitroSpeed) {
   EXPECT_EQ(g.R().NitroSavedSpeed, 15);
   EXPECT_EQ(g.Live<TIndexNitro>().size(), 1u);
   EXPECT_EQ(g.Live<TNitroCar>().size(), 2u);
-  // The timer was not restarted: five more of its ticks from the last whole second.
-  while (g.R().NitroActive && g.clock.Milliseconds() < start + 10000) g.Step();
+  // The timer was not restarted: five more of its ticks from the last whole second. The road
+  // is kept clear meanwhile: a pickup rolled onto it could bring another nitro.
+  while (g.R().NitroActive && g.clock.Milliseconds() < start + 10000) g.Drive(1);
   EXPECT_GE(g.clock.Milliseconds() - start, 8000u);
   EXPECT_LE(g.clock.Milliseconds() - start, 8015u);
   // The saved 15 comes back, and the car caps it at 14 on its next move.
@@ -331,7 +331,7 @@ TEST(Nitro, CraterEndsItAndTakesTheFlamesAndTheIcon) {
   crater->Y = g.Car().Y + 16;
   g.Step();
   EXPECT_FALSE(g.R().NitroActive);
-  EXPECT_FALSE(g.form.World.Timer_Nitro.Enabled());
+  EXPECT_FALSE(g.world.Timer_Nitro.Enabled());
   EXPECT_EQ(g.R().NitroTicks, 0);
   EXPECT_EQ(g.R().Speed, 1);
   g.Step();
@@ -427,7 +427,7 @@ TEST_P(SignTest, ZoomsOnePixelPerTickToWidth200) {
   EXPECT_NEAR(sign.X, 730 - 3.3 * grown, 1e-9);
   EXPECT_NEAR(sign.Y, 1.5 * grown, 1e-9);
   EXPECT_EQ(g.R().LevelEndStage, 3);  // the race frame starts the countdown at once
-  EXPECT_TRUE(g.form.World.Timer_LevCompl.Enabled());
+  EXPECT_TRUE(g.world.Timer_LevCompl.Enabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, SignTest,

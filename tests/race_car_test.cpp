@@ -7,6 +7,7 @@
 #include "race/guns_car.h"
 #include "race/sled_meteorita.h"
 #include "race_fixture.h"
+#include "race_rig.h"
 
 using namespace krantovar;
 namespace vk = platform::vk;
@@ -14,16 +15,20 @@ namespace vk = platform::vk;
 namespace {
 
 // A clear road, the grace period over, the car standing on its home line.
-struct CarFixture : kvtest::RaceGame {
-  CarFixture() {
-    ClearRoad();
-    R().StartGrace = false;
-    R().SpeedStepTicks = 0;
+template <class Scene>
+struct ClearRoadStart : Scene {
+  ClearRoadStart() {
+    this->ClearRoad();
+    this->R().StartGrace = false;
+    this->R().SpeedStepTicks = 0;
   }
 };
+using CarFixture = ClearRoadStart<kvtest::RaceRig>;
+// The same in the main window, for the keys and the controller as the game wires them.
+using WindowCarFixture = ClearRoadStart<kvtest::RaceGame>;
 
 TEST(Car, StandsOnItsHomeLineInALane) {
-  kvtest::RaceGame g;
+  kvtest::RaceRig g;
   TCarSprite& car = g.Car();
   EXPECT_EQ(car.Y, 399);
   EXPECT_EQ(car.Z, 2);
@@ -68,11 +73,11 @@ INSTANTIATE_TEST_SUITE_P(Health, AccelerationTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Car, StartsAfterTheIntroOnThe32ndTickAndTopsOutAt14) {
-  kvtest::RaceGame g(false);
+  kvtest::RaceRig g(false);
   g.ClearRoad();
   g.Hold(vk::Up);
   // Nothing moves during the intro, however long up is held.
-  while (g.form.World.Timer_Level.Enabled()) g.Drive(1);
+  while (g.world.Timer_Level.Enabled()) g.Drive(1);
   EXPECT_EQ(g.R().Speed, 0);
   EXPECT_TRUE(g.R().RaceRunning);
   // The intro ended between two passes: the 32nd race tick after it makes the first step.
@@ -138,7 +143,7 @@ TEST(Car, ShowsPatternZeroWhileTheRaceStands) {
   g.R().Health = 10;
   g.Drive(1);
   ASSERT_EQ(g.Car().Pattern(), 3);
-  g.Key('P');
+  g.TogglePause();
   g.Drive(1);
   EXPECT_EQ(g.Car().Pattern(), 0);
 }
@@ -283,7 +288,7 @@ TEST(Car, StaysBetweenY5AndTheHomeLine) {
 }
 
 TEST(Car, BlinksDuringGraceAndShowsOnceFasterThan2) {
-  kvtest::RaceGame g;
+  kvtest::RaceRig g;
   g.ClearRoad();
   ASSERT_TRUE(g.R().StartGrace);
   g.R().PaceTicks = 0;
@@ -358,7 +363,7 @@ TEST_P(FlyOffTest, RisesFastestHalfwayThroughTheCountdown) {
   CarFixture g;
   g.R().Distance = g.R().LevelLength;  // the level is complete
   g.R().LevelEndStage = 3;
-  g.form.World.Timer_LevCompl.SetEnabled(true);
+  g.world.Timer_LevCompl.SetEnabled(true);
   g.R().LevelCompleteTicks = static_cast<uint8_t>(GetParam().ticks);
   const double y = g.Car().Y;
   g.Drive(1);
@@ -374,7 +379,7 @@ TEST(Car, PuddleBecomesASplashThatThrowsTheCarSideways) {
   CarFixture g;
   TCarSprite& car = g.Car();
   car.X = 298;
-  auto* puddle = g.form.SpriteEngine.Add<TLuja>(g.form.World);
+  auto* puddle = g.engine.Add<TLuja>(g.world);
   puddle->X = 300;
   puddle->Y = 380;
   g.Step();  // the car meets the puddle: splash made at puddle x + 10
@@ -406,7 +411,7 @@ TEST_P(SplashTest, ThrowsPastTheSplashByUpToTheSpeed) {
   car.X = c.carX;
   g.R().Speed = c.speed;
   // Made before the step, so it scrolls after the car has met it.
-  g.form.SpriteEngine.Add<TLujaUje>(g.form.World, 290, c.splashY);  // at x 300, 70 wide
+  g.engine.Add<TLujaUje>(g.world, 290, c.splashY);  // at x 300, 70 wide
   const double y = car.Y;
   g.Step();
   EXPECT_GE(car.X, c.minX);
@@ -445,13 +450,13 @@ TEST_P(CraterTest, DeepCraterSlowsTheCarAndEndsTheNitro) {
   g.R().Distance = -100000;
   g.R().NitroActive = true;
   g.R().NitroTicks = 2;
-  g.form.World.Timer_Nitro.SetEnabled(true);
-  auto* crater = g.form.SpriteEngine.Add<TSledMeteoritaSprite>(g.form.World, 0, 0);
+  g.world.Timer_Nitro.SetEnabled(true);
+  auto* crater = g.engine.Add<TSledMeteoritaSprite>(g.world, 0, 0);
   crater->X = g.Car().X;
   crater->Y = g.Car().Y + c.craterBelowCar;
   g.Step();
   EXPECT_EQ(g.R().NitroActive, !c.slowed);
-  EXPECT_EQ(g.form.World.Timer_Nitro.Enabled(), !c.slowed);
+  EXPECT_EQ(g.world.Timer_Nitro.Enabled(), !c.slowed);
   // The frame holds a running nitro at 15; the crater's 1 stays.
   EXPECT_EQ(g.R().Speed, c.slowed ? 1 : 15);
 }
@@ -467,7 +472,7 @@ TEST(Car, GunOnTheRoofGoesWhenTheGunIsEmpty) {
     g.R().CarX = g.Car().X;
     g.R().CarY = g.Car().Y;
     g.R().GunsLoaded = loaded;
-    g.form.SpriteEngine.Add<TGunsCar>(g.form.World);
+    g.engine.Add<TGunsCar>(g.world);
     g.Step();
     EXPECT_EQ(g.Live<TGunsCar>().size(), loaded ? 1u : 0u) << loaded;
   }
@@ -488,7 +493,7 @@ class BindingTest : public ::testing::TestWithParam<BindingCase> {};
 
 TEST_P(BindingTest, DrivesTheCar) {
   const BindingCase& c = GetParam();
-  CarFixture g;
+  WindowCarFixture g;
   g.R().Distance = -100000;
   g.R().Speed = 5;
   g.R().StandstillFrames = 500;

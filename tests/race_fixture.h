@@ -1,25 +1,25 @@
 #pragma once
-// A race started from the main menu, with its level intro over, for tests that set the race
-// state directly and watch a few ticks. The trace is written to the test's working folder.
+// A race started from the main menu in the main window, with its level intro over, for the
+// race tests that need the window: the keys and the controller as the game wires them, the
+// pause's screen timer, the game-over screen, the pictures drawn. Tests of the race's rules
+// alone use the headless RaceRig (race_rig.h). The trace is written to the test's working
+// folder.
 #include <cstdint>
 #include <fstream>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "game_harness.h"
 #include "platform/input.h"
-#include "race/car.h"
-#include "race/index_gorod.h"
-#include "race/road.h"
+#include "race_scene.h"
 
 namespace kvtest {
 
-struct RaceGame : Game {
+struct RaceGame : Game, RaceScene<RaceGame> {
   std::string tracePath = (work.Path() / "trace.txt").string();
 
   explicit RaceGame(bool skipIntro = true) {
-    // The race tests foretell rolls from the tick's time (see SeededAtLastTick).
+    // The race tests foretell rolls from the tick's time.
     clock.HoldCounterWithinPass(true);
     app.GetTrace().Open(tracePath);
     Start();
@@ -30,38 +30,9 @@ struct RaceGame : Game {
     TakeSounds();
   }
 
-  krantovar::RaceState& R() { return form.World.Race; }
+  krantovar::RaceWorld& World() { return form.World; }
+  platform::SpriteEngine& Sprites() { return form.SpriteEngine; }
 
-  // The live sprites of a kind, in creation order.
-  template <class T>
-  std::vector<T*> Live() {
-    std::vector<T*> out;
-    for (platform::TSprite* s : form.SpriteEngine.Sprites())
-      if (auto* t = dynamic_cast<T*>(s); t && !s->Dying()) out.push_back(t);
-    return out;
-  }
-  krantovar::TCarSprite& Car() { return *Live<krantovar::TCarSprite>().at(0); }
-
-  // Leaves only the scene's fixed sprites (background, car, the sprites above and below the
-  // screen, HUD panels, city sign), so that nothing but the test's own sprites meets the car.
-  void ClearRoad() {
-    for (platform::TSprite* s : form.SpriteEngine.Sprites()) {
-      const bool fixed =
-          dynamic_cast<krantovar::TScrollBackground*>(s) ||
-          dynamic_cast<krantovar::TCarSprite*>(s) || dynamic_cast<krantovar::Tcr_prSprite*>(s) ||
-          dynamic_cast<krantovar::Tcr_prSprite1*>(s) || dynamic_cast<krantovar::TIndexGorod*>(s) ||
-          typeid(*s) == typeid(platform::TImageSprite);
-      if (!fixed) s->Kill();
-    }
-    form.SpriteEngine.CollectDead();
-  }
-  // Race ticks on a clear road.
-  void Drive(int ticks) {
-    for (int i = 0; i < ticks; ++i) {
-      Step();
-      ClearRoad();
-    }
-  }
   void Hold(uint16_t key) { form.KeyDown(key, {}); }
   void Release(uint16_t key) { form.KeyUp(key, {}); }
 

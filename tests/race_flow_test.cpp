@@ -10,6 +10,7 @@
 #include "race/index_gorod.h"
 #include "race/propast.h"
 #include "race_fixture.h"
+#include "race_rig.h"
 
 using namespace krantovar;
 
@@ -74,15 +75,15 @@ class SceneTest : public ::testing::TestWithParam<SceneCase> {};
 // The scene of a life is made in a fixed order, which is the order of moving and hit testing.
 TEST_P(SceneTest, BuiltInOrder) {
   const SceneCase& c = GetParam();
-  kvtest::RaceGame g;
-  g.form.World.Level = c.level - 1;
-  g.form.World.NextLevel();
-  g.form.SpriteEngine.CollectDead();
+  kvtest::RaceRig g;
+  g.world.Level = c.level - 1;
+  g.world.NextLevel();
+  g.engine.CollectDead();
   std::vector<std::string> kinds;
   std::vector<double> walls;
-  for (platform::TSprite* s : g.form.SpriteEngine.Sprites()) {
+  for (platform::TSprite* s : g.engine.Sprites()) {
     kinds.push_back(typeid(*s).name());
-    if (dynamic_cast<TFirstWallSprite*>(s)) walls.push_back(s->Y);
+    if (KindOf(*s) == SpriteKind::OpeningTraffic) walls.push_back(s->Y);
   }
   std::vector<std::string> expected = {typeid(TScrollBackground).name(), typeid(TCarSprite).name()};
   for (size_t i = 0; i < c.firstWalls.size(); ++i)
@@ -101,7 +102,7 @@ TEST_P(SceneTest, BuiltInOrder) {
     double x, y;
   } panels[] = {{"m_helth", 0, 0}, {"m_speed", 5, 80}, {"m_lives", 5, 150}};
   int i = 0;
-  for (platform::TSprite* s : g.form.SpriteEngine.Sprites()) {
+  for (platform::TSprite* s : g.engine.Sprites()) {
     if (typeid(*s) != typeid(platform::TImageSprite)) continue;
     auto* p = static_cast<platform::TImageSprite*>(s);
     EXPECT_EQ(p->Image->Name(), panels[i].name);
@@ -128,36 +129,36 @@ struct LevelRow {
 // Each new level: 50 x (Level - 1) points, a longer road (x 1.25, half to even), meteorites
 // aimed wider and more often.
 TEST(RaceFlow, LevelTable) {
-  kvtest::RaceGame g;
+  kvtest::RaceRig g;
   const LevelRow rows[] = {{1, 15000, 300, 10, 0},  {2, 18750, 293, 9, 50},
                            {3, 23438, 286, 9, 100}, {4, 29298, 279, 8, 150},
                            {5, 36622, 272, 8, 200}, {6, 45778, 265, 7, 250}};
   for (const LevelRow& row : rows) {
     if (row.level > 1) {
-      g.form.World.Score = 0;
+      g.world.Score = 0;
       g.TakeSounds();
-      g.form.World.NextLevel();
+      g.world.NextLevel();
       EXPECT_TRUE(Has(g.TakeSounds(), "viva"));
     }
-    EXPECT_EQ(g.form.World.Level, row.level);
+    EXPECT_EQ(g.world.Level, row.level);
     EXPECT_EQ(g.R().LevelLength, row.length) << row.level;
     EXPECT_EQ(g.R().MeteorSpread, row.spread) << row.level;
     EXPECT_EQ(g.R().MeteorOdds, row.odds) << row.level;
-    EXPECT_EQ(g.form.World.Score, row.bonus) << row.level;
+    EXPECT_EQ(g.world.Score, row.bonus) << row.level;
     EXPECT_EQ(g.R().Lives, 3) << row.level;
     EXPECT_EQ(g.R().Distance, 0);
     if (row.level > 1) {
-      EXPECT_TRUE(g.form.World.Timer_Level.Enabled());
+      EXPECT_TRUE(g.world.Timer_Level.Enabled());
     }
   }
-  while (g.form.World.Level < 20) g.form.World.NextLevel();
+  while (g.world.Level < 20) g.world.NextLevel();
   EXPECT_EQ(g.R().MeteorOdds, 0);
 }
 
 TEST(RaceFlow, LevelEndZoomsTheSignThenCountsDownIntoTheNextLevel) {
-  kvtest::RaceGame g;
+  kvtest::RaceRig g;
   g.ClearRoad();
-  g.form.World.Score = 120;
+  g.world.Score = 120;
   g.R().Distance = g.R().LevelLength - 3;
   g.R().Speed = 5;
   g.R().StartGrace = false;
@@ -176,27 +177,27 @@ TEST(RaceFlow, LevelEndZoomsTheSignThenCountsDownIntoTheNextLevel) {
   // One pixel of width per tick up to 200, then one tick to see it.
   EXPECT_EQ(zoomTicks, 200 - signWidth + 1);
   EXPECT_EQ(g.R().LevelEndStage, 3);
-  EXPECT_TRUE(g.form.World.Timer_LevCompl.Enabled());
+  EXPECT_TRUE(g.world.Timer_LevCompl.Enabled());
   // The car flies off the top during the countdown.
   const uint32_t countdown = g.clock.Milliseconds() - 15;
-  while (g.form.World.Level == 1) g.Drive(1);
+  while (g.world.Level == 1) g.Drive(1);
   // Eleven quarters of a second after the pass that started it (the timer keeps its period).
   EXPECT_GE(g.clock.Milliseconds() - countdown, 2750u);
   EXPECT_LE(g.clock.Milliseconds() - countdown, 2765u);
   EXPECT_LT(g.R().CarY, 0);
-  EXPECT_EQ(g.form.World.Score, 120 + 50);
+  EXPECT_EQ(g.world.Score, 120 + 50);
   EXPECT_EQ(g.R().Lives, 3);
   EXPECT_EQ(g.R().LevelLength, 18750);
   EXPECT_EQ(g.R().Distance, 0);
   EXPECT_EQ(g.R().LevelEndStage, 0);
   EXPECT_EQ(g.R().LevelCompleteTicks, 0);
-  EXPECT_FALSE(g.form.World.Timer_LevCompl.Enabled());
-  EXPECT_TRUE(g.form.World.Timer_Level.Enabled());
+  EXPECT_FALSE(g.world.Timer_LevCompl.Enabled());
+  EXPECT_TRUE(g.world.Timer_Level.Enabled());
   EXPECT_TRUE(Has(g.TakeSounds(), "viva"));
 }
 
 TEST(RaceFlow, CrashWithLivesLeftRebuildsTheSceneAndKeepsTheDistance) {
-  kvtest::RaceGame g;
+  kvtest::RaceRig g;
   g.ClearRoad();
   RaceState& r = g.R();
   r.StartGrace = false;
@@ -212,9 +213,9 @@ TEST(RaceFlow, CrashWithLivesLeftRebuildsTheSceneAndKeepsTheDistance) {
   r.NitroActive = true;
   r.NitroTicks = 2;
   r.ChasmPiece1Made = r.ChasmPiece2Made = true;
-  g.form.World.Timer_Nitro.SetEnabled(true);
+  g.world.Timer_Nitro.SetEnabled(true);
   TCarSprite* oldCar = &g.Car();
-  auto* wall = g.form.SpriteEngine.Add<TWallSprite>(g.form.World);
+  auto* wall = g.engine.Add<TWallSprite>(g.world);
   wall->X = oldCar->X;
   wall->Y = oldCar->Y - 50;
   g.Step();
@@ -226,18 +227,18 @@ TEST(RaceFlow, CrashWithLivesLeftRebuildsTheSceneAndKeepsTheDistance) {
   EXPECT_EQ(r.Ammo, 0);
   EXPECT_EQ(r.StopMeLeft, 0);
   EXPECT_EQ(r.NitroTicks, 0);
-  EXPECT_FALSE(g.form.World.Timer_Nitro.Enabled());
+  EXPECT_FALSE(g.world.Timer_Nitro.Enabled());
   EXPECT_TRUE(r.StartGrace);
   EXPECT_TRUE(r.RaceRunning);
   EXPECT_EQ(r.Distance, 4321);         // the level goes on where it was
   EXPECT_EQ(r.StandstillFrames, 301);  // kept, and counted on in the new life's first frame
-  EXPECT_FALSE(g.form.World.Timer_Level.Enabled());  // no intro for a new life
+  EXPECT_FALSE(g.world.Timer_Level.Enabled());  // no intro for a new life
   // A new scene: one car, on its home line, and the opening traffic again.
   ASSERT_EQ(g.Live<TCarSprite>().size(), 1u);
   EXPECT_NE(&g.Car(), oldCar);
   EXPECT_EQ(g.Car().Y, 399);
   EXPECT_EQ(g.Live<TFirstWallSprite>().size(), 2u);
-  EXPECT_EQ(g.form.ScreenState, ssRace);
+  EXPECT_FALSE(g.gameOverShown);  // the race goes on
 }
 
 struct GameOverCase {
@@ -318,24 +319,24 @@ TEST(RaceFlow, PauseStopsTheRaceAndTimer1OnlyStopsItself) {
 }
 
 TEST(RaceFlow, PauseIsRefusedDuringTheIntroAndTheCountdown) {
-  kvtest::RaceGame g(false);
-  g.Key('P');
+  kvtest::RaceRig g(false);
+  g.TogglePause();
   EXPECT_FALSE(g.R().Paused);
-  g.form.World.Timer_Level.OnTimer();
-  g.form.World.Timer_LevCompl.SetEnabled(true);
-  g.Key('P');
+  g.world.Timer_Level.OnTimer();
+  g.world.Timer_LevCompl.SetEnabled(true);
+  g.TogglePause();
   EXPECT_FALSE(g.R().Paused);
 }
 
 TEST(RaceFlow, NitroLastsFiveSecondsThenRestoresTheSavedSpeed) {
-  kvtest::RaceGame g;
+  kvtest::RaceRig g;
   g.ClearRoad();
   g.R().StartGrace = false;
   g.R().Distance = -100000;
   g.R().NitroActive = true;
   g.R().NitroSavedSpeed = 5;
   g.R().Speed = 15;
-  g.form.World.Timer_Nitro.SetEnabled(true);
+  g.world.Timer_Nitro.SetEnabled(true);
   const uint32_t start = g.clock.Milliseconds();
   g.Drive(300);
   EXPECT_EQ(g.R().NitroTicks, 4);
@@ -345,7 +346,7 @@ TEST(RaceFlow, NitroLastsFiveSecondsThenRestoresTheSavedSpeed) {
   EXPECT_GE(elapsed, 5000u);
   EXPECT_LE(elapsed, 5015u);
   EXPECT_EQ(g.R().NitroTicks, 0);
-  EXPECT_FALSE(g.form.World.Timer_Nitro.Enabled());
+  EXPECT_FALSE(g.world.Timer_Nitro.Enabled());
   EXPECT_EQ(g.R().Speed, 5);
 }
 

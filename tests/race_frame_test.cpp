@@ -13,13 +13,14 @@
 #include "platform/random.h"
 #include "race/pickups.h"
 #include "race_fixture.h"
+#include "race_rig.h"
 
 using namespace krantovar;
 
 namespace {
 
 // A clear road after the intro, the car standing still with its grace over.
-struct FrameFixture : kvtest::RaceGame {
+struct FrameFixture : kvtest::RaceRig {
   FrameFixture() {
     ClearRoad();
     R().StartGrace = false;
@@ -102,7 +103,7 @@ TEST(RaceFrame, DistanceGrowsBySpeedOnlyWhileRunning) {
   g.R().Speed = -4;  // reversing takes distance back
   g.Drive(1);
   EXPECT_EQ(g.R().Distance, 2014);
-  g.Key('P');
+  g.TogglePause();
   g.Drive(5);
   EXPECT_EQ(g.R().Distance, 2014);
 }
@@ -129,11 +130,11 @@ class RollTest : public ::testing::TestWithParam<RollCase> {};
 TEST_P(RollTest, RollsDrawnPerFrame) {
   const RollCase& c = GetParam();
   FrameFixture g;
-  g.form.World.Level = c.level;
-  if (c.paused) g.Key('P');
+  g.world.Level = c.level;
+  if (c.paused) g.TogglePause();
   if (c.levelEnd) g.R().Distance = g.R().LevelLength;
   g.Drive(1);  // the first frame after a level end starts its sequence
-  const uint32_t before = g.form.World.Rng.Seed();
+  const uint32_t before = g.world.Rng.Seed();
   g.Step();
   platform::VirtualClock tickTime;
   tickTime.HoldCounterWithinPass(true);
@@ -145,8 +146,8 @@ TEST_P(RollTest, RollsDrawnPerFrame) {
     expected.Randomize(tickTime);
   }
   for (int i = 0; i < c.rolls; ++i) expected.Random(1);
-  EXPECT_EQ(g.form.World.Rng.Seed(), expected.Seed());
-  EXPECT_EQ(g.form.SpriteEngine.Count(), 8u);  // nothing was made
+  EXPECT_EQ(g.world.Rng.Seed(), expected.Seed());
+  EXPECT_EQ(g.engine.Count(), 8u);  // nothing was made
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RollTest,
@@ -172,7 +173,7 @@ TEST(RaceFrame, SpawnTableBoundaries) {
       {70, typeid(TRocksMassovka)}, {71, typeid(TNitroSprite)},  {80, typeid(TNitroSprite)},
       {81, typeid(TBonusSprite)},   {100, typeid(TBonusSprite)}};
   for (const SpawnCase& c : cases) {
-    platform::TSprite* s = SpawnRoadItem(g.form.World, c.roll);
+    platform::TSprite* s = SpawnRoadItem(g.world, c.roll);
     EXPECT_EQ(typeid(*s), c.kind) << c.roll;
   }
 }
@@ -188,7 +189,7 @@ TEST(RaceFrame, PickupsStartInTheirLanes) {
     std::vector<double> seen;
     for (int i = 0; i < 40; ++i) {
       g.clock.Advance(1);
-      platform::TSprite* s = SpawnRoadItem(g.form.World, c.roll);
+      platform::TSprite* s = SpawnRoadItem(g.world, c.roll);
       EXPECT_EQ(s->Y, c.y);
       EXPECT_EQ(s->Z, 2);
       if (std::find(seen.begin(), seen.end(), s->X) == seen.end()) seen.push_back(s->X);
@@ -218,8 +219,8 @@ class HudDistanceTest : public ::testing::TestWithParam<DistanceCase> {};
 
 TEST_P(HudDistanceTest, ThousandsLeftOrVeryClose) {
   const DistanceCase& c = GetParam();
-  kvtest::RaceGame g;
-  const auto hud = RaceHudTexts(g.form.World, c.remaining, FixedWidth);
+  kvtest::RaceRig g;
+  const auto hud = RaceHudTexts(g.world, c.remaining, FixedWidth);
   // y 25 holds both the health (x 75) and the distance.
   std::vector<HudText> row;
   for (const HudText& t : hud)
@@ -244,10 +245,10 @@ class HudScoreTest : public ::testing::TestWithParam<CentreCase> {};
 
 // Centred on x 400: w / 2 rounded half to even, so odd widths round to the even half.
 TEST_P(HudScoreTest, ScoreCentredWithRoundHalfToEven) {
-  kvtest::RaceGame g;
-  g.form.World.Score = 12345;
+  kvtest::RaceRig g;
+  g.world.Score = 12345;
   const int w = GetParam().width;
-  const auto hud = RaceHudTexts(g.form.World, 15000, [w](const std::string&, int) { return w; });
+  const auto hud = RaceHudTexts(g.world, 15000, [w](const std::string&, int) { return w; });
   const HudText* score = Find(hud, 5);
   ASSERT_NE(score, nullptr);
   EXPECT_EQ(score->Text, "12345");
@@ -260,10 +261,10 @@ INSTANTIATE_TEST_SUITE_P(Widths, HudScoreTest,
                                            CentreCase{1, 400}, CentreCase{3, 398}));
 
 TEST(RaceHud, TextsPositionsAndColours) {
-  kvtest::RaceGame g;
+  kvtest::RaceRig g;
   RaceState& r = g.R();
-  g.form.World.Score = 250;
-  g.form.World.Level = 3;
+  g.world.Score = 250;
+  g.world.Level = 3;
   r.Health = 64;
   r.Speed = -3;
   r.Lives = 2;
@@ -276,7 +277,7 @@ TEST(RaceHud, TextsPositionsAndColours) {
   r.NitroActive = true;
   r.NitroTicks = 1;
   r.NitroIconY = 320;
-  const auto hud = RaceHudTexts(g.form.World, 8000, FixedWidth);
+  const auto hud = RaceHudTexts(g.world, 8000, FixedWidth);
   const platform::TColor black = platform::clBlack, navy = platform::clNavy;
   const std::vector<HudText> expected = {
       {"250", 400 - 22, 5, 16, black},  {"X 64", 75, 25, 16, black},
@@ -288,10 +289,10 @@ TEST(RaceHud, TextsPositionsAndColours) {
 }
 
 TEST(RaceHud, SpeedTextForwardAndStanding) {
-  kvtest::RaceGame g;
+  kvtest::RaceRig g;
   for (int speed : {0, 14}) {
     g.R().Speed = speed;
-    const auto hud = RaceHudTexts(g.form.World, 9000, FixedWidth);
+    const auto hud = RaceHudTexts(g.world, 9000, FixedWidth);
     const HudText* t = Find(hud, 100);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->Text, "X " + std::to_string(10 * speed));
@@ -308,10 +309,10 @@ class HudBannerTest : public ::testing::TestWithParam<BannerCase> {};
 
 TEST_P(HudBannerTest, PauseAndLevelBanners) {
   const BannerCase& c = GetParam();
-  kvtest::RaceGame g(!c.intro);
+  kvtest::RaceRig g(!c.intro);
   g.R().Paused = c.paused;
-  g.form.Flags.GameMainExit = c.exitConfirm;
-  const auto hud = RaceHudTexts(g.form.World, 15000, [](const std::string& s, int size) {
+  g.confirmationOpen = c.exitConfirm;
+  const auto hud = RaceHudTexts(g.world, 15000, [](const std::string& s, int size) {
     return size == 30 ? 20 * static_cast<int>(s.size()) + 1 : 10;
   });
   std::vector<HudText> banners;

@@ -6,15 +6,15 @@
 #include <string>
 
 #include "race/boom.h"
-#include "race_fixture.h"
+#include "race_rig.h"
 
 using namespace krantovar;
 
 namespace {
 
 // A clear road, the car on its home line; the test places the obstacle.
-struct RoadFixture : kvtest::RaceGame {
-  explicit RoadFixture(bool skipIntro = true) : kvtest::RaceGame(skipIntro) {
+struct RoadFixture : kvtest::RaceRig {
+  explicit RoadFixture(bool skipIntro = true) : kvtest::RaceRig(skipIntro) {
     ClearRoad();
     R().StartGrace = false;
     R().Distance = 2000;
@@ -22,7 +22,7 @@ struct RoadFixture : kvtest::RaceGame {
   // Puts an obstacle over the car's nose.
   template <class T, class... Args>
   T* PlaceOnCar(Args&&... args) {
-    T* s = form.SpriteEngine.Add<T>(form.World, std::forward<Args>(args)...);
+    T* s = engine.Add<T>(world, std::forward<Args>(args)...);
     s->X = Car().X;
     s->Y = Car().Y - 50;
     return s;
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Road, WallInTheWayDuringTheIntroJustVanishes) {
   RoadFixture g(false);
-  ASSERT_TRUE(g.form.World.Timer_Level.Enabled());
+  ASSERT_TRUE(g.world.Timer_Level.Enabled());
   g.PlaceOnCar<TWallSprite>();
   g.Step();
   EXPECT_TRUE(g.Live<TWallSprite>().empty());
@@ -119,7 +119,7 @@ TEST(Road, WallHitWhileTheCarFliesOffIsSilentAndCostsNoLife) {
   g.R().RaceRunning = false;
   g.R().Distance = g.R().LevelLength;
   g.R().LevelEndStage = 3;
-  g.form.World.Timer_LevCompl.SetEnabled(true);
+  g.world.Timer_LevCompl.SetEnabled(true);
   g.PlaceOnCar<TWallSprite>();
   g.Step();
   EXPECT_EQ(g.R().Health, -14);
@@ -191,12 +191,12 @@ class TrafficPictureTest : public ::testing::TestWithParam<PictureCase> {};
 TEST_P(TrafficPictureTest, LevelDecidesIntactOrWrecked) {
   const PictureCase& c = GetParam();
   RoadFixture g;
-  g.form.World.Level = c.level;
+  g.world.Level = c.level;
   std::set<std::string> names;
   std::set<double> lanes;
   for (int i = 0; i < 60; ++i) {
     g.clock.Advance(1);  // each wall reseeds from the clock
-    auto* wall = g.form.SpriteEngine.Add<TWallSprite>(g.form.World);
+    auto* wall = g.engine.Add<TWallSprite>(g.world);
     names.insert(wall->Image->Name());
     lanes.insert(wall->X);
     EXPECT_EQ(wall->Y, -50);
@@ -222,19 +222,19 @@ INSTANTIATE_TEST_SUITE_P(Levels, TrafficPictureTest,
 TEST(Road, ObstaclesScrollWithTheRoadOnlyWhileItRuns) {
   RoadFixture g;
   g.R().Speed = 7;
-  auto* puddle = g.form.SpriteEngine.Add<TLuja>(g.form.World);
-  auto* rocks = g.form.SpriteEngine.Add<TRocksMassovka>(g.form.World);
+  auto* puddle = g.engine.Add<TLuja>(g.world);
+  auto* rocks = g.engine.Add<TRocksMassovka>(g.world);
   auto* background = g.Live<TScrollBackground>().at(0);
   const double bg = background->Y;
   g.Step();
   EXPECT_EQ(puddle->Y, -50 + 7);
   EXPECT_EQ(rocks->Y, 0 + 7);
   EXPECT_EQ(background->Y, bg + 7);
-  g.Key('P');
+  g.TogglePause();
   g.Step();
   EXPECT_EQ(puddle->Y, -50 + 7);
   EXPECT_EQ(background->Y, bg + 7);
-  g.Key('P');
+  g.TogglePause();
   g.R().Speed = -3;
   g.Step();
   EXPECT_EQ(puddle->Y, -50 + 7 - 3);
@@ -245,8 +245,8 @@ TEST(Road, RocksAndPuddlesChooseTheirPlaces) {
   std::set<double> rocks, puddles;
   for (int i = 0; i < 40; ++i) {
     g.clock.Advance(1);
-    auto* r = g.form.SpriteEngine.Add<TRocksMassovka>(g.form.World);
-    auto* p = g.form.SpriteEngine.Add<TLuja>(g.form.World);
+    auto* r = g.engine.Add<TRocksMassovka>(g.world);
+    auto* p = g.engine.Add<TLuja>(g.world);
     rocks.insert(r->X);
     puddles.insert(p->X);
     EXPECT_EQ(p->Y, -50);
@@ -262,12 +262,12 @@ TEST(Road, KillZoneRemovesWhateverScrollsPastTheBottom) {
   EXPECT_EQ(zone->Y, 800);
   EXPECT_EQ(zone->Height, 50);
   EXPECT_GE(zone->Width, 700);
-  auto* rocks = g.form.SpriteEngine.Add<TRocksMassovka>(g.form.World);
+  auto* rocks = g.engine.Add<TRocksMassovka>(g.world);
   rocks->Y = 701;  // 100 high: its bottom row reaches 800
   g.R().Speed = 0;
   g.Step();
   EXPECT_TRUE(g.Live<TRocksMassovka>().empty());
-  auto* wall = g.form.SpriteEngine.Add<TWallSprite>(g.form.World);
+  auto* wall = g.engine.Add<TWallSprite>(g.world);
   wall->Y = 700;  // its bottom row is 799: still on
   g.Step();
   EXPECT_EQ(g.Live<TWallSprite>().size(), 1u);
@@ -278,13 +278,13 @@ TEST(Road, TopSensorAddsOneWallPerLifeForLaterTrafficOnly) {
   auto* sensor = g.Live<Tcr_prSprite1>().at(0);
   EXPECT_EQ(sensor->Y, -150);
   // Opening traffic passing the sensor does not count.
-  g.form.SpriteEngine.Add<TFirstWallSprite>(g.form.World, -100.0);
+  g.engine.Add<TFirstWallSprite>(g.world, -100.0);
   g.Step();
   EXPECT_TRUE(sensor->Collidable);
   EXPECT_TRUE(g.Live<TWallSprite>().empty());
   // A new wall made at y -50 touches it at once: one more wall, and the sensor is spent.
   g.ClearRoad();
-  g.form.SpriteEngine.Add<TWallSprite>(g.form.World);
+  g.engine.Add<TWallSprite>(g.world);
   g.Step();
   EXPECT_FALSE(sensor->Collidable);
   EXPECT_EQ(g.Live<TWallSprite>().size(), 2u);

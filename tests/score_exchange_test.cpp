@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include "game_harness.h"
 #include "persist/settings_file.h"

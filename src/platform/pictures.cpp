@@ -97,6 +97,16 @@ void ImageList::LoadFromFile(const std::string& path) {
   file_ = path;
 }
 
+void ImageList::UseCollection(const std::string& name,
+                              std::vector<std::unique_ptr<Picture>> pictures) {
+  auto made = std::make_shared<Collection>();
+  made->pictures = std::move(pictures);
+  for (const auto& p : made->pictures) made->byName[p->Name()] = p.get();
+  kept_[name] = made;
+  active_ = made.get();
+  file_ = name;
+}
+
 Picture& ImageList::FindImage(const std::string& name) const {
   if (active_ == nullptr) throw DataError("The picture \"" + name + "\" is missing: no collection");
   auto it = active_->byName.find(name);

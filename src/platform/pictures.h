@@ -52,6 +52,9 @@ class ImageList {
   // Puts the collection in `path` in use, loading it unless it is kept already. Throws
   // DataError naming the file when it is missing or damaged; the collection in use stays.
   void LoadFromFile(const std::string& path);
+  // Puts in use a collection made in memory, kept under `name` like a loaded file: for tests
+  // that need a few pictures of given names and sizes rather than the built art.
+  void UseCollection(const std::string& name, std::vector<std::unique_ptr<Picture>> pictures);
   // Starts loading the collection in `path` on a worker thread, for a LoadFromFile later (which
   // waits for it, and reports its errors). Does nothing when it is kept or loading.
   void Preload(const std::string& path);

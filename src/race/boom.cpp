@@ -5,7 +5,7 @@
 namespace krantovar {
 
 TBoomSprite::TBoomSprite(platform::SpriteEngine& engine, RaceWorld& world, double x, double y)
-    : TRaceSprite(engine, world, "boom") {
+    : TRaceSprite(engine, world, "boom", SpriteKind::Explosion) {
   X = x + 10;
   Y = y;
   Z = 2;

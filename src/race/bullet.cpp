@@ -7,7 +7,7 @@
 namespace krantovar {
 
 TBuletSprite::TBuletSprite(platform::SpriteEngine& engine, RaceWorld& world)
-    : TRaceSprite(engine, world, "bulet") {
+    : TRaceSprite(engine, world, "bulet", SpriteKind::Bullet) {
   Race.BulletFlying = true;
   X = Race.CarX + 8;
   Y = Race.CarY;
@@ -29,7 +29,7 @@ void TBuletSprite::OnMove(int moveCount) {
 
 void TBuletSprite::OnHit(platform::TSprite& other, bool& /*done*/) {
   // Only later traffic can be shot; opening traffic and the roadside let the bullet by.
-  if (!dynamic_cast<TWallSprite*>(&other)) return;
+  if (KindOf(other) != SpriteKind::Traffic) return;
   World.PlaySound("boom");
   Engine().Add<TBoomSprite>(World, X, Y);
   other.Kill();

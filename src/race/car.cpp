@@ -4,12 +4,14 @@
 
 #include "platform/numbers.h"
 #include "race/damage.h"
-#include "race/guns_car.h"
 #include "race/race_world.h"
-#include "race/road.h"
-#include "race/sled_meteorita.h"
 
 namespace krantovar {
+
+namespace {
+// Coasting with no key held loses a step of speed every 32 ticks, whatever the damage.
+constexpr int32_t kCoastStepDelay = 30;
+}  // namespace
 
 using platform::isButton1;
 using platform::isButton2;
@@ -19,7 +21,7 @@ using platform::isRight;
 using platform::isUp;
 
 TCarSprite::TCarSprite(platform::SpriteEngine& engine, RaceWorld& world)
-    : TRaceSprite(engine, world, "All_car") {
+    : TRaceSprite(engine, world, "All_car", SpriteKind::Car) {
   static const double kStartX[] = {148, 298, 448, 598};
   X = kStartX[World.Rng.Random(4)];
   Y = Race.HomeLine();
@@ -106,63 +108,53 @@ void TCarSprite::ApplyDamage() {
   }
 }
 
-void TCarSprite::Accelerate() {
-  if (Race.CreepBack) {
-    // Leaving the creep: the next step comes at once.
-    Race.CreepBack = false;
-    Race.SpeedStepTicks = Race.SpeedStepDelay + 5;
+bool TCarSprite::SpeedStepDue(int32_t delay, bool allowed) {
+  if (Race.SpeedStepTicks > delay && allowed) {
+    Race.SpeedStepTicks = 0;
+    return true;
   }
+  ++Race.SpeedStepTicks;
+  return false;
+}
+
+void TCarSprite::NextStepAtOnce() { Race.SpeedStepTicks = Race.SpeedStepDelay + 5; }
+
+void TCarSprite::LeaveCreep() {
+  if (!Race.CreepBack) return;
+  Race.CreepBack = false;
+  NextStepAtOnce();
+}
+
+void TCarSprite::Accelerate() {
+  LeaveCreep();
   if (Race.HandBrake) return;
   if (Race.SpeedStepTicks == 20) Y -= 1;
-  if (Race.SpeedStepTicks > Race.SpeedStepDelay) {
-    ++Race.Speed;
-    Race.SpeedStepTicks = 0;
-  } else {
-    ++Race.SpeedStepTicks;
-  }
+  if (SpeedStepDue(Race.SpeedStepDelay)) ++Race.Speed;
 }
 
 void TCarSprite::BrakeAndReverse() {
-  if (Race.CreepBack) {
-    Race.CreepBack = false;
-    Race.SpeedStepTicks = Race.SpeedStepDelay + 5;
-  }
+  LeaveCreep();
   if (Race.SpeedStepTicks == 8) Y += 1;
-  if (Race.SpeedStepTicks > Race.SpeedStepDelay) {
-    --Race.Speed;
-    Race.SpeedStepTicks = 0;
-  } else {
-    ++Race.SpeedStepTicks;
-  }
+  if (SpeedStepDue(Race.SpeedStepDelay)) --Race.Speed;
 }
 
 void TCarSprite::Coast() {
   // Rolling forward: slows down a step every 32 ticks, except in a level's first 500 units.
   if (Race.Speed > 0) {
     if (Race.SpeedStepTicks == 8) Y -= 1;
-    if (Race.SpeedStepTicks > 30 && Race.Distance > 500) {
-      --Race.Speed;
-      Race.SpeedStepTicks = 0;
-    } else {
-      ++Race.SpeedStepTicks;
-    }
+    if (SpeedStepDue(kCoastStepDelay, Race.Distance > 500)) --Race.Speed;
   }
   // Rolling back: comes to a stop the same way.
   if (Race.Speed < 0) {
     if (Race.SpeedStepTicks == 8) Y += 1;
-    if (Race.SpeedStepTicks > 30) {
-      ++Race.Speed;
-      Race.SpeedStepTicks = 0;
-    } else {
-      ++Race.SpeedStepTicks;
-    }
+    if (SpeedStepDue(kCoastStepDelay)) ++Race.Speed;
   }
   // Stopped above the home line: slide back a pixel a tick while the road creeps at Speed 1.
   if (Race.Speed == 0 && Y < Race.HomeLine()) {
     Y += 1;
     Race.Speed = 1;
     Race.CreepBack = true;
-    Race.SpeedStepTicks = Race.SpeedStepDelay + 5;
+    NextStepAtOnce();
   }
 }
 
@@ -185,24 +177,21 @@ void TCarSprite::LimitSpeed() {
 
 void TCarSprite::OnHit(platform::TSprite& other, bool& /*done*/) {
   // A crater deep enough under the car stops it to a crawl and ends a nitro boost.
-  if (dynamic_cast<TSledMeteoritaSprite*>(&other) && other.Y - Y > 15) {
-    if (Race.NitroActive) {
-      Race.NitroActive = false;
-      World.Timer_Nitro.SetEnabled(false);
-      Race.NitroTicks = 0;
-    }
+  const SpriteKind kind = KindOf(other);
+  if (kind == SpriteKind::Crater && other.Y - Y > 15) {
+    if (Race.NitroActive) World.EndNitro();
     Race.Speed = 1;
   }
   // The gun on the roof goes once its last shot is fired.
-  if (dynamic_cast<TGunsCar*>(&other) && !Race.GunsLoaded) other.Kill();
-  if (dynamic_cast<TLuja*>(&other)) {
+  if (kind == SpriteKind::RoofGun && !Race.GunsLoaded) other.Kill();
+  if (kind == SpriteKind::Puddle) {
     World.PlaySound("luja");
     Engine().Add<TLujaUje>(World, other.X, other.Y);
     other.Kill();
   }
   // A splash whose middle is not above the car's top throws the car past it sideways. The
   // extra distance is random, up to the speed (either way, for a car reversing through it).
-  if (dynamic_cast<TLujaUje*>(&other) && other.Height / 2.0 >= Y - other.Y) {
+  if (kind == SpriteKind::Splash && other.Height / 2.0 >= Y - other.Y) {
     const double d = (X + Width / 2.0) - (other.X + other.Width / 2.0);
     const int extra = World.Rng.Random(std::abs(Race.Speed));
     if (d >= 0)
@@ -214,7 +203,7 @@ void TCarSprite::OnHit(platform::TSprite& other, bool& /*done*/) {
 }
 
 TLujaUje::TLujaUje(platform::SpriteEngine& engine, RaceWorld& world, double x, double y)
-    : TRaceSprite(engine, world, "lujaUje") {
+    : TRaceSprite(engine, world, "lujaUje", SpriteKind::Splash) {
   X = x + 10;
   Y = y;
   Z = 2;

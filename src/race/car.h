@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "race/race_sprite.h"
 
 namespace krantovar {
@@ -19,6 +21,14 @@ class TCarSprite : public TRaceSprite {
   void Coast();
   void KeepOnRoad();
   void LimitSpeed();
+  // Speed changes one step at a time: the step is due once the pacing count has passed
+  // `delay` (and `allowed` holds), and the count starts again; else it counts on. So a
+  // step comes every delay + 2 ticks.
+  bool SpeedStepDue(int32_t delay, bool allowed = true);
+  // Sets the pacing count so that the next step is due on the next tick.
+  void NextStepAtOnce();
+  // Up or down ends the slide back to the home line, and the next step comes at once.
+  void LeaveCreep();
 };
 
 // The splash a puddle leaves when the car drives through it; it throws the car sideways.

@@ -5,7 +5,7 @@
 namespace krantovar {
 
 TGunsCar::TGunsCar(platform::SpriteEngine& engine, RaceWorld& world)
-    : TRaceSprite(engine, world, "pistolet") {
+    : TRaceSprite(engine, world, "pistolet", SpriteKind::RoofGun) {
   FramePos = 0;
   FrameCount = Image->PatternCount();
   FrameLoop = false;

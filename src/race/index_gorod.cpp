@@ -5,7 +5,7 @@
 namespace krantovar {
 
 TIndexGorod::TIndexGorod(platform::SpriteEngine& engine, RaceWorld& world)
-    : TRaceSprite(engine, world, "m_gorod") {
+    : TRaceSprite(engine, world, "m_gorod", SpriteKind::CitySign) {
   X = 730;
   Y = 0;
   Z = 10;

@@ -7,7 +7,7 @@ namespace krantovar {
 
 TIndexIcon::TIndexIcon(platform::SpriteEngine& engine, RaceWorld& world, const std::string& picture,
                        const bool& loaded, bool other1, bool other2, int32_t& iconY)
-    : TRaceSprite(engine, world, picture), loaded_(loaded) {
+    : TRaceSprite(engine, world, picture, SpriteKind::Icon), loaded_(loaded) {
   X = 15;
   Y = 220 + 50 * (int(other1) + int(other2));
   Z = 10;

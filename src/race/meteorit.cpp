@@ -2,15 +2,13 @@
 
 #include "platform/numbers.h"
 #include "race/boom.h"
-#include "race/car.h"
 #include "race/race_world.h"
-#include "race/road.h"
 #include "race/sled_meteorita.h"
 
 namespace krantovar {
 
 TMeteorit::TMeteorit(platform::SpriteEngine& engine, RaceWorld& world)
-    : TRaceSprite(engine, world, "meteorit") {
+    : TRaceSprite(engine, world, "meteorit", SpriteKind::Meteorite) {
   World.Randomize();
   const int32_t spread = Race.MeteorSpread;
   X = static_cast<double>(platform::Round(Race.CarX) + spread - World.Rng.Random(2 * spread + 1));
@@ -47,7 +45,8 @@ void TMeteorit::OnMove(int moveCount) {
 
 void TMeteorit::OnHit(platform::TSprite& other, bool& /*done*/) {
   if (World.Level <= 2) return;
-  if (dynamic_cast<TWallSprite*>(&other) || dynamic_cast<TFirstWallSprite*>(&other)) {
+  const SpriteKind kind = KindOf(other);
+  if (IsTraffic(kind)) {
     Engine().Add<TBoomSprite>(World, X, Y);
     World.PlaySound("boom");
     Engine().Add<TSledMeteoritaSprite>(World, X, Y);
@@ -56,7 +55,7 @@ void TMeteorit::OnHit(platform::TSprite& other, bool& /*done*/) {
     Kill();
     return;
   }
-  if (dynamic_cast<TCarSprite*>(&other)) {
+  if (kind == SpriteKind::Car) {
     // Hurts even a blinking or a sinking car.
     World.PlaySound("boom");
     Engine().Add<TBoomSprite>(World, Race.CarX, Race.CarY);

@@ -7,7 +7,7 @@
 namespace krantovar {
 
 TNitroCar::TNitroCar(platform::SpriteEngine& engine, RaceWorld& world)
-    : TRaceSprite(engine, world, "nitroFlames") {
+    : TRaceSprite(engine, world, "nitroFlames", SpriteKind::NitroFlames) {
   X = Race.CarX;
   Y = Race.CarY + 90;
   Z = 2;

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "race/car.h"
 #include "race/damage.h"
 #include "race/guns_car.h"
 #include "race/index_icons.h"
@@ -13,7 +12,9 @@ namespace krantovar {
 
 TPickup::TPickup(platform::SpriteEngine& engine, RaceWorld& world, const std::string& picture,
                  std::string sound, int laneOffset, double startY, bool killBelow)
-    : TRaceSprite(engine, world, picture), sound_(std::move(sound)), killBelow_(killBelow) {
+    : TRaceSprite(engine, world, picture, SpriteKind::Pickup),
+      sound_(std::move(sound)),
+      killBelow_(killBelow) {
   World.Randomize();
   X = Race.RoadMargin + laneOffset + World.Rng.Random(4) * Race.LaneSpacing;
   Y = startY;
@@ -34,7 +35,7 @@ void TPickup::OnMove(int moveCount) {
 }
 
 void TPickup::OnHit(platform::TSprite& other, bool& /*done*/) {
-  if (!dynamic_cast<TCarSprite*>(&other)) return;
+  if (KindOf(other) != SpriteKind::Car) return;
   World.PlaySound(sound_);
   Kill();
   Collect();

@@ -4,9 +4,7 @@
 
 #include "platform/numbers.h"
 #include "race/boom.h"
-#include "race/car.h"
 #include "race/damage.h"
-#include "race/index_icons.h"
 #include "race/meteorit.h"
 #include "race/propast_plus.h"
 #include "race/race_world.h"
@@ -15,7 +13,7 @@
 namespace krantovar {
 
 TPropast::TPropast(platform::SpriteEngine& engine, RaceWorld& world)
-    : TRaceSprite(engine, world, "propast") {
+    : TRaceSprite(engine, world, "propast", SpriteKind::ChasmEdge) {
   X = 0;
   // Level 1 starts with the lava in sight; later levels give a little more room.
   Y = World.Level == 1 ? 550.0 : 620.0;
@@ -81,21 +79,13 @@ void TPropast::MakePieces() {
 }
 
 void TPropast::OnHit(platform::TSprite& other, bool& /*done*/) {
-  // Its own body, explosions, meteorites on their way out and the indicator icons are no
-  // prey; nor is anything once the car is going under.
-  if (dynamic_cast<TPropastPlus1*>(&other) || dynamic_cast<TBoomSprite*>(&other) ||
-      dynamic_cast<TMeteorit*>(&other) || dynamic_cast<TIndexGuns*>(&other) ||
-      dynamic_cast<TIndexStopMe*>(&other) || dynamic_cast<TIndexNitro*>(&other))
-    return;
-  if (Race.CarCaught) return;
+  // Nothing is prey once the car is going under.
+  const SpriteKind kind = KindOf(other);
+  if (LavaPassesBy(kind) || Race.CarCaught) return;
   World.Randomize();
   const int32_t remaining = Race.LevelLength - Race.Distance;
 
-  const bool obstacle = dynamic_cast<TLujaUje*>(&other) || dynamic_cast<TStolb*>(&other) ||
-                        dynamic_cast<TTree*>(&other) || dynamic_cast<TLuja*>(&other) ||
-                        dynamic_cast<TWallSprite*>(&other) ||
-                        dynamic_cast<TFirstWallSprite*>(&other);
-  if (obstacle) {
+  if (ComesBackFromTheLava(kind)) {
     // Near the city the road empties: what reaches the lava passes through it untouched.
     if (remaining < 1000) return;
     const int roll = World.Rng.Random(101);
@@ -109,7 +99,7 @@ void TPropast::OnHit(platform::TSprite& other, bool& /*done*/) {
       Engine().Add<TWallSprite>(World);
   }
 
-  if (dynamic_cast<TCarSprite*>(&other)) {
+  if (kind == SpriteKind::Car) {
     // Only once the lava reaches the car's middle row; a car with a wheel in it drives on.
     if (other.Y + other.Height / 2.0 >= Y) CatchCar(other);
     return;
@@ -133,11 +123,7 @@ void TPropast::CatchCar(platform::TSprite& car) {
   car.Visible = false;
   Race.CarCaught = true;
   // A nitro would hold the speed at kNitroSpeed and lift the car out again for ever: it ends here.
-  if (Race.NitroActive) {
-    Race.NitroActive = false;
-    World.Timer_Nitro.SetEnabled(false);
-    Race.NitroTicks = 0;
-  }
+  if (Race.NitroActive) World.EndNitro();
 }
 
 }  // namespace krantovar

@@ -1,14 +1,15 @@
 #include "race/propast_plus.h"
 
-#include "race/car.h"
-#include "race/meteorit.h"
 #include "race/race_world.h"
 
 namespace krantovar {
 
 TPropastPiece::TPropastPiece(platform::SpriteEngine& engine, RaceWorld& world, int number,
                              bool& made, double frameSpeed)
-    : TRaceSprite(engine, world, "propastPlus"), number_(number), made_(made) {
+    : TRaceSprite(engine, world, "propastPlus",
+                  number == 1 ? SpriteKind::ChasmBody : SpriteKind::ChasmPiece),
+      number_(number),
+      made_(made) {
   made_ = true;
   Race.ChasmPieceHeight = Image->PatternHeight();
   X = 0;
@@ -36,8 +37,9 @@ TPropastPlus1::TPropastPlus1(platform::SpriteEngine& engine, RaceWorld& world)
     : TPropastPiece(engine, world, 1, world.Race.ChasmPiece1Made, 0.1) {}
 
 void TPropastPlus1::OnHit(platform::TSprite& other, bool& /*done*/) {
-  if (dynamic_cast<TMeteorit*>(&other)) return;
-  if (dynamic_cast<TCarSprite*>(&other)) {
+  const SpriteKind kind = KindOf(other);
+  if (kind == SpriteKind::Meteorite) return;
+  if (kind == SpriteKind::Car) {
     // The sinking car has reached the lava body: the life is over.
     Race.RaceRunning = false;
     Race.CarCaught = false;

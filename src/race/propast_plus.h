@@ -5,7 +5,8 @@ namespace krantovar {
 
 // The lava body that hangs below the edge once the edge has climbed: piece k lies k piece-
 // heights below it. A piece goes as soon as a point k piece-heights below its own top is off
-// the screen, and the edge makes it anew while it still fits; only piece 1 burns anything.
+// the screen, and the edge makes it anew while it still fits; only piece 1 burns anything
+// (it is of kind ChasmBody, the others ChasmPiece).
 class TPropastPiece : public TRaceSprite {
  public:
   TPropastPiece(platform::SpriteEngine& engine, RaceWorld& world, int number, bool& made,

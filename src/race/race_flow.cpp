@@ -30,6 +30,12 @@ void RaceWorld::TakeCrash() {
   Race.Speed -= 2;
 }
 
+void RaceWorld::EndNitro() {
+  Race.NitroActive = false;
+  Timer_Nitro.SetEnabled(false);
+  Race.NitroTicks = 0;
+}
+
 void RaceWorld::CrashSoundOrLoseLife() {
   if (Race.Health > 0) {
     PlaySound("boom_stena");
@@ -79,7 +85,10 @@ void RaceWorld::ByeByeMyCar() {
   }
 
   for (platform::TSprite* s : engine_.Sprites()) s->Kill();
-  // The creation order is the order of moving and of hit testing.
+  // The creation order is the order of moving and of hit testing, and so part of the game:
+  // the car steers and meets what lies on the road before the traffic scrolls on, the kill
+  // zone and the top sensor come next, and the lava creeps after everything it may swallow
+  // has moved. Reordering these lines changes who meets whom first, and every demo with it.
   engine_.Add<TScrollBackground>(*this);
   engine_.Add<TCarSprite>(*this);
   engine_.Add<TFirstWallSprite>(*this, Race.FirstWallY1);
@@ -95,6 +104,13 @@ void RaceWorld::ByeByeMyCar() {
   engine_.Add<TIndexGorod>(*this);
   Race.RaceRunning = true;
   Race.Paused = false;
+}
+
+bool RaceWorld::TogglePause() {
+  if (InLevelIntroOrCountdown()) return false;
+  Race.Paused = !Race.Paused;
+  Race.RaceRunning = !Race.RaceRunning;
+  return true;
 }
 
 void RaceWorld::Timer_LevelTimer() {
@@ -117,10 +133,8 @@ void RaceWorld::Timer_LevComplTimer() {
 void RaceWorld::Timer_NitroTimer() {
   ++Race.NitroTicks;
   if (Race.NitroTicks == 5) {
-    Timer_Nitro.SetEnabled(false);
+    EndNitro();
     Race.Speed = Race.NitroSavedSpeed;
-    Race.NitroTicks = 0;
-    Race.NitroActive = false;
   }
 }
 

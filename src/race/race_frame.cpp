@@ -79,53 +79,105 @@ platform::TSprite* SpawnRoadItem(RaceWorld& world, int roll) {
 }
 
 void RaceWorld::Tick(int moveCount) {
+  // Every sprite moves and makes its own hit tests, in creation order: which of two sprites
+  // meets the other first decides what happens (a car that reaches the lava before a wall
+  // does, a bullet that hits the traffic before the top sensor counts it), so the order is
+  // part of the game and the demos replay only while it stays.
   engine_.MoveAll(moveCount);
   RaceFrame();
 }
 
+// The race frame's steps, in the order they run after the sprites have moved.
 void RaceWorld::RaceFrame() {
+  // 1. A race whose last life went leaves for the game-over screen.
   if (Race.GameOverPending) host_.ShowGameOver();
 
+  // 2. The first drawing of the scene, and the level end while the level is covered.
   platform::Canvas& canvas = draw_.GetCanvas();
   canvas.Font.Name = FontFace;
-  // The frame draws the scene twice: this first drawing is what the level end shows; on every
-  // other frame the second one below paints over it (its road covers the whole surface), so
-  // it is left out there; it is half the frame's time.
   const bool levelCovered = Race.Distance >= Race.LevelLength;
-  if (levelCovered || !engine_.DrawingCoversScreen()) {
-    engine_.DrawAll();
-    canvas.Release();
-
-    if (Timer_LevCompl.Enabled()) {
-      canvas.Font.Size = 25;
-      canvas.Font.Color = platform::clBlack;
-      canvas.TextOut(250, 400, "LEVEL COMPLETED!");
-      canvas.Release();
-    }
-  }
-
-  // The level is covered: the city sign zooms (stage 1 to 2), then the countdown runs.
+  DrawLevelEndScene(levelCovered);
   if (levelCovered) {
-    Race.RaceRunning = false;
-    if (Race.LevelEndStage == 0) {
-      PlaySound("applaus");
-      Race.LevelEndStage = 1;
-    }
-    if (Race.LevelEndStage == 2) {
-      Race.LevelEndStage = 3;
-      Timer_LevCompl.SetEnabled(true);
-    }
+    LevelEndStep();
     return;
   }
 
-  // Engine: idle, middle and high revs; several at once at higher speeds.
+  // 3. Engine sounds, the standstill count and the hand brake.
+  EngineSounds();
+  if (Race.Speed <= 0) ++Race.StandstillFrames;
+  HandBrakeStep();
+
+  // 4. The second drawing, then the sprites killed this tick are freed.
+  engine_.DrawAll();
+  engine_.CollectDead();
+
+  // 5. Two reseeds in a row: the counter moves on between the two reads, so the second seed
+  // is not the first, and the spawn rolls below do not repeat those of the sprites' reseeds.
+  // Taking one out changes every roll after it and so every demo.
+  Randomize();
+  Randomize();
+
+  // 6. The random spawns and the distance.
+  RollRoadItem();
+  if (Race.RaceRunning) Race.Distance += Race.Speed;
+  const int32_t remaining = std::max(0, Race.LevelLength - Race.Distance);
+  RollCrater(remaining);
+
+  // 7. A running nitro holds its speed, whatever the car's damage allows.
+  if (Race.NitroActive) Race.Speed = kNitroSpeed;
+
+  // 8. The head-up display.
+  const TextMeasure measure = [&canvas](const std::string& text, int size) {
+    canvas.Font.Size = size;
+    return canvas.TextWidth(text);
+  };
+  for (const HudText& t : RaceHudTexts(*this, remaining, measure)) {
+    canvas.Font.Size = t.Size;
+    canvas.Font.Color = t.Color;
+    canvas.TextOut(t.X, t.Y, t.Text);
+  }
+  canvas.Release();
+}
+
+void RaceWorld::DrawLevelEndScene(bool levelCovered) {
+  // The frame draws the scene twice: this first drawing is what the level end shows; on every
+  // other frame the second one paints over it (its road covers the whole surface), so it is
+  // left out there; it is half the frame's time.
+  if (!levelCovered && engine_.DrawingCoversScreen()) return;
+  platform::Canvas& canvas = draw_.GetCanvas();
+  engine_.DrawAll();
+  canvas.Release();
+  if (Timer_LevCompl.Enabled()) {
+    canvas.Font.Size = 25;
+    canvas.Font.Color = platform::clBlack;
+    canvas.TextOut(250, 400, "LEVEL COMPLETED!");
+    canvas.Release();
+  }
+}
+
+void RaceWorld::LevelEndStep() {
+  // The level is covered: the race stops, the city sign zooms (stage 1 to 2), then the
+  // countdown runs (stage 3) into the next level.
+  Race.RaceRunning = false;
+  if (Race.LevelEndStage == 0) {
+    PlaySound("applaus");
+    Race.LevelEndStage = 1;
+  }
+  if (Race.LevelEndStage == 2) {
+    Race.LevelEndStage = 3;
+    Timer_LevCompl.SetEnabled(true);
+  }
+}
+
+void RaceWorld::EngineSounds() {
+  // Idle, middle and high revs; several at once at higher speeds.
   if (Race.Speed > 0) PlaySound(kEngineIdle);
   if (Race.Speed > 3) PlaySound(kEngineMiddle);
   if (Race.Speed > 8) PlaySound(kEngineHigh);
   if (Race.Speed < 0) PlaySound(kEngineIdle);
+}
 
-  if (Race.Speed <= 0) ++Race.StandstillFrames;
-
+void RaceWorld::HandBrakeStep() {
   // The hand brake takes one step of speed every fifth tick it is held.
   if (Race.HandBrake) ++Race.HandBrakeFrames;
   if (Race.Speed == 0) {
@@ -142,42 +194,23 @@ void RaceWorld::RaceFrame() {
       Race.HandBrake = false;
     }
   }
+}
 
-  engine_.DrawAll();
-  engine_.CollectDead();
-
-  // Two reseeds in a row: the counter moves on between the two reads, so the second seed
-  // is not the first, and the spawn rolls below do not repeat those of the sprites' reseeds.
-  Randomize();
-  Randomize();
-
+void RaceWorld::RollRoadItem() {
   // Pickups and rocks, rolled on every frame; they come only while the car moves.
   if (Rng.Random(170) == 5 && Race.RaceRunning && Race.Speed != 0)
     SpawnRoadItem(*this, Rng.Random(101));
+}
 
-  if (Race.RaceRunning) Race.Distance += Race.Speed;
-  const int32_t remaining = std::max(0, Race.LevelLength - Race.Distance);
-
-  // Meteorite craters from level 2, never in the last 1000 units. The tests stop at the first
-  // that fails, so the roll is drawn on every frame from level 2 on.
+void RaceWorld::RollCrater(int32_t remaining) {
+  // Meteorite craters from level 2, never in the last 1000 units. The conditions are tested
+  // in this order and stop at the first that fails, so the roll is drawn on every frame from
+  // level 2 on, paused or not: a demo's rolls depend on it.
   if (Level > 1 && Rng.Random(270) == 4 && Race.Speed != 0 && !Race.Paused && !ConfirmationOpen() &&
       remaining > 1000) {
     const int x = Rng.Random(601) + 100;
     engine_.Add<TSledMeteoritaSprite>(*this, x, -100);
   }
-
-  if (Race.NitroActive) Race.Speed = kNitroSpeed;
-
-  const TextMeasure measure = [&canvas](const std::string& text, int size) {
-    canvas.Font.Size = size;
-    return canvas.TextWidth(text);
-  };
-  for (const HudText& t : RaceHudTexts(*this, remaining, measure)) {
-    canvas.Font.Size = t.Size;
-    canvas.Font.Color = t.Color;
-    canvas.TextOut(t.X, t.Y, t.Text);
-  }
-  canvas.Release();
 }
 
 }  // namespace krantovar

@@ -6,8 +6,11 @@
 namespace krantovar {
 
 TRaceSprite::TRaceSprite(platform::SpriteEngine& engine, RaceWorld& world,
-                         const std::string& picture)
-    : platform::TImageSprite(engine, world.FindImage(picture)), World(world), Race(world.Race) {}
+                         const std::string& picture, SpriteKind kind)
+    : platform::TImageSprite(engine, world.FindImage(picture)),
+      World(world),
+      Race(world.Race),
+      kind_(kind) {}
 
 void TRaceSprite::TraceSpawn(const std::string& picture) const {
   platform::Trace& trace = World.GetTrace();
@@ -24,6 +27,11 @@ void TRaceSprite::MoveOnRoad(int moveCount) {
   platform::TImageSprite::OnMove(moveCount);
   CheckHits();
   ScrollWithRoad();
+}
+
+SpriteKind KindOf(const platform::TSprite& sprite) {
+  const auto* race = dynamic_cast<const TRaceSprite*>(&sprite);
+  return race != nullptr ? race->Kind() : SpriteKind::Backdrop;
 }
 
 }  // namespace krantovar

@@ -4,7 +4,7 @@
 namespace krantovar {
 
 // The race variables shared by the car, the road, the events and the HUD. One object, owned
-// by the main window, so a test can build a fresh game. Before the first race everything is 0.
+// by the race world, so a test can build a fresh race. Before the first race everything is 0.
 struct RaceState {
   // Layout of the play surface, set when a race starts and never changed afterwards.
   int32_t ScreenWidth = 0;

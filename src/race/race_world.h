@@ -58,13 +58,23 @@ class RaceWorld {
   void NextLevel();
   // Takes a life and, if one is left, rebuilds the race scene for the next.
   void ByeByeMyCar();
-  // Fires the car's gun: makes the bullet sprite.
-  void FireBullet();
+  // The fire button: a shot when the gun is loaded, the race runs and no shot is in the air;
+  // the last shot unloads the gun.
+  void Fire();
+  // The level intro or the countdown after a level is running: the race takes no pause and
+  // cannot be left then.
+  bool InLevelIntroOrCountdown() const { return Timer_Level.Enabled() || Timer_LevCompl.Enabled(); }
+  // The pause key: stops or resumes the race, except during the level intro and the
+  // countdown; returns whether it did.
+  bool TogglePause();
   // A crash into something on the road: three health per unit of speed (none in a life's
   // first moments, while the car blinks) and two units of speed.
   void TakeCrash();
   // After a crash: the crash sound while health is left; else the explosion and a life lost.
   void CrashSoundOrLoseLife();
+  // Ends a nitro boost before its time (a crater, the lava): its seconds and timer stop; the
+  // speed stays as the cause left it.
+  void EndNitro();
   // One race tick: every sprite moves (in creation order, which is also the order of hit
   // testing: that order is part of the game), then the race frame's own steps.
   void Tick(int moveCount);
@@ -80,8 +90,15 @@ class RaceWorld {
   platform::Trace& GetTrace() { return trace_; }
 
  private:
-  // The race frame: drawing, the level end, engine sounds, hand brake, distance, spawns, HUD.
+  // The race frame: the race's own steps after the sprites have moved, in their order.
   void RaceFrame();
+  // Its steps (race_frame.cpp).
+  void DrawLevelEndScene(bool levelCovered);
+  void LevelEndStep();
+  void EngineSounds();
+  void HandBrakeStep();
+  void RollRoadItem();
+  void RollCrater(int32_t remaining);
   void Timer_LevelTimer();
   void Timer_NitroTimer();
   void Timer_LevComplTimer();

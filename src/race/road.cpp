@@ -1,7 +1,6 @@
 #include "race/road.h"
 
 #include "race/boom.h"
-#include "race/car.h"
 #include "race/race_world.h"
 
 namespace krantovar {
@@ -37,8 +36,9 @@ std::string TTrafficCar::RollPicture(RaceWorld& world) {
   return kIntact[world.Rng.Random(4)];
 }
 
-TTrafficCar::TTrafficCar(platform::SpriteEngine& engine, RaceWorld& world, double y)
-    : TRaceSprite(engine, world, RollPicture(world)) {
+TTrafficCar::TTrafficCar(platform::SpriteEngine& engine, RaceWorld& world, double y,
+                         SpriteKind kind)
+    : TRaceSprite(engine, world, RollPicture(world), kind) {
   World.Randomize();
   X = Race.RoadMargin + 22 + World.Rng.Random(4) * Race.LaneSpacing;
   Y = y;
@@ -56,10 +56,10 @@ void TTrafficCar::Crash(platform::TSprite& /*car*/) {
 }
 
 TWallSprite::TWallSprite(platform::SpriteEngine& engine, RaceWorld& world)
-    : TTrafficCar(engine, world, -50.0) {}
+    : TTrafficCar(engine, world, -50.0, SpriteKind::Traffic) {}
 
 void TWallSprite::OnHit(platform::TSprite& other, bool& /*done*/) {
-  if (!dynamic_cast<TCarSprite*>(&other)) return;
+  if (KindOf(other) != SpriteKind::Car) return;
   // During the level intro a car in the way just vanishes.
   if (World.Timer_Level.Enabled()) {
     Kill();
@@ -74,10 +74,10 @@ void TWallSprite::OnHit(platform::TSprite& other, bool& /*done*/) {
 }
 
 TFirstWallSprite::TFirstWallSprite(platform::SpriteEngine& engine, RaceWorld& world, double y)
-    : TTrafficCar(engine, world, y) {}
+    : TTrafficCar(engine, world, y, SpriteKind::OpeningTraffic) {}
 
 void TFirstWallSprite::OnHit(platform::TSprite& other, bool& /*done*/) {
-  if (!dynamic_cast<TCarSprite*>(&other)) return;
+  if (KindOf(other) != SpriteKind::Car) return;
   Crash(other);
   other.Y -= 20;
   World.CrashSoundOrLoseLife();
@@ -87,7 +87,7 @@ void TFirstWallSprite::OnHit(platform::TSprite& other, bool& /*done*/) {
 
 TRoadsideObstacle::TRoadsideObstacle(platform::SpriteEngine& engine, RaceWorld& world,
                                      const std::string& picture, double x, int z)
-    : TRaceSprite(engine, world, picture) {
+    : TRaceSprite(engine, world, picture, SpriteKind::Roadside) {
   X = x;
   Y = -50.0;
   Z = z;
@@ -96,7 +96,7 @@ TRoadsideObstacle::TRoadsideObstacle(platform::SpriteEngine& engine, RaceWorld& 
 void TRoadsideObstacle::OnMove(int moveCount) { MoveOnRoad(moveCount); }
 
 void TRoadsideObstacle::OnHit(platform::TSprite& other, bool& /*done*/) {
-  if (!dynamic_cast<TCarSprite*>(&other) || Hit) return;
+  if (KindOf(other) != SpriteKind::Car || Hit) return;
   if (World.Timer_Level.Enabled()) {
     Kill();
     return;
@@ -123,7 +123,7 @@ void TTree::Explode(platform::TSprite& /*car*/) {
 // ---- Scenery ----
 
 TRocksMassovka::TRocksMassovka(platform::SpriteEngine& engine, RaceWorld& world)
-    : TRaceSprite(engine, world, "rocks") {
+    : TRaceSprite(engine, world, "rocks", SpriteKind::Rocks) {
   World.Randomize();
   World.Randomize();
   X = World.Rng.Random(2) == 1 ? 700.0 : 0.0;
@@ -134,7 +134,7 @@ TRocksMassovka::TRocksMassovka(platform::SpriteEngine& engine, RaceWorld& world)
 void TRocksMassovka::OnMove(int moveCount) { MoveOnRoad(moveCount); }
 
 TLuja::TLuja(platform::SpriteEngine& engine, RaceWorld& world)
-    : TRaceSprite(engine, world, "luja") {
+    : TRaceSprite(engine, world, "luja", SpriteKind::Puddle) {
   static const double kX[] = {100, 250, 400, 550};
   World.Randomize();
   World.Randomize();
@@ -148,7 +148,7 @@ void TLuja::OnMove(int moveCount) { MoveOnRoad(moveCount); }
 // ---- Sprites outside the screen ----
 
 Tcr_prSprite::Tcr_prSprite(platform::SpriteEngine& engine, RaceWorld& world)
-    : TRaceSprite(engine, world, "cr_pr") {
+    : TRaceSprite(engine, world, "cr_pr", SpriteKind::KillZone) {
   Height = 50;
   X = 0;
   Y = 800.0;
@@ -166,7 +166,7 @@ void Tcr_prSprite::OnMove(int moveCount) {
 void Tcr_prSprite::OnHit(platform::TSprite& other, bool& /*done*/) { other.Kill(); }
 
 Tcr_prSprite1::Tcr_prSprite1(platform::SpriteEngine& engine, RaceWorld& world)
-    : TRaceSprite(engine, world, "zzz") {
+    : TRaceSprite(engine, world, "zzz", SpriteKind::TopSensor) {
   X = 0;
   Y = -150.0;
   Z = 2;
@@ -181,7 +181,7 @@ void Tcr_prSprite1::OnMove(int moveCount) {
 }
 
 void Tcr_prSprite1::OnHit(platform::TSprite& other, bool& /*done*/) {
-  if (!dynamic_cast<TWallSprite*>(&other)) return;
+  if (KindOf(other) != SpriteKind::Traffic) return;
   Collidable = false;
   Engine().Add<TWallSprite>(World);
 }

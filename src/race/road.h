@@ -21,7 +21,7 @@ class TScrollBackground : public platform::TBackgroundSprite {
 // trigger the top sensor), so neither derives from the other.
 class TTrafficCar : public TRaceSprite {
  public:
-  TTrafficCar(platform::SpriteEngine& engine, RaceWorld& world, double y);
+  TTrafficCar(platform::SpriteEngine& engine, RaceWorld& world, double y, SpriteKind kind);
   void OnMove(int moveCount) override;
 
  protected:

@@ -6,7 +6,7 @@ namespace krantovar {
 
 TSledMeteoritaSprite::TSledMeteoritaSprite(platform::SpriteEngine& engine, RaceWorld& world,
                                            double x, double y)
-    : TRaceSprite(engine, world, "sledMeteorita") {
+    : TRaceSprite(engine, world, "sledMeteorita", SpriteKind::Crater) {
   X = x - 20;
   Y = y + 10;
   Z = 1;

@@ -3,6 +3,11 @@
 
 namespace krantovar {
 
-void RaceWorld::FireBullet() { engine_.Add<TBuletSprite>(*this); }
+void RaceWorld::Fire() {
+  if (!Race.RaceRunning || !Race.GunsLoaded || Race.BulletFlying) return;
+  engine_.Add<TBuletSprite>(*this);
+  --Race.Ammo;
+  if (Race.Ammo == 0) Race.GunsLoaded = false;
+}
 
 }  // namespace krantovar

@@ -29,23 +29,13 @@ void RaceScreen::Frame(int moveCount) {
   world.Tick(moveCount);
 }
 
-void RaceScreen::Fire() {
-  RaceState& race = game_.World.Race;
-  if (!race.RaceRunning || !race.GunsLoaded || race.BulletFlying) return;
-  game_.World.FireBullet();
-  --race.Ammo;
-  if (race.Ammo == 0) race.GunsLoaded = false;
-}
+void RaceScreen::Fire() { game_.World.Fire(); }
 
 void RaceScreen::Key(uint16_t key, platform::ShiftState shift) {
   RaceWorld& world = game_.World;
   // Pause and leaving wait while a level starts or ends.
-  const bool levelTimersOff = !world.Timer_Level.Enabled() && !world.Timer_LevCompl.Enabled();
-  if (key == 'P' && levelTimersOff) {
-    world.Race.Paused = !world.Race.Paused;
-    world.Race.RaceRunning = !world.Race.RaceRunning;
-    game_.Timer1.SetEnabled(!game_.Timer1.Enabled());
-  }
+  const bool levelTimersOff = !world.InLevelIntroOrCountdown();
+  if (key == 'P' && world.TogglePause()) game_.Timer1.SetEnabled(!game_.Timer1.Enabled());
   if (shift.Ctrl) Fire();
   if (key == platform::vk::Escape && levelTimersOff && !world.Race.Paused) {
     world.Race.RaceRunning = false;

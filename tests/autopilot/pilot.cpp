@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "race/car.h"
-#include "race/meteorit.h"
 #include "race/pickups.h"
 #include "race/road.h"
-#include "race/sled_meteorita.h"
 
 namespace autopilot {
 
@@ -22,12 +21,14 @@ constexpr double kMargin = 4;
 // gap has the posts in it.
 constexpr double kGaps[] = {182, 334, 634};
 
-PickupKind KindOf(const krantovar::TPickup& p) {
-  if (dynamic_cast<const krantovar::TStopMeSprite*>(&p)) return PickupKind::StopMe;
-  if (dynamic_cast<const krantovar::TGunsSprite*>(&p)) return PickupKind::Guns;
-  if (dynamic_cast<const krantovar::TMedicSprite*>(&p)) return PickupKind::Medic;
-  if (dynamic_cast<const krantovar::TLiveSprite*>(&p)) return PickupKind::Live;
-  if (dynamic_cast<const krantovar::TNitroSprite*>(&p)) return PickupKind::Nitro;
+// Which pickup it is, by its picture.
+PickupKind PickupOf(const platform::TImageSprite& p) {
+  const std::string& name = p.Image->Name();
+  if (name == "stopMe") return PickupKind::StopMe;
+  if (name == "guns") return PickupKind::Guns;
+  if (name == "helth") return PickupKind::Medic;
+  if (name == "live") return PickupKind::Live;
+  if (name == "nitro") return PickupKind::Nitro;
   return PickupKind::Bonus;
 }
 
@@ -47,7 +48,9 @@ Scene Look(const krantovar::TMainForm& form) {
   for (platform::TSprite* s : form.SpriteEngine.Sprites()) {
     if (s->Dying()) continue;
     Thing t{s, Role::Hazard, PickupKind::Count, s->X, s->Y, double(s->Width), double(s->Height)};
-    if (dynamic_cast<krantovar::TCarSprite*>(s)) {
+    using krantovar::SpriteKind;
+    const SpriteKind kind = krantovar::KindOf(*s);
+    if (kind == SpriteKind::Car) {
       scene.haveCar = true;
       scene.carX = s->X;
       scene.carY = s->Y;
@@ -55,21 +58,24 @@ Scene Look(const krantovar::TMainForm& form) {
       scene.carH = s->Height;
       continue;
     }
-    if (auto* p = dynamic_cast<krantovar::TPickup*>(s)) {
-      t.role = Role::Pickup;
-      t.pickup = KindOf(*p);
-    } else if (dynamic_cast<krantovar::TWallSprite*>(s)) {
-      t.shootable = true;  // burnt-out wrecks too: unseen, still in the way
-    } else if (dynamic_cast<krantovar::TFirstWallSprite*>(s) ||
-               dynamic_cast<krantovar::TLuja*>(s) || dynamic_cast<krantovar::TLujaUje*>(s)) {
-    } else if (auto* o = dynamic_cast<krantovar::TRoadsideObstacle*>(s)) {
-      if (o->Hit) continue;
-    } else if (dynamic_cast<krantovar::TSledMeteoritaSprite*>(s)) {
-      t.role = Role::Crater;
-    } else if (dynamic_cast<krantovar::TMeteorit*>(s)) {
-      t.role = Role::Meteor;
-    } else {
-      continue;
+    switch (kind) {
+      case SpriteKind::Pickup:
+        t.role = Role::Pickup;
+        t.pickup = PickupOf(*static_cast<krantovar::TPickup*>(s));
+        break;
+      case SpriteKind::Traffic:
+        // Burnt-out wrecks too: unseen, still in the way.
+        t.shootable = true;
+        break;
+      case SpriteKind::OpeningTraffic:
+      case SpriteKind::Puddle:
+      case SpriteKind::Splash: break;
+      case SpriteKind::Roadside:
+        if (static_cast<krantovar::TRoadsideObstacle*>(s)->Hit) continue;
+        break;
+      case SpriteKind::Crater: t.role = Role::Crater; break;
+      case SpriteKind::Meteorite: t.role = Role::Meteor; break;
+      default: continue;
     }
     scene.things.push_back(t);
   }
