@@ -129,6 +129,32 @@ TEST(ScoreExchange, CannotConnectIsToldWhenTheOutcomeComes) {
   EXPECT_EQ(server.Targets().size(), 1u);
 }
 
+// A score entered while the last one is still on its way waits for it: neither outcome is
+// lost, and both scores reach the server in the order they were entered.
+TEST(ScoreExchange, AScoreEnteredDuringAnExchangeWaitsForItAndBothAreSent) {
+  kvtest::TinyServer server([](const std::string& target) {
+    auto reply = kvtest::TinyServer::Ok(
+        target.find("version&") != std::string::npos ? "OK|a|b|c|d|e" : "OK");
+    reply.delayMs = 50;
+    return reply;
+  });
+  kvtest::Game g;
+  g.Start();
+  ASSERT_TRUE(g.StartTrace());
+  kvtest::ConfirmQualifyingScore(g, server.Address());
+  ASSERT_TRUE(g.form.Exchange.Running());
+  g.form.Exchange.Start(g.app, g.form.ScoreServer, "BOB", 1234, "");
+  g.Step(4);
+  EXPECT_FALSE(g.form.Exchange.Running());
+  EXPECT_EQ(TraceLines(g.TraceSince(), "score server:"),
+            "score server: score sent\nscore server: score sent\n");
+  const std::vector<std::string> targets = server.Targets();
+  ASSERT_EQ(targets.size(), 4u);
+  EXPECT_NE(targets[0].find("version&"), std::string::npos);
+  EXPECT_EQ(targets[1].find("version&"), std::string::npos);
+  EXPECT_NE(targets[2].find("version&"), std::string::npos);
+}
+
 // Both requests go through one cookie store: what the version answer sets comes back with the
 // submission.
 TEST(ScoreExchange, TheSubmissionCarriesTheVersionAnswersCookie) {

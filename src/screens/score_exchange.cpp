@@ -46,8 +46,15 @@ ExchangeOutcome ExchangeScore(const ScoreServerSettings& server, const std::stri
 
 void ScoreExchange::Start(platform::Application& app, const ScoreServerSettings& server,
                           const std::string& name, int32_t score, const std::string& country) {
+  const Submission submission{server, name, score, country};
+  if (running_)
+    waiting_.push_back(submission);
+  else
+    Launch(app, submission);
+}
+
+void ScoreExchange::Launch(platform::Application& app, const Submission& submission) {
   running_ = true;
-  detail_.clear();
   answer_.reset();
   job_ = {};
   if (app.GetTape().Replaying()) return;  // the recording has the outcome
@@ -55,8 +62,9 @@ void ScoreExchange::Start(platform::Application& app, const ScoreServerSettings&
   // gone before it finishes.
   auto answer = std::make_shared<Answer>();
   answer_ = answer;
-  job_ = app.GetWorkers().Start([answer, server, name, score, country] {
-    answer->outcome = ExchangeScore(server, name, score, country, answer->detail);
+  job_ = app.GetWorkers().Start([answer, submission] {
+    answer->outcome = ExchangeScore(submission.server, submission.name, submission.score,
+                                    submission.country, answer->detail);
   });
 }
 
@@ -67,9 +75,13 @@ ExchangeOutcome ScoreExchange::Poll(platform::Application& app) {
   const auto arrived = app.GetTape().Arrival(platform::TapeReading::Exchange, live);
   if (!arrived) return ExchangeOutcome::None;
   running_ = false;
-  if (job_.Ready()) detail_ = answer_->detail;
+  detail_ = job_.Ready() ? answer_->detail : std::string();
   job_ = {};
   answer_.reset();
+  if (!waiting_.empty()) {
+    Launch(app, waiting_.front());
+    waiting_.pop_front();
+  }
   // A recording edited by hand may hold any number: what is not a success did not connect.
   const uint64_t value = *arrived;
   if (value == uint64_t(ExchangeOutcome::Sent) || value == uint64_t(ExchangeOutcome::NotSent))

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,7 @@ enum class ExchangeOutcome : uint64_t {
 // Sends one score to the score server off the game thread: the version request, then the
 // submission, through one cookie store. The game polls for the outcome once per frame.
 // Replaying a recording sends nothing: the recording tells the outcome and its pass.
+// A score started while another is on its way waits for it: each outcome is polled in turn.
 class ScoreExchange {
  public:
   void Start(platform::Application& app, const ScoreServerSettings& server, const std::string& name,
@@ -33,6 +35,15 @@ class ScoreExchange {
   const platform::Job& Work() const { return job_; }
 
  private:
+  struct Submission {
+    ScoreServerSettings server;
+    std::string name;
+    int32_t score;
+    std::string country;
+  };
+  void Launch(platform::Application& app, const Submission& submission);
+  // Scores entered while an exchange ran, oldest first.
+  std::deque<Submission> waiting_;
   // Written by the worker, read by the game once the job is ready.
   struct Answer {
     ExchangeOutcome outcome = ExchangeOutcome::None;
