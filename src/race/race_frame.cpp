@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kHudSize = 16;
 constexpr int kBannerSize = 30;
+constexpr int kLevelEndSize = 25;
 
 // A text centred on x starts at x - Round(w / 2), w its measured width.
 int CentredX(int x, int width) { return x - static_cast<int>(platform::Round(width / 2.0)); }
@@ -67,6 +68,11 @@ std::vector<HudText> RaceHudTexts(const RaceWorld& world, int32_t remaining,
   return hud;
 }
 
+std::vector<HudText> LevelEndTexts(const RaceWorld& world) {
+  if (!world.Timer_LevCompl.Enabled()) return {};
+  return {HudText{"LEVEL COMPLETED!", 250, 400, kLevelEndSize}};
+}
+
 platform::TSprite* SpawnRoadItem(RaceWorld& world, int roll) {
   platform::SpriteEngine& engine = world.Sprites();
   if (roll <= 10) return engine.Add<TStopMeSprite>(world);
@@ -95,17 +101,12 @@ void RaceWorld::RaceFrame() {
   if (levelCovered || !engine_.DrawingCoversScreen()) {
     engine_.DrawAll();
     canvas.Release();
-
-    if (Timer_LevCompl.Enabled()) {
-      canvas.Font.Size = 25;
-      canvas.Font.Color = platform::clBlack;
-      canvas.TextOut(250, 400, "LEVEL COMPLETED!");
-      canvas.Release();
-    }
   }
 
-  // The level is covered: the city sign zooms (stage 1 to 2), then the countdown runs.
+  // The level is covered: the city sign zooms (stage 1 to 2), then the countdown runs. The
+  // head-up display is gone; the countdown's banner shows.
   if (levelCovered) {
+    hud_.Paint(LevelEndTexts(*this), FontFace);
     Race.RaceRunning = false;
     if (Race.LevelEndStage == 0) {
       PlaySound("applaus");
@@ -172,12 +173,7 @@ void RaceWorld::RaceFrame() {
     canvas.Font.Size = size;
     return canvas.TextWidth(text);
   };
-  for (const HudText& t : RaceHudTexts(*this, remaining, measure)) {
-    canvas.Font.Size = t.Size;
-    canvas.Font.Color = t.Color;
-    canvas.TextOut(t.X, t.Y, t.Text);
-  }
-  canvas.Release();
+  hud_.Paint(RaceHudTexts(*this, remaining, measure), FontFace);
 }
 
 }  // namespace krantovar

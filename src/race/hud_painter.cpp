@@ -1,0 +1,122 @@
+#include "race/hud_painter.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <sstream>
+
+namespace krantovar {
+
+namespace {
+
+// Plate pictures from small to large: three patterns each, the left end, a middle that is the
+// same in every column (so it stretches to any width) and the right end.
+constexpr std::array<const char*, 2> kPlatePictures = {"hud_plate", "hud_banner"};
+// Room above and below a text on its plate; beside it, a third of its height (banners get
+// more room than the small figures).
+constexpr int kMarginY = 2;
+int MarginX(const TextBox& b) { return std::max(6, b.H / 3); }
+
+bool Touch(const PlateRect& a, const PlateRect& b) {
+  return a.X <= b.X + b.W && b.X <= a.X + a.W && a.Y <= b.Y + b.H && b.Y <= a.Y + a.H;
+}
+
+PlateRect Union(const PlateRect& a, const PlateRect& b) {
+  const int x = std::min(a.X, b.X), y = std::min(a.Y, b.Y);
+  return {x, y, std::max(a.X + a.W, b.X + b.W) - x, std::max(a.Y + a.H, b.Y + b.H) - y};
+}
+
+// The plate around content: the smallest plate picture that holds it (else the largest,
+// stretched), centred on it.
+PlateRect Fitted(const PlateRect& content, const std::vector<int>& heights) {
+  size_t size = 0;
+  while (size + 1 < heights.size() && heights[size] < content.H) ++size;
+  const int h = std::max(heights[size], content.H);
+  return {content.X, content.Y + content.H / 2 - h / 2, content.W, h, static_cast<int>(size)};
+}
+
+}  // namespace
+
+std::vector<PlateRect> PlatesUnder(const std::vector<TextBox>& boxes,
+                                   const std::vector<int>& heights) {
+  // The content each plate carries, margins included; merged until no two plates touch.
+  std::vector<PlateRect> content;
+  for (const TextBox& b : boxes)
+    content.push_back({b.X - MarginX(b), b.Y - kMarginY, b.W + 2 * MarginX(b), b.H + 2 * kMarginY});
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < content.size() && !merged; ++i)
+      for (size_t j = i + 1; j < content.size() && !merged; ++j)
+        if (Touch(Fitted(content[i], heights), Fitted(content[j], heights))) {
+          content[i] = Union(content[i], content[j]);
+          content.erase(content.begin() + static_cast<std::ptrdiff_t>(j));
+          merged = true;
+        }
+  }
+  std::vector<PlateRect> plates;
+  for (const PlateRect& c : content) plates.push_back(Fitted(c, heights));
+  return plates;
+}
+
+void HudPainter::Paint(const std::vector<HudText>& texts, const std::string& face) {
+  if (!painted_ || texts != texts_) {
+    texts_ = texts;
+    painted_ = true;
+    Measure(face);
+  }
+  for (const Plate& plate : plates_) DrawPlate(plate);
+  platform::Canvas& canvas = draw_.GetCanvas();
+  canvas.Font.Name = face;
+  for (const HudText& t : texts_) {
+    canvas.Font.Size = t.Size;
+    canvas.Font.Color = t.Color;
+    canvas.TextOut(t.X, t.Y, t.Text);
+  }
+  canvas.Release();
+}
+
+void HudPainter::Measure(const std::string& face) {
+  platform::Canvas& canvas = draw_.GetCanvas();
+  canvas.Font.Name = face;
+  std::vector<TextBox> boxes;
+  for (const HudText& t : texts_) {
+    canvas.Font.Size = t.Size;
+    boxes.push_back({t.X, t.Y, canvas.TextWidth(t.Text), canvas.TextHeight(t.Text)});
+  }
+  canvas.Release();
+
+  // Found once, on the first race frame: the race's last frame, which hands over to the
+  // game-over screen, runs with the menus' pictures in use. Collections are kept for the
+  // whole run, so the pictures stay.
+  if (platePictures_.empty())
+    for (const char* name : kPlatePictures) platePictures_.push_back(&pictures_.FindImage(name));
+  std::vector<int> heights;
+  for (const platform::Picture* pic : platePictures_) heights.push_back(pic->PatternHeight());
+  plates_.clear();
+  for (const PlateRect& rect : PlatesUnder(boxes, heights))
+    plates_.push_back({rect, platePictures_[static_cast<size_t>(rect.Picture)]});
+
+  if (!trace_.Enabled()) return;
+  // The same lines as the menu screens write: scripts/contrast reads both alike.
+  std::ostringstream traced;
+  traced << "texts " << texts_.size();
+  for (size_t i = 0; i < texts_.size(); ++i) {
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "%06X", unsigned(texts_[i].Color & 0xFFFFFF));
+    traced << "\ntext " << boxes[i].X << " " << boxes[i].Y << " " << boxes[i].W << " " << boxes[i].H
+           << " " << colour << " \"" << texts_[i].Text << "\"";
+  }
+  trace_.Line(traced.str());
+}
+
+void HudPainter::DrawPlate(const Plate& plate) {
+  const platform::Picture& pic = *plate.picture;
+  const PlateRect& r = plate.rect;
+  const int end = pic.PatternWidth();
+  const int w = std::max(r.W, 2 * end);
+  draw_.StretchDraw(pic, 0, r.X, r.Y, end, r.H);
+  draw_.StretchDraw(pic, 1, r.X + end, r.Y, w - 2 * end, r.H);
+  draw_.StretchDraw(pic, 2, r.X + w - end, r.Y, end, r.H);
+}
+
+}  // namespace krantovar
