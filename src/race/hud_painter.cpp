@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 namespace krantovar {
@@ -35,6 +37,23 @@ PlateRect Fitted(const PlateRect& content, const std::vector<int>& heights) {
   return {content.X, content.Y + content.H / 2 - h / 2, content.W, h, static_cast<int>(size)};
 }
 
+// One plate of w x h made from a plate picture's three patterns: its two ends, and its middle
+// repeated in between (every column of the middle is the same); a plate higher than the
+// picture repeats its rows to scale.
+std::unique_ptr<platform::Picture> ComposedPlate(const platform::Picture& strip, int w, int h) {
+  const int end = strip.PatternWidth();
+  w = std::max(w, 2 * end);
+  std::vector<uint32_t> argb;
+  argb.reserve(static_cast<size_t>(w) * static_cast<size_t>(h));
+  for (int y = 0; y < h; ++y) {
+    const int sy = y * strip.PatternHeight() / h;
+    for (int x = 0; x < w; ++x)
+      argb.push_back(strip.PixelAt(x < end ? x : x >= w - end ? 3 * end - (w - x) : end, sy));
+  }
+  return std::make_unique<platform::Picture>(strip.Name(), w, h, 1,
+                                             reinterpret_cast<const uint8_t*>(argb.data()), false);
+}
+
 }  // namespace
 
 std::vector<PlateRect> PlatesUnder(const std::vector<TextBox>& boxes,
@@ -64,7 +83,7 @@ void HudPainter::Paint(const std::vector<HudText>& texts, const std::string& fac
     painted_ = true;
     Measure(face);
   }
-  for (const Plate& plate : plates_) DrawPlate(plate);
+  for (const Plate& plate : plates_) draw_.Draw(*plate.picture, 0, plate.x, plate.y);
   platform::Canvas& canvas = draw_.GetCanvas();
   canvas.Font.Name = face;
   for (const HudText& t : texts_) {
@@ -93,8 +112,16 @@ void HudPainter::Measure(const std::string& face) {
   std::vector<int> heights;
   for (const platform::Picture* pic : platePictures_) heights.push_back(pic->PatternHeight());
   plates_.clear();
-  for (const PlateRect& rect : PlatesUnder(boxes, heights))
-    plates_.push_back({rect, platePictures_[static_cast<size_t>(rect.Picture)]});
+  for (const PlateRect& rect : PlatesUnder(boxes, heights)) {
+    // Each plate is put together once and kept for the run: drawn as one picture it costs a
+    // plain blit a frame, where a stretched middle cost a slow scaling blit; and a kept picture
+    // never gives its address to another with other pixels, which the surface's check for an
+    // unchanged frame relies on. A race meets a few dozen plate sizes.
+    std::unique_ptr<platform::Picture>& composed = composed_[{rect.Picture, rect.W, rect.H}];
+    if (!composed)
+      composed = ComposedPlate(*platePictures_[static_cast<size_t>(rect.Picture)], rect.W, rect.H);
+    plates_.push_back({rect.X, rect.Y, composed.get()});
+  }
 
   if (!trace_.Enabled()) return;
   // The same lines as the menu screens write: scripts/contrast reads both alike.
@@ -107,16 +134,6 @@ void HudPainter::Measure(const std::string& face) {
            << " " << colour << " \"" << texts_[i].Text << "\"";
   }
   trace_.Line(traced.str());
-}
-
-void HudPainter::DrawPlate(const Plate& plate) {
-  const platform::Picture& pic = *plate.picture;
-  const PlateRect& r = plate.rect;
-  const int end = pic.PatternWidth();
-  const int w = std::max(r.W, 2 * end);
-  draw_.StretchDraw(pic, 0, r.X, r.Y, end, r.H);
-  draw_.StretchDraw(pic, 1, r.X + end, r.Y, w - 2 * end, r.H);
-  draw_.StretchDraw(pic, 2, r.X + w - end, r.Y, end, r.H);
 }
 
 }  // namespace krantovar

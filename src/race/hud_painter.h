@@ -2,7 +2,10 @@
 // The race's texts as they reach the screen: each on a quiet backing plate, so that black
 // figures stay legible over dark asphalt and whatever drives under them, and, when a trace is
 // written, their boxes and colours for scripts/contrast.
+#include <map>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/pictures.h"
@@ -43,14 +46,13 @@ class HudPainter {
   void Paint(const std::vector<HudText>& texts, const std::string& face);
 
  private:
-  // A plate and the picture it is drawn with.
+  // A plate: where it goes and its picture, made to its size.
   struct Plate {
-    PlateRect rect;
+    int x = 0, y = 0;
     const platform::Picture* picture = nullptr;
   };
   // Measures the texts, places their plates and writes the texts to the trace.
   void Measure(const std::string& face);
-  void DrawPlate(const Plate& plate);
 
   platform::DXDraw& draw_;
   platform::ImageList& pictures_;
@@ -58,6 +60,8 @@ class HudPainter {
   std::vector<HudText> texts_;
   std::vector<Plate> plates_;
   std::vector<const platform::Picture*> platePictures_;  // from small to large
+  // The plates made so far, by plate picture, width and height.
+  std::map<std::tuple<int, int, int>, std::unique_ptr<platform::Picture>> composed_;
   bool painted_ = false;
 };
 
