@@ -81,30 +81,29 @@ TEST_F(ContrastTour, ATextLikeItsBackgroundIsReported) {
   EXPECT_NE(report.find("2 texts measured, 1 below 4.5:1"), std::string::npos) << report;
 }
 
-// Plate pictures 24 and 44 high, as the race collection has them.
-const std::vector<int> kHeights = {24, 44};
+// Plate pictures 24 and 46 high, as the race collection has them.
+const std::vector<int> kHeights = {24, 46};
 
 TEST(HudPlates, EachTextStandsOnAPlateThatHoldsIt) {
+  // Boxes as the canvas measures the race's texts: 24 high at size 16, 45 at size 30.
   struct Case {
     const char* name;
     std::vector<krantovar::TextBox> boxes;
     std::vector<krantovar::PlateRect> plates;
   } cases[] = {
-      {"a figure: 6 beside, the small plate centred on it",
-       {{75, 25, 40, 19}},
-       {{69, 22, 52, 24, 0}}},
-      {"a banner: a third of its height beside, the large plate",
-       {{335, 270, 130, 35}},
-       {{324, 265, 152, 44, 1}}},
+      {"a figure: a third of its height beside, the small plate",
+       {{75, 25, 40, 24}},
+       {{67, 25, 56, 24, 0}}},
+      {"a banner: the large plate, centred on it", {{335, 270, 130, 45}}, {{320, 269, 160, 46, 1}}},
       {"apart: a plate each",
-       {{75, 25, 40, 19}, {70, 100, 50, 19}},
-       {{69, 22, 52, 24, 0}, {64, 97, 62, 24, 0}}},
+       {{75, 25, 40, 24}, {70, 100, 50, 24}},
+       {{67, 25, 56, 24, 0}, {62, 100, 66, 24, 0}}},
       {"a label and its number below it share the large plate",
-       {{737, 72, 40, 19}, {763, 90, 9, 19}},
-       {{731, 68, 52, 44, 1}}},
+       {{737, 72, 40, 24}, {763, 90, 9, 24}},
+       {{729, 70, 56, 46, 1}}},
       {"taller than every plate picture: the largest, stretched",
        {{100, 100, 200, 60}},
-       {{80, 98, 240, 64, 1}}},
+       {{80, 100, 240, 60, 1}}},
   };
   for (const Case& c : cases) {
     const auto plates = krantovar::PlatesUnder(c.boxes, kHeights);

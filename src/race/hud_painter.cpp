@@ -14,10 +14,10 @@ namespace {
 // Plate pictures from small to large: three patterns each, the left end, a middle that is the
 // same in every column (so it stretches to any width) and the right end.
 constexpr std::array<const char*, 2> kPlatePictures = {"hud_plate", "hud_banner"};
-// Room above and below a text on its plate; beside it, a third of its height (banners get
-// more room than the small figures).
-constexpr int kMarginY = 2;
-int MarginX(const TextBox& b) { return std::max(6, b.H / 3); }
+// Room beside a text on its plate: a third of its height (banners get more room than the
+// small figures). Above and below, the text's box has room of its own (the font's leading and
+// descent).
+int MarginX(const TextBox& b) { return b.H / 3; }
 
 bool Touch(const PlateRect& a, const PlateRect& b) {
   return a.X <= b.X + b.W && b.X <= a.X + a.W && a.Y <= b.Y + b.H && b.Y <= a.Y + a.H;
@@ -61,7 +61,7 @@ std::vector<PlateRect> PlatesUnder(const std::vector<TextBox>& boxes,
   // The content each plate carries, margins included; merged until no two plates touch.
   std::vector<PlateRect> content;
   for (const TextBox& b : boxes)
-    content.push_back({b.X - MarginX(b), b.Y - kMarginY, b.W + 2 * MarginX(b), b.H + 2 * kMarginY});
+    content.push_back({b.X - MarginX(b), b.Y, b.W + 2 * MarginX(b), b.H});
   for (bool merged = true; merged;) {
     merged = false;
     for (size_t i = 0; i < content.size() && !merged; ++i)
