@@ -94,6 +94,11 @@ void HudPainter::Paint(const std::vector<HudText>& texts, const std::string& fac
   canvas.Release();
 }
 
+void HudPainter::FindPlates() {
+  if (platePictures_.empty())
+    for (const char* name : kPlatePictures) platePictures_.push_back(&pictures_.FindImage(name));
+}
+
 void HudPainter::Measure(const std::string& face) {
   platform::Canvas& canvas = draw_.GetCanvas();
   canvas.Font.Name = face;
@@ -104,11 +109,7 @@ void HudPainter::Measure(const std::string& face) {
   }
   canvas.Release();
 
-  // Found once, on the first race frame: the race's last frame, which hands over to the
-  // game-over screen, runs with the menus' pictures in use. Collections are kept for the
-  // whole run, so the pictures stay.
-  if (platePictures_.empty())
-    for (const char* name : kPlatePictures) platePictures_.push_back(&pictures_.FindImage(name));
+  FindPlates();
   std::vector<int> heights;
   for (const platform::Picture* pic : platePictures_) heights.push_back(pic->PatternHeight());
   plates_.clear();

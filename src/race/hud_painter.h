@@ -40,6 +40,10 @@ class HudPainter {
   HudPainter(platform::DXDraw& draw, platform::ImageList& pictures, platform::Trace& trace)
       : draw_(draw), pictures_(pictures), trace_(trace) {}
 
+  // Finds the plate pictures, once, while the race's pictures are in use: a race's last frame,
+  // which hands over to the game-over screen, runs with the menus' pictures in use (and may be
+  // its first frame). Collections are kept for the whole run, so the pictures stay.
+  void FindPlates();
   // Draws the texts over the frame so far, plates first. Texts that are the same as the last
   // painted are neither measured nor traced again: a race shows the same figures for many
   // ticks, and measuring every frame would cost more than drawing.
