@@ -46,6 +46,7 @@ void RaceWorld::CrashSoundOrLoseLife() {
 }
 
 void RaceWorld::Start() {
+  hud_.FindPlates();
   Race.StartRace();
   Score = 0;
   Level = 0;

@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kHudSize = 16;
 constexpr int kBannerSize = 30;
+constexpr int kLevelEndSize = 25;
 
 // A text centred on x starts at x - Round(w / 2), w its measured width.
 int CentredX(int x, int width) { return x - static_cast<int>(platform::Round(width / 2.0)); }
@@ -67,6 +68,11 @@ std::vector<HudText> RaceHudTexts(const RaceWorld& world, int32_t remaining,
   return hud;
 }
 
+std::vector<HudText> LevelEndTexts(const RaceWorld& world) {
+  if (!world.Timer_LevCompl.Enabled()) return {};
+  return {HudText{"LEVEL COMPLETED!", 250, 400, kLevelEndSize}};
+}
+
 platform::TSprite* SpawnRoadItem(RaceWorld& world, int roll) {
   platform::SpriteEngine& engine = world.Sprites();
   if (roll <= 10) return engine.Add<TStopMeSprite>(world);
@@ -98,6 +104,8 @@ void RaceWorld::RaceFrame() {
   const bool levelCovered = Race.Distance >= Race.LevelLength;
   DrawLevelEndScene(levelCovered);
   if (levelCovered) {
+    // The head-up display is gone; the countdown's banner shows.
+    hud_.Paint(LevelEndTexts(*this), FontFace);
     LevelEndStep();
     return;
   }
@@ -131,12 +139,7 @@ void RaceWorld::RaceFrame() {
     canvas.Font.Size = size;
     return canvas.TextWidth(text);
   };
-  for (const HudText& t : RaceHudTexts(*this, remaining, measure)) {
-    canvas.Font.Size = t.Size;
-    canvas.Font.Color = t.Color;
-    canvas.TextOut(t.X, t.Y, t.Text);
-  }
-  canvas.Release();
+  hud_.Paint(RaceHudTexts(*this, remaining, measure), FontFace);
 }
 
 void RaceWorld::DrawLevelEndScene(bool levelCovered) {
@@ -147,12 +150,6 @@ void RaceWorld::DrawLevelEndScene(bool levelCovered) {
   platform::Canvas& canvas = draw_.GetCanvas();
   engine_.DrawAll();
   canvas.Release();
-  if (Timer_LevCompl.Enabled()) {
-    canvas.Font.Size = 25;
-    canvas.Font.Color = platform::clBlack;
-    canvas.TextOut(250, 400, "LEVEL COMPLETED!");
-    canvas.Release();
-  }
 }
 
 void RaceWorld::LevelEndStep() {

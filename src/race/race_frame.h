@@ -29,6 +29,9 @@ using TextMeasure = std::function<int(const std::string& text, int size)>;
 std::vector<HudText> RaceHudTexts(const RaceWorld& world, int32_t remaining,
                                   const TextMeasure& measure);
 
+// The level end's texts: "LEVEL COMPLETED!" while the countdown to the next level runs.
+std::vector<HudText> LevelEndTexts(const RaceWorld& world);
+
 // Makes the road item of the pickup roll's second roll (0..100): a pickup or a heap of rocks.
 platform::TSprite* SpawnRoadItem(RaceWorld& world, int roll);
 

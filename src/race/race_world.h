@@ -11,6 +11,7 @@
 #include "platform/surface.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
+#include "race/hud_painter.h"
 #include "race/race_host.h"
 #include "race/race_state.h"
 
@@ -109,6 +110,8 @@ class RaceWorld {
   platform::Trace& trace_;
   platform::DXDraw& draw_;
   RaceHost& host_;
+  // The head-up display's and the level end's texts, on their plates.
+  HudPainter hud_{draw_, pictures_, trace_};
 };
 
 }  // namespace krantovar

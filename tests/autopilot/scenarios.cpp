@@ -160,16 +160,11 @@ void EventsTour(Director& d) {
 
 // ---- gameover_tour ----
 
-void GameOverTour(Director& d) {
-  IntoTheRace(d);
-  d.CoastTo(30);
-  d.S().Hold(key::Up, true);
-  // Points first, enough for a place in the table: pickups and shots.
-  while (d.F().World.Score < 200 || d.R().StartGrace) {
-    if (!d.Drive(Collecting(d, 200, 200), true)) return;
-  }
-  // Then every life into the lava: under way until the blinking stops, brake, reverse,
-  // caught, sunk.
+// Every life into the lava: under way until the blinking stops, brake, reverse, caught, sunk.
+// On the game-over screen the name DRIVER is typed and Enter puts the score in the table;
+// screenshots of the name typed and of the table, and with `waitingShot` one of the game-over
+// screen before the name entry opens.
+void IntoTheLavaAndTheTable(Director& d, bool waitingShot) {
   auto racing = [&d] { return d.F().ScreenState == ssRace && !d.R().GameOverPending; };
   Wishes on, back;
   back.accelerating = false;
@@ -193,6 +188,10 @@ void GameOverTour(Director& d) {
   d.S().Hold(key::Up, false);
   while (d.F().ScreenState != ssGameOver) d.Coast();
   d.S().Comment("game over: the name entry opens after five seconds");
+  if (waitingShot) {
+    d.CoastTo(d.Step() + 40);
+    d.Shot("gameover_waiting.png");
+  }
   while (!d.F().Flags.GameEnterName) d.Coast();
   d.CoastTo(d.Step() + 20);
   for (const char* letter : {"D", "R", "I", "V", "E", "R"}) {
@@ -206,6 +205,17 @@ void GameOverTour(Director& d) {
   while (d.F().ScreenState != ssHighScore) d.Coast();
   d.CoastTo(d.Step() + 15);
   d.Shot("highscore_entry.png");
+}
+
+void GameOverTour(Director& d) {
+  IntoTheRace(d);
+  d.CoastTo(30);
+  d.S().Hold(key::Up, true);
+  // Points first, enough for a place in the table: pickups and shots.
+  while (d.F().World.Score < 200 || d.R().StartGrace) {
+    if (!d.Drive(Collecting(d, 200, 200), true)) return;
+  }
+  IntoTheLavaAndTheTable(d, false);
   d.CoastTo(d.Step() + 30);
   d.S().Comment("back to the main menu, the exit confirmation, YES");
   d.Press("27");
@@ -222,6 +232,110 @@ void GameOverTour(Director& d) {
   d.Coast();
   // The game ends on the click; the demo would go on a while longer.
   d.S().LineAt(click + 30, "end");
+}
+
+// ---- contrast_tour ----
+
+// A click at (x, y), the pointer then resting there.
+void Click(Director& d, int x, int y) {
+  d.S().Line("mouse_move " + std::to_string(x) + " " + std::to_string(y));
+  d.Coast();
+  d.S().Line("mouse_down left");
+  d.Coast();
+}
+
+void Photo(Director& d, const std::string& name) {
+  d.CoastTo(d.Step() + 8);
+  d.Shot(name);
+  d.Coast();
+}
+
+void ContrastMenus(Director& d) {
+  d.CoastTo(10);
+  d.Press("27");
+  d.CoastTo(20);
+  d.Shot("menu_main.png");
+  d.CoastTo(30);
+  // Help, page by page, the pointer resting on the next-page button.
+  Click(d, 600, 350);
+  d.S().Line("mouse_move 400 540");
+  for (const char* page : {"help_page1.png", "help_page2.png", "help_page3.png"}) {
+    Photo(d, page);
+    d.S().Line("mouse_down left");
+  }
+  // The options in each of their eight settings, one word clicked at a time.
+  Click(d, 600, 210);
+  d.S().Line("mouse_move 300 420");
+  Photo(d, "options_window_music_sound.png");
+  const struct {
+    int x, y;
+    const char* name;
+  } words[] = {{380, 268, "options_full_music_sound.png"},
+               {230, 298, "options_full_sound.png"},
+               {220, 268, "options_window_sound.png"},
+               {240, 327, "options_window.png"},
+               {380, 268, "options_full.png"},
+               {168, 298, "options_full_music.png"},
+               {220, 268, "options_window_music.png"},
+               {180, 327, "options_back_to_all_on.png"}};
+  for (const auto& w : words) {
+    Click(d, w.x, w.y);
+    Photo(d, w.name);
+  }
+  // The high-score table, its clear confirmation (answered NO) and the exit confirmation over
+  // it (answered with Esc).
+  Click(d, 600, 280);
+  d.S().Line("mouse_move 100 540");
+  Photo(d, "highscore.png");
+  d.S().Line("mouse_down left");
+  d.Coast();
+  d.S().Line("mouse_move 450 360");
+  Photo(d, "highscore_clear.png");
+  d.S().Line("mouse_down left");
+  d.Coast();
+  d.S().Line("close");
+  Photo(d, "highscore_exit.png");
+  d.Press("27");
+  d.CoastTo(d.Step() + 5);
+  // The main menu's exit confirmation, answered N.
+  d.Press("27");
+  d.CoastTo(d.Step() + 10);
+  d.Press("27");
+  Photo(d, "menu_exit.png");
+  d.Press("N");
+  d.CoastTo(d.Step() + 10);
+}
+
+void ContrastTour(Director& d) {
+  ContrastMenus(d);
+  d.Press("13");
+  d.Coast();
+  if (d.F().ScreenState != ssRace) return;
+  const uint64_t start = d.Step();
+  d.CoastTo(start + 40);
+  d.Shot("race_intro.png");
+  d.S().Hold(key::Up, true);
+  uint64_t signAt = 0;
+  for (;;) {
+    const uint64_t step = d.Step() - start;
+    const krantovar::RaceState& r = d.R();
+    if (step == 300) d.Shot("race_running.png");
+    if (step == 320 || step == 350) d.Press("P");
+    if (step == 330) d.Shot("race_pause.png");
+    if (step == 380) d.Press("27");
+    if (step == 390) d.Shot("race_exit.png");
+    if (step == 400) d.Press("N");
+    if (r.GunsLoaded || r.StopMeLoaded || r.NitroActive) d.Shot("race_equipment.png");
+    if (r.LevelEndStage == 1 && signAt == 0) signAt = d.Step();
+    if (signAt != 0 && d.Step() == signAt + 60) d.Shot("race_city_sign.png");
+    if (r.LevelEndStage == 3 && r.LevelCompleteTicks >= 3) d.Shot("race_level_end.png");
+    // Points enough for the table before the lava has the car.
+    if (d.F().World.Level == 2 && !r.StartGrace && r.RaceRunning && d.F().World.Score >= 200) break;
+    if (!d.Drive(Collecting(d, 200, 200), true)) return;
+  }
+  IntoTheLavaAndTheTable(d, true);
+  d.CoastTo(d.Step() + 10);
+  d.S().End();
 }
 
 // ---- timedemos ----
@@ -267,6 +381,14 @@ const std::vector<Scenario>& Scenarios() {
        "(before the demo's last line). Screenshots of the name typed, the table and the\n"
        "confirmation.",
        GameOverTour},
+      {"contrast_tour",
+       "Every screen with words on it, for scripts/contrast: the main menu, the three help\n"
+       "pages, the options in each of their eight settings, the high-score table with its clear\n"
+       "and exit confirmations, the main menu's exit confirmation, then a race: its intro, the\n"
+       "road, the pause, the exit confirmation, equipment, the city sign and LEVEL COMPLETED!;\n"
+       "on level 2 with 200 points every life goes into the lava, and the game-over screen, the\n"
+       "name DRIVER typed and the table with it are photographed.",
+       ContrastTour},
       {"race_timedemo",
        "A long race for the timedemo: full throttle from the level intro on, through level 1\n"
        "into level 2 and on; the autopilot only steers clear of the traffic and the roadside.",

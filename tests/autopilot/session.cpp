@@ -68,6 +68,8 @@ void GrowingScript::Pump(platform::EventSink& sink) {
                                       : e.args[0] == "middle" ? platform::MouseButton::Middle
                                                               : platform::MouseButton::Left;
       sink.MouseDown(b, x, y);
+    } else if (e.command == "close") {
+      sink.CloseRequest();
     } else if (e.command == "end") {
       finished_ = true;
     } else {
