@@ -25,6 +25,7 @@ Picture::Picture(std::string name, int patternWidth, int patternHeight, int patt
     std::memcpy(static_cast<uint8_t*>(surface_->pixels) + y * surface_->pitch,
                 argb + size_t(y) * w * 4, size_t(w) * 4);
   SDL_SetSurfaceBlendMode(surface_, opaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  if (!opaque_) runs_ = AlphaRuns(surface_);
 }
 
 Picture::~Picture() { SDL_FreeSurface(surface_); }

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/blit.h"
+
 struct SDL_Surface;
 
 namespace platform {
@@ -29,6 +31,9 @@ class Picture {
   // True when every pixel is fully opaque: such pictures are copied, not blended.
   bool Opaque() const { return opaque_; }
   SDL_Surface* Surface() const { return surface_; }
+  // Which pixels drawing the picture blends and which it copies; none for an opaque picture,
+  // which is copied whole.
+  const AlphaRuns* Runs() const { return opaque_ ? nullptr : &runs_; }
   // 0xAARRGGBB of a pixel of the strip.
   uint32_t PixelAt(int x, int y) const;
 
@@ -37,6 +42,7 @@ class Picture {
   int patternWidth_, patternHeight_, patternCount_;
   bool opaque_ = true;
   SDL_Surface* surface_ = nullptr;
+  AlphaRuns runs_;
 };
 
 // The picture list: keeps every collection it has loaded and finds pictures in the one in use,
