@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -17,6 +21,34 @@ const uint32_t* Row(const SDL_Surface* s, int y) {
 uint32_t* Row(SDL_Surface* s, int y) {
   return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) +
                                      size_t(y) * size_t(s->pitch));
+}
+
+// Blends a run of partly transparent pixels (alpha 1 to 254) over `to`: BlendPixel on each,
+// four at a time where SSE2 is there (text is nearly all such pixels).
+void BlendRun(const uint32_t* from, uint32_t* to, int n) {
+  int i = 0;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i full = _mm_set1_epi16(255);
+  const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+  // Two pixels widened to 16-bit channels: c_src * a / 256 + c_dst * (255 - a) / 256, the
+  // alpha channel's source factor 255.
+  auto blend2 = [&](__m128i s, __m128i d) {
+    __m128i a = _mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3));
+    a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i sf = _mm_or_si128(a, alphaLanes), df = _mm_xor_si128(a, full);
+    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, sf), 8),
+                         _mm_srli_epi16(_mm_mullo_epi16(d, df), 8));
+  };
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+    const __m128i lo = blend2(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i hi = blend2(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) to[i] = BlendPixel(from[i], to[i]);
 }
 
 }  // namespace
@@ -97,7 +129,7 @@ void BlitArgb(const SDL_Surface* src, const AlphaRuns* runs, int sx, int sy, int
       if (r->opaque) {
         std::memcpy(to + a + shift, from + a, size_t(b - a) * 4);
       } else {
-        for (int x = a; x < b; ++x) to[x + shift] = BlendPixel(from[x], to[x + shift]);
+        BlendRun(from + a, to + a + shift, b - a);
       }
     }
   }
