@@ -42,7 +42,11 @@ void TMainForm::FormCreate() {
   World.Randomize();
   Window.SetCursor(platform::TCursor::crNone);
   // Pictures are true-colour: there is no colour table to build or apply.
-  LoadPictures("GraphicsMenu.dxg");
+  // A window's first frame (the splash) waits only for its own two pictures.
+  if (Window.Headless())
+    LoadPictures("GraphicsMenu.dxg");
+  else
+    ImageList.LoadInBackground(Paths.DataDir + "/GraphicsMenu.dxg");
   // The race's pictures load on a worker while the splash shows, and both collections stay:
   // starting and ending a race then loads nothing in the middle of a key press. In a window
   // the worker starts once the first frame is shown (see Show), not to slow it down.
