@@ -95,6 +95,21 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+TEST(BlitTest, CopiesAPictureAsWideAsTheTargetInOneGo) {
+  std::mt19937 rng(5);
+  SurfacePtr picture = Argb(64, 30), expected = Argb(64, 48), actual = Argb(64, 48);
+  FillPicture(picture.get(), rng);
+  FillPicture(expected.get(), rng);
+  std::memcpy(actual->pixels, expected->pixels, size_t(expected->pitch) * expected->h);
+  SDL_SetSurfaceBlendMode(picture.get(), SDL_BLENDMODE_NONE);
+  for (const int y : {-7, 25}) {  // cut off at the top, then at the bottom
+    SDL_Rect at{0, y, 0, 0};
+    SDL_BlitSurface(picture.get(), nullptr, expected.get(), &at);
+    platform::BlitArgb(picture.get(), nullptr, 0, 0, 64, 30, actual.get(), 0, y);
+  }
+  EXPECT_TRUE(SamePixels(expected.get(), actual.get()));
+}
+
 TEST(BlitTest, KeepsToTheTargetsClipRectangle) {
   std::mt19937 rng(11);
   SurfacePtr picture = Argb(40, 40), expected = Argb(64, 48), actual = Argb(64, 48);

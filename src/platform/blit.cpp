@@ -111,6 +111,11 @@ void BlitArgb(const SDL_Surface* src, const AlphaRuns* runs, int sx, int sy, int
   if (w <= 0 || h <= 0) return;
 
   if (runs == nullptr) {
+    // Whole rows of both surfaces lie end to end: one copy (the road, every frame).
+    if (size_t(w) * 4 == size_t(src->pitch) && src->pitch == dst->pitch) {
+      std::memcpy(Row(dst, dy) + dx, Row(src, sy) + sx, size_t(h) * size_t(src->pitch));
+      return;
+    }
     for (int y = 0; y < h; ++y)
       std::memcpy(Row(dst, dy + y) + dx, Row(src, sy + y) + sx, size_t(w) * 4);
     return;
