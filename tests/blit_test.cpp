@@ -46,6 +46,20 @@ bool SamePixels(const SDL_Surface* a, const SDL_Surface* b) {
   return true;
 }
 
+// A picture and two equal targets (64 x 48): SDL draws on one, BlitArgb on the other.
+struct Scene {
+  SurfacePtr picture, expected, actual;
+};
+
+Scene MakeScene(unsigned seed, int pictureW, int pictureH) {
+  std::mt19937 rng(seed);
+  Scene s{Argb(pictureW, pictureH), Argb(64, 48), Argb(64, 48)};
+  FillPicture(s.picture.get(), rng);
+  FillPicture(s.expected.get(), rng);
+  std::memcpy(s.actual->pixels, s.expected->pixels, size_t(s.expected->pitch) * s.expected->h);
+  return s;
+}
+
 struct Placement {
   const char* what;
   SDL_Rect part;  // of the picture
@@ -56,25 +70,16 @@ class BlitTest : public ::testing::TestWithParam<Placement> {};
 
 TEST_P(BlitTest, DrawsWhatSdlDraws) {
   const Placement& p = GetParam();
-  std::mt19937 rng(7);
-  SurfacePtr picture = Argb(90, 40), expected = Argb(64, 48), actual = Argb(64, 48);
-  FillPicture(picture.get(), rng);
-  FillPicture(expected.get(), rng);
-  SDL_SetSurfaceBlendMode(expected.get(), SDL_BLENDMODE_NONE);
-  const platform::AlphaRuns runs(picture.get());
   for (const bool blended : {true, false}) {
     SCOPED_TRACE(blended ? "blended" : "copied");
-    std::memcpy(actual->pixels, expected->pixels, size_t(expected->pitch) * expected->h);
-    SurfacePtr before = Argb(64, 48);
-    std::memcpy(before->pixels, expected->pixels, size_t(expected->pitch) * expected->h);
-    SDL_SetSurfaceBlendMode(picture.get(), blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    Scene s = MakeScene(7, 90, 40);
+    const platform::AlphaRuns runs(s.picture.get());
+    SDL_SetSurfaceBlendMode(s.picture.get(), blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_Rect part = p.part, at{p.x, p.y, 0, 0};
-    SDL_BlitSurface(picture.get(), &part, expected.get(), &at);
-    platform::BlitArgb(picture.get(), blended ? &runs : nullptr, p.part.x, p.part.y, p.part.w,
-                       p.part.h, actual.get(), p.x, p.y);
-    EXPECT_TRUE(SamePixels(expected.get(), actual.get()));
-    // Starting again from the same target for the next mode.
-    std::memcpy(expected->pixels, before->pixels, size_t(before->pitch) * before->h);
+    SDL_BlitSurface(s.picture.get(), &part, s.expected.get(), &at);
+    platform::BlitArgb(s.picture.get(), blended ? &runs : nullptr, p.part.x, p.part.y, p.part.w,
+                       p.part.h, s.actual.get(), p.x, p.y);
+    EXPECT_TRUE(SamePixels(s.expected.get(), s.actual.get()));
   }
 }
 
@@ -96,35 +101,27 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(BlitTest, CopiesAPictureAsWideAsTheTargetInOneGo) {
-  std::mt19937 rng(5);
-  SurfacePtr picture = Argb(64, 30), expected = Argb(64, 48), actual = Argb(64, 48);
-  FillPicture(picture.get(), rng);
-  FillPicture(expected.get(), rng);
-  std::memcpy(actual->pixels, expected->pixels, size_t(expected->pitch) * expected->h);
-  SDL_SetSurfaceBlendMode(picture.get(), SDL_BLENDMODE_NONE);
+  Scene s = MakeScene(5, 64, 30);
+  SDL_SetSurfaceBlendMode(s.picture.get(), SDL_BLENDMODE_NONE);
   for (const int y : {-7, 25}) {  // cut off at the top, then at the bottom
     SDL_Rect at{0, y, 0, 0};
-    SDL_BlitSurface(picture.get(), nullptr, expected.get(), &at);
-    platform::BlitArgb(picture.get(), nullptr, 0, 0, 64, 30, actual.get(), 0, y);
+    SDL_BlitSurface(s.picture.get(), nullptr, s.expected.get(), &at);
+    platform::BlitArgb(s.picture.get(), nullptr, 0, 0, 64, 30, s.actual.get(), 0, y);
   }
-  EXPECT_TRUE(SamePixels(expected.get(), actual.get()));
+  EXPECT_TRUE(SamePixels(s.expected.get(), s.actual.get()));
 }
 
 TEST(BlitTest, KeepsToTheTargetsClipRectangle) {
-  std::mt19937 rng(11);
-  SurfacePtr picture = Argb(40, 40), expected = Argb(64, 48), actual = Argb(64, 48);
-  FillPicture(picture.get(), rng);
-  FillPicture(expected.get(), rng);
-  std::memcpy(actual->pixels, expected->pixels, size_t(expected->pitch) * expected->h);
+  Scene s = MakeScene(11, 40, 40);
   const SDL_Rect clip{12, 9, 20, 15};
-  SDL_SetClipRect(expected.get(), &clip);
-  SDL_SetClipRect(actual.get(), &clip);
-  SDL_SetSurfaceBlendMode(picture.get(), SDL_BLENDMODE_BLEND);
+  SDL_SetClipRect(s.expected.get(), &clip);
+  SDL_SetClipRect(s.actual.get(), &clip);
+  SDL_SetSurfaceBlendMode(s.picture.get(), SDL_BLENDMODE_BLEND);
   SDL_Rect at{3, 2, 0, 0};
-  SDL_BlitSurface(picture.get(), nullptr, expected.get(), &at);
-  const platform::AlphaRuns runs(picture.get());
-  platform::BlitArgb(picture.get(), &runs, 0, 0, 40, 40, actual.get(), 3, 2);
-  EXPECT_TRUE(SamePixels(expected.get(), actual.get()));
+  SDL_BlitSurface(s.picture.get(), nullptr, s.expected.get(), &at);
+  const platform::AlphaRuns runs(s.picture.get());
+  platform::BlitArgb(s.picture.get(), &runs, 0, 0, 40, 40, s.actual.get(), 3, 2);
+  EXPECT_TRUE(SamePixels(s.expected.get(), s.actual.get()));
 }
 
 }  // namespace
