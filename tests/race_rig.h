@@ -41,7 +41,8 @@ inline std::vector<std::unique_ptr<platform::Picture>> RacePictures() {
       {"sledMeteorita", 80, 70, 4}, {"boom", 90, 90, 8},          {"live", 40, 40, 4},
       {"guns", 40, 40, 4},          {"bonus", 40, 40, 4},         {"stopMe", 40, 40, 4},
       {"nitro", 40, 40, 4},         {"helth", 40, 40, 4},         {"bulet", 8, 20, 1},
-      {"pistolet", 48, 40, 4},      {"nitroFlames", 60, 40, 1},
+      {"pistolet", 48, 40, 4},      {"nitroFlames", 60, 40, 1},   {"hud_plate", 12, 24, 3},
+      {"hud_banner", 20, 46, 3},
   };
   std::vector<std::unique_ptr<platform::Picture>> pictures;
   for (const Spec& s : kSpecs) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "game_harness.h"
 #include "platform/error.h"
@@ -179,6 +181,51 @@ TEST(ImageList, MissingOrDamagedCollectionsAndPicturesAreNamedInTheError) {
   EXPECT_NE(message([&] { list.FindImage("Start Game"); }).find("\"Start Game\""),
             std::string::npos);
   EXPECT_EQ(list.FindImage("Start Game_n").PatternWidth(), 257);
+}
+
+// A window's start-up puts the menus' collection in use while a worker loads it: every answer
+// must be the one a finished load gives, the errors too, and the collection is kept after.
+TEST(ImageList, ACollectionInUseWhileLoadingAnswersAsALoadedOne) {
+  kvtest::TempWorkDir work;
+  const std::string menu = kvtest::BuildDir() + "/Data/GraphicsMenu.dxg";
+  const std::string race = kvtest::BuildDir() + "/Data/GraphicsMain.dxg";
+  platform::ImageList loaded;
+  loaded.LoadFromFile(menu);
+  const std::vector<std::string> names = platform::ImageList::Names(menu);
+  ASSERT_GT(names.size(), 2u);
+
+  platform::ImageList list;
+  list.LoadInBackground(menu);
+  // The last picture first: it waits for the whole file; then the first ones.
+  platform::Picture& last = list.FindImage(names.back());
+  EXPECT_EQ(last.PatternWidth(), loaded.FindImage(names.back()).PatternWidth());
+  EXPECT_EQ(last.PixelAt(3, 3), loaded.FindImage(names.back()).PixelAt(3, 3));
+  EXPECT_TRUE(list.Has(names.front()));
+  EXPECT_FALSE(list.Has("no such picture"));
+  EXPECT_THROW(list.FindImage("no such picture"), platform::DataError);
+  EXPECT_EQ(list.Count(), loaded.Count());
+  // Kept: back from the race's collection, the same pictures are found, nothing is loaded.
+  list.LoadFromFile(race);
+  EXPECT_FALSE(list.Has(names.back()));
+  list.LoadInBackground(menu);
+  EXPECT_EQ(&list.FindImage(names.back()), &last);
+
+  const auto message = [](platform::ImageList& l, const std::string& name) {
+    try {
+      l.FindImage(name);
+    } catch (const platform::DataError& e) {
+      return std::string(e.what());
+    }
+    return std::string("no error");
+  };
+  std::ofstream("short.dxg", std::ios::binary) << "DXG1\x01\x00\x00\x00\x05\x00ab";
+  for (const std::string file : {"absent.dxg", "short.dxg"}) {
+    SCOPED_TRACE(file);
+    platform::ImageList failing;
+    failing.LoadInBackground(file);
+    EXPECT_NE(message(failing, "mySplash").find(file), std::string::npos);
+    EXPECT_THROW(failing.Count(), platform::DataError);
+  }
 }
 
 }  // namespace

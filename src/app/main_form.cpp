@@ -32,10 +32,15 @@ void TMainForm::FormCreate() {
   World.Randomize();
   Window.SetCursor(platform::TCursor::crNone);
   // Pictures are true-colour: there is no colour table to build or apply.
-  LoadPictures("GraphicsMenu.dxg");
+  // A window's first frame (the splash) waits only for its own two pictures.
+  if (Window.Headless())
+    LoadPictures("GraphicsMenu.dxg");
+  else
+    ImageList.LoadInBackground(Paths.DataDir + "/GraphicsMenu.dxg");
   // The race's pictures load on a worker while the splash shows, and both collections stay:
-  // starting and ending a race then loads nothing in the middle of a key press.
-  ImageList.Preload(Paths.DataDir + "/GraphicsMain.dxg");
+  // starting and ending a race then loads nothing in the middle of a key press. In a window
+  // the worker starts once the first frame is shown (see Show), not to slow it down.
+  if (Window.Headless()) ImageList.Preload(Paths.DataDir + "/GraphicsMain.dxg");
   World.Race.GameOverPending = false;
   World.Race.Paused = false;
   Flags.GamegoEdit = false;
@@ -54,8 +59,19 @@ void TMainForm::FormCreate() {
 void TMainForm::Show() {
   DXDraw.Initialize();
   // Here, with the waves loaded: a missing picture or sound stops the game at once, not in
-  // the middle of a race.
-  CheckAssets();
+  // the middle of a race. A window shows its first frame first (the check reads both picture
+  // collections) and is checked right after it, still long before a race can start.
+  if (Window.Headless()) {
+    CheckAssets();
+    return;
+  }
+  // The first frame comes at once; a recording keeps the interval's wait, as its headless
+  // replay has it.
+  if (!App.GetTape().Recording()) DXTimer.DueNow();
+  App.AfterFirstFrame([this] {
+    ImageList.Preload(Paths.DataDir + "/GraphicsMain.dxg");
+    CheckAssets();
+  });
 }
 
 void TMainForm::FormClose() {

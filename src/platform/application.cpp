@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "platform/quit_signals.h"
+#include "platform/surface.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -43,6 +44,11 @@ std::string TickStats::Report() const {
   std::string r =
       "ticks " + std::to_string(microseconds.size()) + ", wall " + Summary(microseconds);
   if (!cpuMicroseconds.empty()) r += "; cpu " + Summary(cpuMicroseconds);
+  if (firstFrameShown > 0) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "; first frame shown at %.6f", firstFrameShown);
+    r += buf;
+  }
   return r;
 }
 
@@ -81,6 +87,18 @@ void Application::RunOnce(EventSink& sink, EventSource& source, DXDraw& draw) {
     if (dxTimer_.Poll()) {
       ++ticks_;
       if (tickLimit_ != 0 && ticks_ >= tickLimit_) terminated_ = true;
+    }
+  }
+  if (draw.ShownCount() > 0) {
+    if (measure_ && stats_.firstFrameShown == 0) {
+      timespec now{};
+      clock_gettime(CLOCK_REALTIME, &now);
+      stats_.firstFrameShown = double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    }
+    if (afterFirstFrame_) {
+      const std::function<void()> job = std::move(afterFirstFrame_);
+      afterFirstFrame_ = nullptr;
+      job();
     }
   }
   measurePass();

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,9 @@ class EventSource {
 struct TickStats {
   std::vector<double> microseconds;
   std::vector<double> cpuMicroseconds;
+  // When the first frame was shown (the window had it), as Unix time in seconds; 0 before.
+  // Against the time the program was started, this is the start-up a player waits through.
+  double firstFrameShown = 0;
   std::string Report() const;
 };
 
@@ -71,6 +75,10 @@ class Application {
   const TickStats& Stats() const { return stats_; }
   uint64_t TickCount() const { return ticks_; }
 
+  // Runs `job` once, in the pass that shows the first frame, right after it is shown: work
+  // the first frame does not need waits for it (its time counts in that frame's tick).
+  void AfterFirstFrame(std::function<void()> job) { afterFirstFrame_ = std::move(job); }
+
   // Runs until Terminate, the tick limit or the end of a demo. One pass of the loop.
   void RunOnce(EventSink& sink, EventSource& source, DXDraw& draw);
   void Run(EventSink& sink, EventSource& source, DXDraw& draw);
@@ -92,6 +100,7 @@ class Application {
   double pendingWall_ = 0, pendingCpu_ = 0;
   bool watchSignals_ = false;
   TickStats stats_;
+  std::function<void()> afterFirstFrame_;
 };
 
 }  // namespace platform

@@ -83,8 +83,12 @@ void DXWaveList::FreeAll() {
 void DXWaveList::LoadFromFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw DataError("Cannot open the sound collection \"" + path + "\"");
-  const std::vector<uint8_t> d((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
+  // One read of the whole file: it is read before the game's first frame.
+  in.seekg(0, std::ios::end);
+  std::vector<uint8_t> d(size_t(std::max<std::streamoff>(0, in.tellg())));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(d.data()), std::streamsize(d.size())))
+    throw DataError("Cannot read the sound collection \"" + path + "\"");
   const auto damaged = [&] {
     return DataError("The sound collection \"" + path + "\" is damaged");
   };

@@ -26,6 +26,7 @@ Picture::Picture(std::string name, int patternWidth, int patternHeight, int patt
     std::memcpy(static_cast<uint8_t*>(surface_->pixels) + y * surface_->pitch,
                 argb + size_t(y) * w * 4, size_t(w) * 4);
   SDL_SetSurfaceBlendMode(surface_, opaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  if (!opaque_) runs_ = AlphaRuns(surface_);
 }
 
 Picture::~Picture() { SDL_FreeSurface(surface_); }
@@ -73,6 +74,83 @@ ImageList::~ImageList() {
   // A worker still loading uses nothing of this list, but its pictures must not outlive SDL.
   for (auto& [path, pending] : loading_)
     if (pending.valid()) pending.wait();
+  if (fillingWorker_.valid()) fillingWorker_.wait();
+}
+
+void ImageList::LoadInBackground(const std::string& path) {
+  if (kept_.count(path) != 0 || loading_.count(path) != 0 ||
+      (filling_ != nullptr && file_ == path)) {
+    LoadFromFile(path);
+    return;
+  }
+  FinishFilling();
+  auto filling = std::make_shared<Filling>();
+  fillingWorker_ = std::async(std::launch::async, [filling, path] {
+    try {
+      const std::vector<uint8_t> data = ReadCollection(path);
+      for (const PictureRecord& r : ParsePictureCollection(data, path)) {
+        auto pic = std::make_unique<Picture>(r.name, int(r.patternWidth), int(r.patternHeight),
+                                             int(r.patternCount), r.argb, r.opaque);
+        std::lock_guard<std::mutex> lock(filling->mutex);
+        filling->collection.byName[r.name] = pic.get();
+        filling->collection.pictures.push_back(std::move(pic));
+        filling->changed.notify_all();
+      }
+    } catch (const std::exception& e) {
+      // Reported by the next look into the collection.
+      std::lock_guard<std::mutex> lock(filling->mutex);
+      filling->error = e.what();
+    }
+    std::lock_guard<std::mutex> lock(filling->mutex);
+    filling->done = true;
+    filling->changed.notify_all();
+  });
+  filling_ = std::move(filling);
+  active_ = nullptr;
+  file_ = path;
+}
+
+const ImageList::Collection* ImageList::Ready() const {
+  if (filling_ == nullptr) return active_;
+  std::unique_lock<std::mutex> lock(filling_->mutex);
+  filling_->changed.wait(lock, [&] { return filling_->done; });
+  if (!filling_->error.empty()) throw DataError(filling_->error);
+  // Done: the worker writes no more.
+  return &filling_->collection;
+}
+
+Picture* ImageList::Lookup(const std::string& name) const {
+  if (filling_ == nullptr) {
+    if (active_ == nullptr) return nullptr;
+    auto it = active_->byName.find(name);
+    return it == active_->byName.end() ? nullptr : it->second;
+  }
+  // Looked up under the lock: the worker may still be adding pictures.
+  std::unique_lock<std::mutex> lock(filling_->mutex);
+  const auto& byName = filling_->collection.byName;
+  filling_->changed.wait(lock, [&] { return filling_->done || byName.count(name) != 0; });
+  auto it = byName.find(name);
+  if (it != byName.end()) return it->second;
+  if (!filling_->error.empty()) throw DataError(filling_->error);
+  return nullptr;
+}
+
+void ImageList::FinishFilling() {
+  if (filling_ == nullptr) return;
+  Ready();
+  fillingWorker_.get();
+  // Kept like any loaded collection; its pictures stay where they are.
+  auto kept = std::shared_ptr<const Collection>(filling_, &filling_->collection);
+  kept_[file_] = kept;
+  active_ = kept.get();
+  filling_ = nullptr;
+}
+
+bool ImageList::Has(const std::string& name) const { return Lookup(name) != nullptr; }
+
+size_t ImageList::Count() const {
+  const Collection* c = Ready();
+  return c != nullptr ? c->pictures.size() : 0;
 }
 
 void ImageList::Preload(const std::string& path) {
@@ -81,6 +159,7 @@ void ImageList::Preload(const std::string& path) {
 }
 
 void ImageList::LoadFromFile(const std::string& path) {
+  FinishFilling();
   auto kept = kept_.find(path);
   if (kept == kept_.end()) {
     std::shared_ptr<const Collection> loaded;
@@ -108,11 +187,10 @@ void ImageList::UseCollection(const std::string& name,
 }
 
 Picture& ImageList::FindImage(const std::string& name) const {
-  if (active_ == nullptr) throw DataError("The picture \"" + name + "\" is missing: no collection");
-  auto it = active_->byName.find(name);
-  if (it == active_->byName.end())
-    throw DataError("The picture \"" + name + "\" is missing from \"" + file_ + "\"");
-  return *it->second;
+  if (Picture* p = Lookup(name)) return *p;
+  if (active_ == nullptr && filling_ == nullptr)
+    throw DataError("The picture \"" + name + "\" is missing: no collection");
+  throw DataError("The picture \"" + name + "\" is missing from \"" + file_ + "\"");
 }
 
 }  // namespace platform

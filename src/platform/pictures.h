@@ -1,11 +1,15 @@
 #pragma once
+#include <condition_variable>
 #include <cstdint>
 #include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/blit.h"
 
 struct SDL_Surface;
 
@@ -29,6 +33,9 @@ class Picture {
   // True when every pixel is fully opaque: such pictures are copied, not blended.
   bool Opaque() const { return opaque_; }
   SDL_Surface* Surface() const { return surface_; }
+  // Which pixels drawing the picture blends and which it copies; none for an opaque picture,
+  // which is copied whole.
+  const AlphaRuns* Runs() const { return opaque_ ? nullptr : &runs_; }
   // 0xAARRGGBB of a pixel of the strip.
   uint32_t PixelAt(int x, int y) const;
 
@@ -37,6 +44,7 @@ class Picture {
   int patternWidth_, patternHeight_, patternCount_;
   bool opaque_ = true;
   SDL_Surface* surface_ = nullptr;
+  AlphaRuns runs_;
 };
 
 // The picture list: keeps every collection it has loaded and finds pictures in the one in use,
@@ -58,12 +66,16 @@ class ImageList {
   // Starts loading the collection in `path` on a worker thread, for a LoadFromFile later (which
   // waits for it, and reports its errors). Does nothing when it is kept or loading.
   void Preload(const std::string& path);
+  // Puts the collection in `path` in use while a worker loads it, picture by picture: finding
+  // a picture waits only until that one is made, so that a first frame waits for its own
+  // pictures and not for the whole collection. A missing or damaged file is reported by the
+  // first FindImage, Has, Count or LoadFromFile that needs what it lacks. When the collection
+  // is kept or preloading already, this is LoadFromFile.
+  void LoadInBackground(const std::string& path);
   // Throws DataError naming the picture when the collection in use lacks it.
   Picture& FindImage(const std::string& name) const;
-  bool Has(const std::string& name) const {
-    return active_ != nullptr && active_->byName.count(name) != 0;
-  }
-  size_t Count() const { return active_ != nullptr ? active_->pictures.size() : 0; }
+  bool Has(const std::string& name) const;
+  size_t Count() const;
   const std::string& LoadedFile() const { return file_; }
   // The names of the pictures in a collection, without making the pictures. Throws DataError
   // naming the file when it is missing or damaged.
@@ -75,8 +87,26 @@ class ImageList {
     std::unordered_map<std::string, Picture*> byName;
   };
   static std::shared_ptr<const Collection> Load(const std::string& path);
+  // A collection a worker is loading while it is in use (LoadInBackground).
+  struct Filling {
+    std::mutex mutex;
+    std::condition_variable changed;
+    Collection collection;
+    bool done = false;
+    std::string error;  // why the load failed, once done
+  };
+  // The collection in use, once it is loaded; throws the load's DataError. Null when there is
+  // none.
+  const Collection* Ready() const;
+  // The picture of that name in the collection in use, waiting while it is loaded until it
+  // comes or the load is over; null when there is none. Throws the load's DataError.
+  Picture* Lookup(const std::string& name) const;
+  // Waits for the collection being filled and keeps it; throws the load's DataError.
+  void FinishFilling();
 
   std::map<std::string, std::shared_ptr<const Collection>> kept_;
+  std::shared_ptr<Filling> filling_;
+  std::future<void> fillingWorker_;
   std::map<std::string, std::future<std::shared_ptr<const Collection>>> loading_;
   const Collection* active_ = nullptr;
   std::string file_;

@@ -30,6 +30,7 @@ unsigned char* ZlibCompress(unsigned char* data, int length, int* outLength, int
 
 #include <vector>
 
+#include "platform/blit.h"
 #include "platform/error.h"
 #include "platform/pictures.h"
 
@@ -80,7 +81,7 @@ DXDraw::DXDraw() {
 }
 
 DXDraw::~DXDraw() {
-  for (auto& [key, s] : textCache_) SDL_FreeSurface(s);
+  for (auto& [key, line] : textCache_) SDL_FreeSurface(line.surface);
   for (auto& [key, f] : fonts_) TTF_CloseFont(f);
   SDL_FreeSurface(surface_);
 }
@@ -142,16 +143,16 @@ void DXDraw::Execute(const DrawCommand& c) {
       SDL_Rect src{c.pattern * pic.PatternWidth(), 0, pic.PatternWidth(), pic.PatternHeight()};
       SDL_Rect dst{c.x, c.y, c.w, c.h};
       if (c.w == src.w && c.h == src.h)
-        SDL_BlitSurface(pic.Surface(), &src, surface_, &dst);
+        BlitArgb(pic.Surface(), pic.Runs(), src.x, src.y, src.w, src.h, surface_, c.x, c.y);
       else
         SDL_BlitScaled(pic.Surface(), &src, surface_, &dst);
       break;
     }
     case DrawCommand::Kind::Text: {
-      SDL_Surface* s = RenderedText(c.text, c.face, c.w, c.color);
-      if (!s) break;
-      SDL_Rect dst{c.x, c.y, s->w, s->h};
-      SDL_BlitSurface(s, nullptr, surface_, &dst);
+      const RenderedLine* line = RenderedText(c.text, c.face, c.w, c.color);
+      if (!line) break;
+      BlitArgb(line->surface, &line->runs, 0, 0, line->surface->w, line->surface->h, surface_, c.x,
+               c.y);
       break;
     }
   }
@@ -219,20 +220,27 @@ TTF_Font* DXDraw::FontFor(const std::string& face, int size) {
   return f;
 }
 
-SDL_Surface* DXDraw::RenderedText(const std::string& text, const std::string& face, int size,
-                                  TColor color) {
+const DXDraw::RenderedLine* DXDraw::RenderedText(const std::string& text, const std::string& face,
+                                                 int size, TColor color) {
   TextKey key{text, face, size, color};
   auto it = textCache_.find(key);
-  if (it != textCache_.end()) return it->second;
+  if (it != textCache_.end()) return it->second.surface ? &it->second : nullptr;
   if (textCache_.size() >= kTextCacheLimit) {
-    for (auto& [k, s] : textCache_) SDL_FreeSurface(s);
+    for (auto& [k, line] : textCache_) SDL_FreeSurface(line.surface);
     textCache_.clear();
   }
   SDL_Color c{uint8_t(color >> 16), uint8_t(color >> 8), uint8_t(color), 255};
   SDL_Surface* s = TTF_RenderUTF8_Blended(FontFor(face, size), text.c_str(), c);
-  if (s) SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
-  textCache_[key] = s;
-  return s;
+  if (s && s->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    // Drawn by the surface's own blitter, which knows one pixel format.
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    s = converted;
+  }
+  RenderedLine& line = textCache_[key];
+  line.surface = s;
+  if (s) line.runs = AlphaRuns(s);
+  return s ? &line : nullptr;
 }
 
 void DXDraw::DrawText(int x, int y, const std::string& text, const std::string& face, int size,

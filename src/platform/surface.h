@@ -8,6 +8,8 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/blit.h"
+
 struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
 
@@ -131,8 +133,14 @@ class DXDraw {
   void ApplyPending();
 
   TTF_Font* FontFor(const std::string& face, int size);
-  SDL_Surface* RenderedText(const std::string& text, const std::string& face, int size,
-                            TColor color);
+  // A text drawn once in a face, size and colour, kept for the frames that draw it again.
+  struct RenderedLine {
+    SDL_Surface* surface = nullptr;
+    AlphaRuns runs;
+  };
+  // Null when the text cannot be drawn.
+  const RenderedLine* RenderedText(const std::string& text, const std::string& face, int size,
+                                   TColor color);
 
   SDL_Surface* surface_ = nullptr;
   Presenter* presenter_ = nullptr;
@@ -147,7 +155,7 @@ class DXDraw {
   Canvas canvas_{*this};
   std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
   using TextKey = std::tuple<std::string, std::string, int, TColor>;
-  std::map<TextKey, SDL_Surface*> textCache_;
+  std::map<TextKey, RenderedLine> textCache_;
 };
 
 }  // namespace platform

@@ -75,6 +75,8 @@ void DXTimer::SetEnabled(bool on) {
 
 void DXTimer::Restart() { last_ = clock_.Milliseconds(); }
 
+void DXTimer::DueNow() { last_ = clock_.Milliseconds() - Interval; }
+
 bool DXTimer::Poll() {
   if (!enabled_) return false;
   const uint32_t now = clock_.Milliseconds();

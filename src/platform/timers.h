@@ -51,6 +51,9 @@ class DXTimer {
   void SetEnabled(bool on);
   // Counts the next interval from now: after a pause the game does not catch up.
   void Restart();
+  // The next Poll fires, with a move count of one: a window's first frame is not kept
+  // waiting for an interval.
+  void DueNow();
   // Fires when due; returns true when it fired.
   bool Poll();
   uint32_t DueIn() const;

@@ -63,16 +63,26 @@ const char* FontFile() {
   return nullptr;
 }
 
-// Opens a window like the game's (renderer, streaming texture), shows one frame and returns.
+double UnixSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Opens a window as the game opens its own (hidden until made, resizable, an accelerated
+// renderer or else the software one, a streaming texture of the surface's size), shows one
+// frame and returns. It prints when the frame was shown as Unix time, which scripts/bench
+// takes against the time it started the program, as it does with the game's.
 int ShowOneFrame() {
-  const double start = WallMicroseconds();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "bare_sdl: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_Window* window =
-      SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth, kHeight, 0);
-  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+  SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        kWidth, kHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  SDL_Renderer* renderer =
+      window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+  if (window && !renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
                                                       SDL_TEXTUREACCESS_STREAMING, kWidth, kHeight)
                                   : nullptr;
@@ -80,12 +90,14 @@ int ShowOneFrame() {
     std::fprintf(stderr, "bare_sdl: %s\n", SDL_GetError());
     return 1;
   }
+  SDL_ShowWindow(window);
+  SDL_RaiseWindow(window);
   SDL_Surface* frame = Solid(kWidth, kHeight, 0x336699, SDL_BLENDMODE_NONE);
   SDL_UpdateTexture(texture, nullptr, frame->pixels, frame->pitch);
   SDL_RenderClear(renderer);
   SDL_RenderCopy(renderer, texture, nullptr, nullptr);
   SDL_RenderPresent(renderer);
-  std::printf("bare window: first frame after %.1f ms\n", (WallMicroseconds() - start) / 1e3);
+  std::printf("bare window: first frame shown at %.6f\n", UnixSeconds());
   SDL_FreeSurface(frame);
   SDL_DestroyTexture(texture);
   SDL_DestroyRenderer(renderer);
