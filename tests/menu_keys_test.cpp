@@ -46,6 +46,52 @@ INSTANTIATE_TEST_SUITE_P(
                  ssMainMenu}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The options by keys alone: Down lights each setting in turn; Enter, Left or Right switches
+// it as a click on its word not in force does, and the setting stays lit.
+struct OptionRow {
+  const char* name;
+  int downs;
+  uint16_t press;
+  bool ProgramFlags::*flag;
+};
+
+class OptionRows : public MenuKeysTest, public ::testing::WithParamInterface<OptionRow> {};
+
+TEST_P(OptionRows, SwitchTheirSettingBackAndForth) {
+  const OptionRow& row = GetParam();
+  g.form.SetScreen(ssOptions);
+  for (int i = 0; i < row.downs; ++i) g.Key(vk::Down);
+  const bool before = g.form.Flags.*row.flag;
+  g.Key(row.press);
+  EXPECT_NE(g.form.Flags.*row.flag, before);
+  g.Key(row.press);
+  EXPECT_EQ(g.form.Flags.*row.flag, before);
+  EXPECT_EQ(g.form.MenuFocus, row.downs - 1);
+  EXPECT_EQ(g.form.ScreenState, ssOptions);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, OptionRows,
+    ::testing::Values(OptionRow{"DisplayByEnter", 1, vk::Return, &ProgramFlags::GameFullScreen},
+                      OptionRow{"MusicByRight", 2, vk::Right, &ProgramFlags::GameMusic},
+                      OptionRow{"SoundByLeft", 3, vk::Left, &ProgramFlags::GameSound}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MenuKeysTest, CountryFieldTakesLettersAfterEnterAndBackLeaves) {
+  g.form.Edit1 = "LV";
+  g.form.SetScreen(ssOptions);
+  ASSERT_FALSE(g.form.Flags.GamegoEdit);
+  for (int i = 0; i < 4; ++i) g.Key(vk::Down);
+  g.Key(vk::Return);
+  EXPECT_TRUE(g.form.Flags.GamegoEdit);
+  g.Step(4);  // past the typing delay the Enter key armed
+  g.Key('A');
+  EXPECT_EQ(g.form.Edit1, "LVA");
+  g.Key(vk::Down);  // BACK
+  g.Key(vk::Return);
+  EXPECT_EQ(g.form.ScreenState, ssMainMenu);
+}
+
 TEST_F(MenuKeysTest, HelpPagesTurnByKeysAndTheButtonStaysLit) {
   for (uint16_t k : {vk::Up, vk::Up, vk::Up, vk::Return}) g.Key(k);
   ASSERT_EQ(g.form.ScreenState, ssHelp);

@@ -57,6 +57,7 @@ const std::vector<UsedNames>& NamesTheGameUses() {
         "HighScore_head",
         "HighScore_Table_row",
         "Options_Country",
+        "Options_Row_Lit",
         "palka",
         "Exit_Main",
         "Exit_Main_Word",

@@ -29,7 +29,7 @@ void Game::LightMenuFocus() {
 bool Game::PressMenuFocus() {
   const std::span<const FocusButton> row = Current().FocusRow();
   if (MenuFocus < 0 || MenuFocus >= int(row.size())) return false;
-  const Box& box = row[size_t(MenuFocus)].box;
+  const Box box = Current().FocusTarget(MenuFocus);
   const uint8_t screen = ScreenState;
   const int focus = MenuFocus;
   const int oldX = MouseX, oldY = MouseY;

@@ -6,7 +6,17 @@
 namespace krantovar {
 
 namespace {
-constexpr FocusButton kOptionsFocus[] = {{kFootMiddle, "Help_Back_p", 187, 523, 2}};
+
+// A setting's row is lit by a marker left of its label.
+constexpr FocusButton kOptionsFocus[] = {
+    {{62, 465, 258, 278}, "Options_Row_Lit", 44, 257, 2},
+    {{62, 256, 287, 309}, "Options_Row_Lit", 44, 287, 2},
+    {{62, 270, 317, 338}, "Options_Row_Lit", 44, 317, 2},
+    {{62, 467, 342, 370}, "Options_Row_Lit", 44, 347, 2},
+    {kFootMiddle, "Help_Back_p", 187, 523, 2},
+};
+constexpr int kDisplayRow = 0, kMusicRow = 1, kSoundRow = 2, kCountryRow = 3;
+
 }  // namespace
 
 void OptionsScreen::Enter() {
@@ -62,6 +72,12 @@ void OptionsScreen::Key(uint16_t key, platform::ShiftState shift) {
   Game& g = game_;
   if (key == platform::vk::Escape) g.SetScreen(ssMainMenu);
   if (key == platform::vk::Return && !shift.Alt) g.PressMenuFocus();
+  // Left and Right switch the lit setting.
+  const bool sideways = key == platform::vk::Left || key == platform::vk::Right;
+  if (sideways && g.MenuFocus >= kDisplayRow && g.MenuFocus <= kSoundRow) {
+    g.PressMenuFocus();
+    return;
+  }
   if (g.MenuMoveKey(key)) return;
   if (key == platform::vk::Back && g.Flags.GamegoEdit) RemoveCharacter(g.Edit1);
   // A modifier types nothing and must not hold up the letter it modifies.
@@ -73,6 +89,17 @@ void OptionsScreen::Key(uint16_t key, platform::ShiftState shift) {
 }
 
 std::span<const FocusButton> OptionsScreen::FocusRow() const { return kOptionsFocus; }
+
+Box OptionsScreen::FocusTarget(int index) const {
+  const ProgramFlags& flags = game_.Flags;
+  switch (index) {
+    case kDisplayRow: return flags.GameFullScreen ? kWindowWord : kFullScreenWord;
+    case kMusicRow: return flags.GameMusic ? kMusicOffWord : kMusicOnWord;
+    case kSoundRow: return flags.GameSound ? kSoundOffWord : kSoundOnWord;
+    case kCountryRow: return kCountryField;
+    default: return Screen::FocusTarget(index);
+  }
+}
 
 bool OptionsScreen::HoverOwn() {
   const int x = game_.MouseX, y = game_.MouseY;

@@ -48,6 +48,8 @@ class Screen {
   virtual bool HoldsDirections() const { return false; }
   // The buttons the keyboard and the controller move through, top to bottom.
   virtual std::span<const FocusButton> FocusRow() const { return {}; }
+  // Where pressing the lit button clicks: by default in the middle of where it takes clicks.
+  virtual Box FocusTarget(int index) const { return FocusRow()[size_t(index)].box; }
   // The exit confirmation can be opened here.
   virtual bool OffersExit() const { return false; }
 
@@ -144,7 +146,10 @@ class OptionsScreen final : public PanelScreen {
   void Leave() override;
   void Frame(int moveCount) override;
   void Key(uint16_t key, platform::ShiftState shift) override;
+  // The three settings, the country field and BACK. A setting's press is a click on its word
+  // not in force, so the keys switch it as the pointer does.
   std::span<const FocusButton> FocusRow() const override;
+  Box FocusTarget(int index) const override;
   std::vector<ScreenText> Texts() const;
 
  protected:
