@@ -98,7 +98,7 @@ std::vector<ScreenText> HelpScreen::Texts() const {
         out.push_back({12, 231, 290, std::string("Krantovar, v.") + kVersion});
         out.push_back({10, 231, 310, "Made by the Krantovar team, 2026"});
         out.push_back({10, 231, 330, "Free game, shared by its makers"});
-        out.push_back({10, 231, 360, "Its page: krantovar.html (VISIT WEB SITE)"});
+        out.push_back({10, 231, 360, "Page: krantovar.html (VISIT WEB SITE)"});
         break;
       default: break;
     }
