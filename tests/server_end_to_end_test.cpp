@@ -189,4 +189,32 @@ TEST(ScoreServerEndToEnd, TheGamesScoreReachesThePagesAndItsReplayIsRefused) {
   EXPECT_EQ(lines.find("inf="), std::string::npos);
 }
 
+// The same from a played game: the game-over demo's race lost to the lava, the name typed, the
+// send box ticked and Enter, with the game started as a player would start it (the server on
+// the command line, the key in the environment). Its score reaches the server's table.
+TEST(ScoreServerEndToEnd, APlayedGameSendsItsScore) {
+  kvtest::TempWorkDir work;
+  const std::string log = (work.Path() / "server.log").string();
+  ServerProcess server((work.Path() / "scores.db").string(), log);
+  ASSERT_GT(server.Port(), 0) << kvtest::ReadFile(log);
+  const std::string address = "http://127.0.0.1:" + std::to_string(server.Port());
+  // Fixed arguments only; the settings folder is the test's own, so no player's file is read.
+  const std::string cmd = "XDG_CONFIG_HOME=" + work.Path().string() +
+                          " KRANTOVAR_SCORE_KEY=" + kKey + " " + kvtest::BuildDir() +
+                          "/krantovar --demo " KV_SOURCE_DIR
+                          "/tests/demos/online_score.demo --trace trace.txt --score-server " +
+                          address + " >out.txt 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << kvtest::ReadFile("out.txt");
+  const std::string trace = kvtest::ReadFile("trace.txt");
+  EXPECT_EQ(kvtest::Occurrences(trace, "score server: score sent"), 1u);
+  EXPECT_EQ(trace.find("Can't connect"), std::string::npos);
+
+  const platform::HttpClient http{platform::HttpClient::Options{}};
+  const auto json = http.Get(address + "/scores.json");
+  ASSERT_TRUE(json.Ok) << json.Error;
+  EXPECT_NE(json.Body.find("\"name\":\"DRIVER\""), std::string::npos) << json.Body;
+  EXPECT_EQ(server.Stop(), 0);
+  EXPECT_NE(kvtest::ReadFile(log).find("submission: stored id=1 name=DRIVER"), std::string::npos);
+}
+
 }  // namespace
