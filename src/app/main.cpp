@@ -78,6 +78,69 @@ std::string ExecutableDir() {
   return ec ? std::string(".") : p.parent_path().string();
 }
 
+// What a demo asks that cannot be done: a message, and 0 when nothing is wrong.
+int CheckDemoOptions(const krantovar::CommandLine& opt,
+                     const std::vector<platform::DemoScript::Event>& script) {
+  if (opt.noDraw &&
+      (opt.demo.empty() || std::any_of(script.begin(), script.end(),
+                                       [](const auto& e) { return e.command == "screenshot"; }))) {
+    std::fprintf(stderr,
+                 "krantovar: --no-draw times a demo without screenshots (its pictures would "
+                 "be blank)\n");
+    return 2;
+  }
+  if (!opt.demo.empty() && !opt.record.empty()) {
+    std::fprintf(stderr, "krantovar: --record records live play, not a demo\n");
+    return 2;
+  }
+  return 0;
+}
+
+// Sets paths.ConfigFile: the named file, the player's own (its folder made when missing), or
+// for a demo a scratch copy. Returns an exit code, 0 when the file is chosen.
+int ChooseConfigFile(const krantovar::CommandLine& opt,
+                     const std::vector<platform::DemoScript::Event>& script,
+                     const ScratchFolder& scratch, krantovar::GamePaths& paths) {
+  if (!opt.config.empty()) {
+    paths.ConfigFile = opt.config;
+    return 0;
+  }
+  if (opt.demo.empty()) {
+    const std::string folder =
+        krantovar::ConfigFolder(Environment("XDG_CONFIG_HOME"), HomeFolder());
+    if (folder.empty()) {
+      std::fprintf(stderr,
+                   "krantovar: no home folder to keep the settings in: set HOME, or name a "
+                   "file with --config FILE\n");
+      return 1;
+    }
+    if (const std::string error = krantovar::MakePrivateFolder(folder); !error.empty()) {
+      std::fprintf(stderr, "krantovar: %s\n", error.c_str());
+      return 1;
+    }
+    paths.ConfigFile = folder + "/Config.cfg";
+    return 0;
+  }
+  if (scratch.Path().empty()) {
+    std::fprintf(stderr, "krantovar: cannot make a folder for the demo's settings\n");
+    return 1;
+  }
+  paths.ConfigFile = scratch.Path() + "/Config.cfg";
+  // A demo may start from settings of its own; it plays on a copy, so the demo's file stays
+  // as it is and the demo gives the same result on every run.
+  if (const std::string named = platform::DemoScript::ConfigOf(script); !named.empty()) {
+    const auto from = std::filesystem::path(opt.demo).parent_path() / named;
+    std::error_code ec;
+    std::filesystem::copy_file(from, paths.ConfigFile, ec);
+    if (ec) {
+      std::fprintf(stderr, "krantovar: cannot read the demo's settings \"%s\"\n",
+                   from.string().c_str());
+      return 2;
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,55 +179,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "krantovar: %s\n", e.what());
     return 2;
   }
-  if (opt.noDraw &&
-      (opt.demo.empty() || std::any_of(script.begin(), script.end(),
-                                       [](const auto& e) { return e.command == "screenshot"; }))) {
-    std::fprintf(stderr,
-                 "krantovar: --no-draw times a demo without screenshots (its pictures would "
-                 "be blank)\n");
-    return 2;
-  }
-  if (!opt.demo.empty() && !opt.record.empty()) {
-    std::fprintf(stderr, "krantovar: --record records live play, not a demo\n");
-    return 2;
-  }
+  if (const int code = CheckDemoOptions(opt, script); code != 0) return code;
 
   ScratchFolder scratch;
-  if (!opt.config.empty()) {
-    paths.ConfigFile = opt.config;
-  } else if (opt.demo.empty()) {
-    const std::string folder =
-        krantovar::ConfigFolder(Environment("XDG_CONFIG_HOME"), HomeFolder());
-    if (folder.empty()) {
-      std::fprintf(stderr,
-                   "krantovar: no home folder to keep the settings in: set HOME, or name a "
-                   "file with --config FILE\n");
-      return 1;
-    }
-    if (const std::string error = krantovar::MakePrivateFolder(folder); !error.empty()) {
-      std::fprintf(stderr, "krantovar: %s\n", error.c_str());
-      return 1;
-    }
-    paths.ConfigFile = folder + "/Config.cfg";
-  } else {
-    if (scratch.Path().empty()) {
-      std::fprintf(stderr, "krantovar: cannot make a folder for the demo's settings\n");
-      return 1;
-    }
-    paths.ConfigFile = scratch.Path() + "/Config.cfg";
-    // A demo may start from settings of its own; it plays on a copy, so the demo's file stays
-    // as it is and the demo gives the same result on every run.
-    if (const std::string named = platform::DemoScript::ConfigOf(script); !named.empty()) {
-      const auto from = std::filesystem::path(opt.demo).parent_path() / named;
-      std::error_code ec;
-      std::filesystem::copy_file(from, paths.ConfigFile, ec);
-      if (ec) {
-        std::fprintf(stderr, "krantovar: cannot read the demo's settings \"%s\"\n",
-                     from.string().c_str());
-        return 2;
-      }
-    }
-  }
+  if (const int code = ChooseConfigFile(opt, script, scratch, paths); code != 0) return code;
 
   // A demo plays the same wherever it runs: it reads nothing of the player's own files.
   krantovar::LocalConf conf;
