@@ -1,6 +1,10 @@
 #include "platform/pictures.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -39,29 +43,51 @@ uint32_t Picture::PixelAt(int x, int y) const {
 
 namespace {
 
-std::vector<uint8_t> ReadCollection(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw DataError("Cannot open the picture collection \"" + path + "\"");
-  in.seekg(0, std::ios::end);
-  std::vector<uint8_t> data(size_t(std::max<std::streamoff>(0, in.tellg())));
-  in.seekg(0);
-  in.read(reinterpret_cast<char*>(data.data()), std::streamsize(data.size()));
-  return data;
-}
+// A collection's bytes, mapped read-only: the first pictures are built without the whole file
+// being copied (and zeroed) first, which is most of the time before the first frame. The data
+// files are the game's own, installed read-only, so none is cut short while it is mapped.
+class CollectionBytes {
+ public:
+  explicit CollectionBytes(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw DataError("Cannot open the picture collection \"" + path + "\"");
+    struct stat st {};
+    // Anything but a non-empty file is left empty, which the parser refuses as cut short.
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+      void* mapped = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (mapped != MAP_FAILED) {
+        data_ = static_cast<const uint8_t*>(mapped);
+        size_ = size_t(st.st_size);
+      }
+    }
+    close(fd);
+  }
+  ~CollectionBytes() {
+    if (data_ != nullptr) munmap(const_cast<uint8_t*>(data_), size_);
+  }
+  CollectionBytes(const CollectionBytes&) = delete;
+  CollectionBytes& operator=(const CollectionBytes&) = delete;
+  std::span<const uint8_t> Bytes() const { return {data_, size_}; }
+
+ private:
+  const uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+};
 
 }  // namespace
 
 std::vector<std::string> ImageList::Names(const std::string& path) {
   std::vector<std::string> names;
-  const std::vector<uint8_t> data = ReadCollection(path);
-  for (PictureRecord& r : ParsePictureCollection(data, path)) names.push_back(std::move(r.name));
+  const CollectionBytes data(path);
+  for (PictureRecord& r : ParsePictureCollection(data.Bytes(), path))
+    names.push_back(std::move(r.name));
   return names;
 }
 
 std::shared_ptr<const ImageList::Collection> ImageList::Load(const std::string& path) {
   auto c = std::make_shared<Collection>();
-  const std::vector<uint8_t> data = ReadCollection(path);
-  for (const PictureRecord& r : ParsePictureCollection(data, path)) {
+  const CollectionBytes data(path);
+  for (const PictureRecord& r : ParsePictureCollection(data.Bytes(), path)) {
     auto pic = std::make_unique<Picture>(r.name, int(r.patternWidth), int(r.patternHeight),
                                          int(r.patternCount), r.argb, r.opaque);
     c->byName[r.name] = pic.get();
@@ -87,8 +113,8 @@ void ImageList::LoadInBackground(const std::string& path) {
   auto filling = std::make_shared<Filling>();
   fillingWorker_ = std::async(std::launch::async, [filling, path] {
     try {
-      const std::vector<uint8_t> data = ReadCollection(path);
-      for (const PictureRecord& r : ParsePictureCollection(data, path)) {
+      const CollectionBytes data(path);
+      for (const PictureRecord& r : ParsePictureCollection(data.Bytes(), path)) {
         auto pic = std::make_unique<Picture>(r.name, int(r.patternWidth), int(r.patternHeight),
                                              int(r.patternCount), r.argb, r.opaque);
         std::lock_guard<std::mutex> lock(filling->mutex);
