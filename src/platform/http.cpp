@@ -1,25 +1,69 @@
 #include "platform/http.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <memory>
-#include <mutex>
 
 namespace platform {
 namespace {
 
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl is opened at the first transfer instead of being linked: linked, it and the twenty-odd
+// libraries it pulls in are all loaded, and searched for every symbol the game binds, before
+// the first frame is shown, while most games never send a score. Only what is used is looked up.
+struct CurlApi {
+  CURL* (*easy_init)() = nullptr;
+  CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
+  CURLcode (*easy_perform)(CURL*) = nullptr;
+  CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
+  void (*easy_cleanup)(CURL*) = nullptr;
+  const char* (*easy_strerror)(CURLcode) = nullptr;
+  char* (*easy_escape)(CURL*, const char*, int) = nullptr;
+  void (*free)(void*) = nullptr;
+  curl_slist* (*slist_append)(curl_slist*, const char*) = nullptr;
+  void (*slist_free_all)(curl_slist*) = nullptr;
+  bool loaded = false;
+};
+
+template <class F>
+bool Bind(void* library, const char* name, F& function) {
+  function = reinterpret_cast<F>(dlsym(library, name));
+  return function != nullptr;
 }
 
+// Loaded and initialized once, by whichever thread asks first (a static's initialization is
+// thread-safe). Without libcurl every transfer fails with a reason; nothing else changes.
+const CurlApi& Curl() {
+  static const CurlApi api = [] {
+    CurlApi a;
+    void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (lib == nullptr) return a;
+    CURLcode (*globalInit)(long) = nullptr;
+    a.loaded = Bind(lib, "curl_global_init", globalInit) &&
+               Bind(lib, "curl_easy_init", a.easy_init) &&
+               Bind(lib, "curl_easy_setopt", a.easy_setopt) &&
+               Bind(lib, "curl_easy_perform", a.easy_perform) &&
+               Bind(lib, "curl_easy_getinfo", a.easy_getinfo) &&
+               Bind(lib, "curl_easy_cleanup", a.easy_cleanup) &&
+               Bind(lib, "curl_easy_strerror", a.easy_strerror) &&
+               Bind(lib, "curl_easy_escape", a.easy_escape) && Bind(lib, "curl_free", a.free) &&
+               Bind(lib, "curl_slist_append", a.slist_append) &&
+               Bind(lib, "curl_slist_free_all", a.slist_free_all) &&
+               globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return a;
+  }();
+  return api;
+}
+
+CURL* NewEasy() { return Curl().loaded ? Curl().easy_init() : nullptr; }
+
 struct EasyDeleter {
-  void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+  void operator()(CURL* curl) const { Curl().easy_cleanup(curl); }
 };
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 
 struct SlistDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  void operator()(curl_slist* list) const { Curl().slist_free_all(list); }
 };
 
 struct Sink {
@@ -54,11 +98,10 @@ struct HttpSession::Handle {
 
 HttpSession::HttpSession(HttpClient::Options options)
     : options_(std::move(options)), handle_(std::make_unique<Handle>()) {
-  GlobalInit();
-  handle_->curl.reset(curl_easy_init());
+  handle_->curl.reset(NewEasy());
   // An empty file name turns the cookie engine on without reading or writing any file: the
   // cookies live in this handle, for the requests made through it.
-  if (handle_->curl) curl_easy_setopt(handle_->curl.get(), CURLOPT_COOKIEFILE, "");
+  if (handle_->curl) Curl().easy_setopt(handle_->curl.get(), CURLOPT_COOKIEFILE, "");
 }
 
 HttpSession::~HttpSession() = default;
@@ -67,32 +110,33 @@ HttpClient::Result HttpSession::Get(const std::string& url) {
   using Result = HttpClient::Result;
   Result result;
   if (!handle_->curl) {
-    result.Error = "cannot start a transfer";
+    result.Error = Curl().loaded ? "cannot start a transfer" : "libcurl cannot be loaded";
     return result;
   }
   Sink sink;
   sink.limit = options_.MaxBodyBytes;
+  const CurlApi& curl = Curl();
   std::unique_ptr<curl_slist, SlistDeleter> headers(
-      curl_slist_append(nullptr, "Accept: text/html, */*"));
+      curl.slist_append(nullptr, "Accept: text/html, */*"));
   CURL* h = handle_->curl.get();
-  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, options_.ConnectTimeoutMs);
-  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, options_.TotalTimeoutMs);
-  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.MaxBodyBytes));
-  curl_easy_setopt(h, CURLOPT_USERAGENT, options_.UserAgent.c_str());
-  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteBody);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+  curl.easy_setopt(h, CURLOPT_URL, url.c_str());
+  curl.easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl.easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+  curl.easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl.easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, options_.ConnectTimeoutMs);
+  curl.easy_setopt(h, CURLOPT_TIMEOUT_MS, options_.TotalTimeoutMs);
+  curl.easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.MaxBodyBytes));
+  curl.easy_setopt(h, CURLOPT_USERAGENT, options_.UserAgent.c_str());
+  curl.easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
+  curl.easy_setopt(h, CURLOPT_NOPROXY, "*");
+  curl.easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteBody);
+  curl.easy_setopt(h, CURLOPT_WRITEDATA, &sink);
 
-  const CURLcode code = curl_easy_perform(h);
+  const CURLcode code = curl.easy_perform(h);
   result.CurlCode = static_cast<int>(code);
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.Status);
+  curl.easy_getinfo(h, CURLINFO_RESPONSE_CODE, &result.Status);
   if (code != CURLE_OK) {
-    result.Error = sink.overflow ? "answer too large" : curl_easy_strerror(code);
+    result.Error = sink.overflow ? "answer too large" : curl.easy_strerror(code);
     return result;
   }
   if (result.Status < 200 || result.Status > 299) {
@@ -105,13 +149,12 @@ HttpClient::Result HttpSession::Get(const std::string& url) {
 }
 
 std::string HttpClient::Escape(std::string_view value) {
-  GlobalInit();
-  EasyHandle curl(curl_easy_init());
+  EasyHandle curl(NewEasy());
   if (!curl || value.empty()) return {};
-  char* escaped = curl_easy_escape(curl.get(), value.data(), static_cast<int>(value.size()));
+  char* escaped = Curl().easy_escape(curl.get(), value.data(), static_cast<int>(value.size()));
   if (escaped == nullptr) return {};
   std::string out(escaped);
-  curl_free(escaped);
+  Curl().free(escaped);
   return out;
 }
 
