@@ -60,6 +60,10 @@ class OptionRows : public MenuKeysTest, public ::testing::WithParamInterface<Opt
 TEST_P(OptionRows, SwitchTheirSettingBackAndForth) {
   const OptionRow& row = GetParam();
   g.form.SetScreen(ssOptions);
+  // Where entering a panel from the column warps the pointer: over the SOUND row, which the
+  // pointer must not light (the keys would then start from it).
+  g.form.DXDrawMouseMove(255, 320);
+  EXPECT_EQ(g.form.MenuFocus, -1);
   for (int i = 0; i < row.downs; ++i) g.Key(vk::Down);
   const bool before = g.form.Flags.*row.flag;
   g.Key(row.press);

@@ -50,7 +50,7 @@ void Game::FocusFromPointer() {
   MenuFocus = -1;
   const std::span<const FocusButton> row = Current().FocusRow();
   for (size_t i = 0; i < row.size(); ++i)
-    if (row[i].box.Contains(MouseX, MouseY)) MenuFocus = int(i);
+    if (row[i].pointed && row[i].box.Contains(MouseX, MouseY)) MenuFocus = int(i);
 }
 
 bool Game::MenuMoveKey(uint16_t key) {

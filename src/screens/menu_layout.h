@@ -62,6 +62,9 @@ struct FocusButton {
   Box box;
   const char* lit;
   int x, y, z;
+  // The pointer resting on it makes it the lit one. The options' rows are lit by keys only:
+  // entering a panel warps the pointer onto one of them, which must not choose it.
+  bool pointed = true;
 };
 
 }  // namespace krantovar

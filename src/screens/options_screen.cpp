@@ -9,10 +9,10 @@ namespace {
 
 // A setting's row is lit by a marker left of its label.
 constexpr FocusButton kOptionsFocus[] = {
-    {{62, 465, 258, 278}, "Options_Row_Lit", 44, 257, 2},
-    {{62, 256, 287, 309}, "Options_Row_Lit", 44, 287, 2},
-    {{62, 270, 317, 338}, "Options_Row_Lit", 44, 317, 2},
-    {{62, 467, 342, 370}, "Options_Row_Lit", 44, 347, 2},
+    {{62, 465, 258, 278}, "Options_Row_Lit", 44, 257, 2, false},
+    {{62, 256, 287, 309}, "Options_Row_Lit", 44, 287, 2, false},
+    {{62, 270, 317, 338}, "Options_Row_Lit", 44, 317, 2, false},
+    {{62, 467, 342, 370}, "Options_Row_Lit", 44, 347, 2, false},
     {kFootMiddle, "Help_Back_p", 187, 523, 2},
 };
 constexpr int kDisplayRow = 0, kMusicRow = 1, kSoundRow = 2, kCountryRow = 3;
