@@ -25,11 +25,11 @@ namespace kvtest {
 // The race's pictures as plain strips of the sizes the rules rely on (hit boxes, the lava
 // pieces' height, the lanes); the road is opaque so that it covers the surface.
 inline std::vector<std::unique_ptr<platform::Picture>> RacePictures() {
-  struct Spec {
+  struct Shape {
     const char* name;
     int w, h, patterns;
   };
-  static const Spec kSpecs[] = {
+  static const Shape kShapes[] = {
       {"background", 800, 600, 1},  {"All_car", 60, 100, 4},      {"lujaUje", 70, 60, 1},
       {"cars_ok1", 56, 100, 1},     {"cars_ok2", 56, 100, 1},     {"cars_ok3", 56, 100, 1},
       {"cars_ok4", 56, 100, 1},     {"cars_broken1", 56, 100, 1}, {"cars_broken2", 56, 100, 1},
@@ -45,7 +45,7 @@ inline std::vector<std::unique_ptr<platform::Picture>> RacePictures() {
       {"hud_banner", 20, 46, 3},
   };
   std::vector<std::unique_ptr<platform::Picture>> pictures;
-  for (const Spec& s : kSpecs) {
+  for (const Shape& s : kShapes) {
     const std::vector<uint8_t> grey(size_t(s.w) * s.patterns * s.h * 4, 0x80);
     pictures.push_back(
         std::make_unique<platform::Picture>(s.name, s.w, s.h, s.patterns, grey.data(), true));
