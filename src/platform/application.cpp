@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "platform/quit_signals.h"
+#include "platform/series_summary.h"
 #include "platform/surface.h"
 #include "platform/window.h"
 
@@ -25,25 +26,13 @@ double WallMicroseconds() {
       .count();
 }
 
-// "ticks/s, median, p99, max" of one series.
-std::string Summary(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  double total = 0;
-  for (double d : v) total += d;
-  auto pct = [&](double p) { return v[std::min(v.size() - 1, size_t(p * double(v.size())))]; };
-  char buf[160];
-  std::snprintf(buf, sizeof buf, "%.0f ticks/s, median %.1f us, p99 %.1f us, max %.1f us",
-                total > 0 ? double(v.size()) / (total / 1e6) : 0.0, pct(0.5), pct(0.99), v.back());
-  return buf;
-}
-
 }  // namespace
 
 std::string TickStats::Report() const {
   if (microseconds.empty()) return "no ticks";
-  std::string r =
-      "ticks " + std::to_string(microseconds.size()) + ", wall " + Summary(microseconds);
-  if (!cpuMicroseconds.empty()) r += "; cpu " + Summary(cpuMicroseconds);
+  std::string r = "ticks " + std::to_string(microseconds.size()) + ", wall " +
+                  SeriesSummary(microseconds, "ticks");
+  if (!cpuMicroseconds.empty()) r += "; cpu " + SeriesSummary(cpuMicroseconds, "ticks");
   if (firstFrameShown > 0) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "; first frame shown at %.6f", firstFrameShown);

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/series_summary.h"
+
 namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
@@ -106,17 +108,6 @@ int ShowOneFrame() {
   return 0;
 }
 
-std::string Summary(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  double total = 0;
-  for (double d : v) total += d;
-  auto pct = [&](double p) { return v[std::min(v.size() - 1, size_t(p * double(v.size())))]; };
-  char buf[160];
-  std::snprintf(buf, sizeof buf, "%.0f frames/s, median %.1f us, p99 %.1f us, max %.1f us",
-                double(v.size()) / (total / 1e6), pct(0.5), pct(0.99), v.back());
-  return buf;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -185,7 +176,8 @@ int main(int argc, char** argv) {
     wall.push_back(WallMicroseconds() - w0);
   }
   std::printf("bare: frames %d, sprites %d, texts %d, wall %s; cpu %s\n", frames, sprites, texts,
-              Summary(wall).c_str(), Summary(cpu).c_str());
+              platform::SeriesSummary(wall, "frames").c_str(),
+              platform::SeriesSummary(cpu, "frames").c_str());
   for (SDL_Surface* s : rendered) SDL_FreeSurface(s);
   for (SDL_Surface* s : pictures) SDL_FreeSurface(s);
   SDL_FreeSurface(background);
