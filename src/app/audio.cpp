@@ -1,5 +1,6 @@
 // Sound effects from the wave collection and one module song at a time.
 #include <cstdio>
+#include <utility>
 
 #include "app/main_form.h"
 #include "race/race_world.h"
@@ -20,13 +21,22 @@ void TMainForm::LoadWaves() {
   DXWaveList.LoadFromFile(Paths.DataDir + "/Sound.dxw");
 }
 
+void TMainForm::StartAudio() {
+  DXSound.Start();
+  LoadWaves();
+  AudioStarted = true;
+  if (!PendingMusic.empty()) PlayMusic(std::exchange(PendingMusic, ""));
+}
+
 void TMainForm::PlaySound(const std::string& name) {
-  if (!Flags.GameSound) return;
+  // Nothing sounds before the device is started (a late start's first frame).
+  if (!Flags.GameSound || !AudioStarted) return;
   App.GetTrace().Line("sound " + name);
   DXWaveList.Play(name);
 }
 
 void TMainForm::StopSound(const std::string& name) {
+  if (!AudioStarted) return;
   if (name == "all")
     DXWaveList.StopAll();
   else if (name == "button_up")
@@ -35,6 +45,10 @@ void TMainForm::StopSound(const std::string& name) {
 
 void TMainForm::PlayMusic(const std::string& group) {
   if (!Flags.GameMusic) return;
+  if (!AudioStarted) {
+    PendingMusic = group;
+    return;
+  }
   LastSongOrder = 0;
   if (SongHandle != 0) Music.SongFree(SongHandle);
   App.GetTrace().Line("music play " + group);
@@ -51,6 +65,7 @@ void TMainForm::PlayMusic(const std::string& group) {
 }
 
 void TMainForm::StopMusic() {
+  PendingMusic.clear();
   if (SongHandle != 0) Music.SongFree(SongHandle);
   SongHandle = 0;
 }

@@ -9,7 +9,12 @@ TMainForm::TMainForm(platform::Application& app, GamePaths paths)
       DXTimer(app.FrameTimer()),
       DXSound(app.GetWindow().Headless()),
       DXWaveList(DXSound, app.GetClock(), app.GetTrace()),
-      Music(DXSound, app.GetClock(), app.GetTrace()) {
+      Music(DXSound, app.GetClock(), app.GetTrace()),
+      LateStart(!app.GetWindow().Headless() && !app.GetTape().Recording()) {
+  if (!LateStart) {
+    DXSound.Start();
+    AudioStarted = true;
+  }
   DXDraw.SetPresenter(&Window);
   DXDraw.OnInitializing = [this] { DXDrawInitializing(); };
   DXDraw.OnInitialize = [this] { DXDrawInitialize(); };
@@ -51,8 +56,11 @@ void TMainForm::FormCreate() {
   Flags.GameFullScreen = false;
   Flags.GameSound = true;
   Flags.GameMusic = true;
-  ResetHighScores();
+  HighScores = DefaultHighScores();
   LoadSettings();
+  // Written at once: a first start leaves a file to edit, and a table another game added
+  // scores to is shown as the file holds it.
+  if (!LateStart) SaveSettings();
   SetScreen(ssSplash);
 }
 
@@ -69,6 +77,10 @@ void TMainForm::Show() {
   // replay has it.
   if (!App.GetTape().Recording()) DXTimer.DueNow();
   App.AfterFirstFrame([this] {
+    if (LateStart) {
+      StartAudio();
+      SaveSettings();
+    }
     ImageList.Preload(Paths.DataDir + "/GraphicsMain.dxg");
     CheckAssets();
   });
@@ -96,7 +108,7 @@ void TMainForm::DXDrawInitializing() {
 void TMainForm::DXDrawInitialize() {
   Window.SetState(platform::TWindowState::wsNormal);
   DXTimer.SetEnabled(true);
-  LoadWaves();
+  if (AudioStarted) LoadWaves();
 }
 
 void TMainForm::DXDrawFinalize() { DXTimer.SetEnabled(false); }

@@ -24,6 +24,12 @@ class TMainForm final : public Game, public platform::EventSink {
   platform::DXWaveList DXWaveList;
   platform::ModulePlayer Music;
   bool ResizePending = false;
+  // In a window what the first frame does not need waits until it is shown: the sound device,
+  // the waves, the music and the first save of the settings. A recording keeps them before
+  // it, as its headless replay has them.
+  const bool LateStart;
+  // The device is started and the waves loaded: sounds and music may play.
+  bool AudioStarted = false;
   uint64_t TickNumber = 0;
 
   // ---- Start-up and window events ----
@@ -51,8 +57,12 @@ class TMainForm final : public Game, public platform::EventSink {
   int32_t LastSongOrder = 0;
   // Song files that failed to load, each reported once.
   std::set<std::string> BrokenSongs;
-  // Loads the wave collection (at every initialization of the surface).
+  // Loads the wave collection (at every initialization of the surface, once audio started).
   void LoadWaves();
+  // Opens the sound device, loads the waves and plays the music asked for meanwhile.
+  void StartAudio();
+  // The music group asked for before audio started.
+  std::string PendingMusic;
 
   // ---- Settings ----
   // Reads Config.cfg and applies it; a file that is there but cannot be used is reported and

@@ -14,6 +14,7 @@
 #include "platform/byte_order.h"
 #include "platform/clock.h"
 #include "platform/error.h"
+#include "platform/shared_library.h"
 #include "platform/tape.h"
 #include "platform/trace.h"
 #include "platform/wave_format.h"
@@ -21,6 +22,46 @@
 namespace platform {
 
 namespace {
+
+// SDL_mixer is opened with the sound device instead of being linked (see shared_library.h): it
+// pulls in a dozen decoders the game never uses (FluidSynth with GLib, FLAC, Vorbis, Opus,
+// mpg123, ModPlug), and a window opens its device only once its first frame is shown.
+struct MixerApi {
+  decltype(&::Mix_OpenAudioDevice) OpenAudioDevice = nullptr;
+  decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
+  decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
+  decltype(&::Mix_HookMusic) HookMusic = nullptr;
+  decltype(&::Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
+  decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
+  decltype(&::Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+  decltype(&::Mix_FadeOutChannel) FadeOutChannel = nullptr;
+  decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
+  decltype(&::Mix_Playing) Playing = nullptr;
+  decltype(&::Mix_GetChunk) GetChunk = nullptr;
+  bool loaded = false;
+};
+
+// Loaded once, when a device is first opened; the functions are used only while one is open.
+const MixerApi& Mixer() {
+  static const MixerApi api = [] {
+    MixerApi m;
+    void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (lib == nullptr) return m;
+    m.loaded = Bind(lib, "Mix_OpenAudioDevice", m.OpenAudioDevice) &&
+               Bind(lib, "Mix_AllocateChannels", m.AllocateChannels) &&
+               Bind(lib, "Mix_CloseAudio", m.CloseAudio) &&
+               Bind(lib, "Mix_HookMusic", m.HookMusic) &&
+               Bind(lib, "Mix_LoadWAV_RW", m.LoadWAV_RW) &&
+               Bind(lib, "Mix_FreeChunk", m.FreeChunk) &&
+               Bind(lib, "Mix_PlayChannelTimed", m.PlayChannelTimed) &&
+               Bind(lib, "Mix_FadeOutChannel", m.FadeOutChannel) &&
+               Bind(lib, "Mix_HaltChannel", m.HaltChannel) && Bind(lib, "Mix_Playing", m.Playing) &&
+               Bind(lib, "Mix_GetChunk", m.GetChunk);
+    return m;
+  }();
+  return api;
+}
+
 constexpr int kRate = 44100;
 constexpr int kHeadlessRate = 22050;   // enough to follow the song's position in silence
 constexpr uint32_t kLoopGraceMs = 50;  // a looped piece ends this long after its last request
@@ -46,24 +87,31 @@ uint32_t WaveDurationMs(const uint8_t* d, size_t n) {
 
 // ---- Device ----
 
-AudioDevice::AudioDevice(bool headless) {
-  if (headless) return;
+AudioDevice::AudioDevice(bool headless) : headless_(headless) {}
+
+void AudioDevice::Start() {
+  if (headless_ || started_) return;
+  started_ = true;
+  if (!Mixer().loaded) {
+    std::fprintf(stderr, "krantovar: no SDL_mixer (libSDL2_mixer-2.0.so.0); playing silently\n");
+    return;
+  }
   // Signals are the game's own (QuitSignals); SDL must not take them over.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
-      Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+      Mixer().OpenAudioDevice(kRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
     std::fprintf(stderr, "krantovar: no sound device (%s); playing silently\n", SDL_GetError());
     return;
   }
-  Mix_AllocateChannels(32);
+  Mixer().AllocateChannels(32);
   open_ = true;
 }
 
 AudioDevice::~AudioDevice() {
   if (!open_) return;
-  Mix_HookMusic(nullptr, nullptr);
-  Mix_HaltChannel(-1);
-  Mix_CloseAudio();
+  Mixer().HookMusic(nullptr, nullptr);
+  Mixer().HaltChannel(-1);
+  Mixer().CloseAudio();
 }
 
 // ---- Waves ----
@@ -74,9 +122,9 @@ DXWaveList::DXWaveList(AudioDevice& device, const Clock& clock, Trace& trace)
 DXWaveList::~DXWaveList() { FreeAll(); }
 
 void DXWaveList::FreeAll() {
-  if (device_.Open()) Mix_HaltChannel(-1);
+  if (device_.Open()) Mixer().HaltChannel(-1);
   for (auto& [name, w] : waves_)
-    if (w.chunk) Mix_FreeChunk(w.chunk);
+    if (w.chunk) Mixer().FreeChunk(w.chunk);
   waves_.clear();
 }
 
@@ -96,7 +144,7 @@ void DXWaveList::LoadFromFile(const std::string& path) {
   // A wave that cannot be played frees the ones made before it.
   const auto freeMade = [&] {
     for (auto& [n, made] : waves)
-      if (made.chunk) Mix_FreeChunk(made.chunk);
+      if (made.chunk) Mixer().FreeChunk(made.chunk);
   };
   for (const WaveRecord& record : ParseWaveCollection(d, path)) {
     Wave w;
@@ -108,7 +156,7 @@ void DXWaveList::LoadFromFile(const std::string& path) {
     auto mc = maxCopies_.find(record.name);
     if (mc != maxCopies_.end()) w.maxCopies = mc->second;
     if (device_.Open()) {
-      w.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(record.wav.data(), int(record.wav.size())), 1);
+      w.chunk = Mixer().LoadWAV_RW(SDL_RWFromConstMem(record.wav.data(), int(record.wav.size())), 1);
       if (!w.chunk) {
         freeMade();
         throw damaged();
@@ -116,7 +164,7 @@ void DXWaveList::LoadFromFile(const std::string& path) {
     }
     // A name given twice keeps its last wave, as it always did; the first one's sound goes.
     if (auto old = waves.find(record.name); old != waves.end() && old->second.chunk)
-      Mix_FreeChunk(old->second.chunk);
+      Mixer().FreeChunk(old->second.chunk);
     waves[record.name] = w;
   }
   FreeAll();
@@ -145,14 +193,14 @@ void DXWaveList::Play(const std::string& name) {
   if (w.maxCopies == 1) {
     w.wantedUntil = now + kLoopGraceMs;
     if (w.loopChannel != -1) return;  // sounding: the request keeps it going
-    w.loopChannel = device_.Open() ? Mix_PlayChannel(-1, w.chunk, -1) : 0;
+    w.loopChannel = device_.Open() ? Mixer().PlayChannelTimed(-1, w.chunk, -1, -1) : 0;
     if (w.loopChannel == -1) return;  // no free channel
     trace_.Line("wave play " + name);
     return;
   }
   Prune(w);
   if (int(w.endsAt.size()) >= w.maxCopies) return;
-  if (device_.Open() && Mix_PlayChannel(-1, w.chunk, 0) == -1) return;
+  if (device_.Open() && Mixer().PlayChannelTimed(-1, w.chunk, 0, -1) == -1) return;
   w.endsAt.push_back(now + w.durationMs);
   trace_.Line("wave play " + name);
 }
@@ -161,7 +209,7 @@ void DXWaveList::Update() {
   const uint32_t now = clock_.Milliseconds();
   for (auto& [name, w] : waves_) {
     if (w.loopChannel == -1 || int32_t(now - w.wantedUntil) <= 0) continue;
-    if (device_.Open()) Mix_FadeOutChannel(w.loopChannel, 20);
+    if (device_.Open()) Mixer().FadeOutChannel(w.loopChannel, 20);
     w.loopChannel = -1;
   }
 }
@@ -169,8 +217,8 @@ void DXWaveList::Update() {
 void DXWaveList::Stop(const std::string& name) {
   Wave& w = Find(name);
   if (device_.Open()) {
-    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
-      if (Mix_Playing(ch) && Mix_GetChunk(ch) == w.chunk) Mix_HaltChannel(ch);
+    for (int ch = 0; ch < Mixer().AllocateChannels(-1); ++ch)
+      if (Mixer().Playing(ch) && Mixer().GetChunk(ch) == w.chunk) Mixer().HaltChannel(ch);
   }
   w.endsAt.clear();
   w.loopChannel = -1;
@@ -178,7 +226,7 @@ void DXWaveList::Stop(const std::string& name) {
 }
 
 void DXWaveList::StopAll() {
-  if (device_.Open()) Mix_HaltChannel(-1);
+  if (device_.Open()) Mixer().HaltChannel(-1);
   for (auto& [name, w] : waves_) {
     w.endsAt.clear();
     w.loopChannel = -1;
@@ -217,12 +265,10 @@ struct ModulePlayer::Song {
 };
 
 ModulePlayer::ModulePlayer(AudioDevice& device, const Clock& clock, Trace& trace)
-    : device_(device), clock_(clock), trace_(trace) {
-  if (device_.Open()) Mix_HookMusic(&ModulePlayer::Mix, this);
-}
+    : device_(device), clock_(clock), trace_(trace) {}
 
 ModulePlayer::~ModulePlayer() {
-  if (device_.Open()) Mix_HookMusic(nullptr, nullptr);
+  if (hooked_) Mixer().HookMusic(nullptr, nullptr);
   std::lock_guard<std::mutex> lock(mutex_);
   playing_ = nullptr;
   for (auto& [h, s] : songs_) {
@@ -252,6 +298,13 @@ int32_t ModulePlayer::SongLoadFromFile(const std::string& path) {
 }
 
 void ModulePlayer::SongPlay(int32_t handle) {
+  // Hooked into the stream by the first song played on an open device (the device may open
+  // after the player is made). Not under the lock: the sound thread mixes holding SDL's audio
+  // lock and then takes this one.
+  if (device_.Open() && !hooked_) {
+    Mixer().HookMusic(&ModulePlayer::Mix, this);
+    hooked_ = true;
+  }
   std::lock_guard<std::mutex> lock(mutex_);
   auto it = songs_.find(handle);
   if (it == songs_.end()) return;

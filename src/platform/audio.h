@@ -16,17 +16,22 @@ class Tape;
 class Trace;
 
 // The sound device. Headless runs have none; waves and songs then keep all their logic
-// (what sounds when, the song's order position) against the run's clock, in silence.
+// (what sounds when, the song's order position) against the run's clock, in silence. Until
+// it is started a window's device is not open either.
 class AudioDevice {
  public:
-  // Opens the device unless `headless`; a machine without sound goes on silently.
   explicit AudioDevice(bool headless);
   ~AudioDevice();
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;
+  // Opens the device unless headless, once; a machine without sound goes on silently. Waves
+  // loaded before keep no sound: load them after.
+  void Start();
   bool Open() const { return open_; }
 
  private:
+  bool headless_;
+  bool started_ = false;
   bool open_ = false;
 };
 
@@ -111,6 +116,7 @@ class ModulePlayer {
   std::map<int32_t, std::unique_ptr<Song>> songs_;
   Song* playing_ = nullptr;
   int32_t nextHandle_ = 1;
+  bool hooked_ = false;  // mixed into the device's stream
   std::map<int32_t, int32_t> lastReported_;
   Tape* tape_ = nullptr;
 };

@@ -1,16 +1,17 @@
 #include "platform/http.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <memory>
+
+#include "platform/shared_library.h"
 
 namespace platform {
 namespace {
 
-// libcurl is opened at the first transfer instead of being linked: linked, it and the twenty-odd
-// libraries it pulls in are all loaded, and searched for every symbol the game binds, before
-// the first frame is shown, while most games never send a score. Only what is used is looked up.
+// libcurl is opened at the first transfer instead of being linked (see shared_library.h): it
+// pulls in twenty-odd libraries, while most games never send a score. Only what is used is
+// looked up.
 struct CurlApi {
   CURL* (*easy_init)() = nullptr;
   CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
@@ -24,12 +25,6 @@ struct CurlApi {
   void (*slist_free_all)(curl_slist*) = nullptr;
   bool loaded = false;
 };
-
-template <class F>
-bool Bind(void* library, const char* name, F& function) {
-  function = reinterpret_cast<F>(dlsym(library, name));
-  return function != nullptr;
-}
 
 // Loaded and initialized once, by whichever thread asks first (a static's initialization is
 // thread-safe). Without libcurl every transfer fails with a reason; nothing else changes.

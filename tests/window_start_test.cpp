@@ -1,0 +1,54 @@
+// A game starting in a real window (SDL's offscreen video and dummy sound, the real clock):
+// what its first frame does not need waits until that frame is shown.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/main_form.h"
+#include "game_harness.h"
+#include "platform/window_sdl.h"
+
+namespace {
+
+TEST(WindowStart, SoundMusicAndTheFirstSaveComeRightAfterTheFirstFrame) {
+  kvtest::TempWorkDir work;
+  SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::unique_ptr<platform::SdlWindow> window;
+  try {
+    window = std::make_unique<platform::SdlWindow>("Krantovar");
+  } catch (const std::exception& e) {
+    GTEST_SKIP() << "no offscreen video: " << e.what();
+  }
+  platform::RealClock clock;
+  platform::Application app(clock, *window);
+  krantovar::GamePaths paths = kvtest::TestPaths();
+  paths.ConfigFile = (work.Path() / "Config.cfg").string();
+  krantovar::TMainForm form(app, paths);
+  form.FormCreate();
+  window->Show();
+  form.Show();
+
+  // The splash asked for its music, and a sound before the waves are there is let go.
+  EXPECT_FALSE(form.AudioStarted);
+  EXPECT_FALSE(form.DXSound.Open());
+  EXPECT_EQ(form.DXWaveList.Count(), 0u);
+  EXPECT_EQ(form.SongHandle, 0);
+  EXPECT_NO_THROW(form.PlaySound("button_down"));
+  EXPECT_FALSE(std::filesystem::exists(paths.ConfigFile));
+
+  for (int pass = 0; pass < 100 && form.DXDraw.ShownCount() == 0; ++pass)
+    app.RunOnce(form, *window, form.DXDraw);
+  ASSERT_GT(form.DXDraw.ShownCount(), 0u);
+
+  EXPECT_TRUE(form.AudioStarted);
+  EXPECT_TRUE(form.DXSound.Open()) << "the dummy sound device did not open";
+  EXPECT_GT(form.DXWaveList.Count(), 0u);
+  EXPECT_NE(form.SongHandle, 0) << "the splash's music did not start";
+  EXPECT_NO_THROW(form.PlaySound("button_down"));
+  EXPECT_TRUE(std::filesystem::exists(paths.ConfigFile));
+}
+
+}  // namespace
