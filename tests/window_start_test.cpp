@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(WindowStart, SoundMusicAndTheFirstSaveComeRightAfterTheFirstFrame) {
+TEST(WindowStart, SoundMusicControllersAndTheFirstSaveComeRightAfterTheFirstFrame) {
   kvtest::TempWorkDir work;
   SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
   SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -38,6 +38,7 @@ TEST(WindowStart, SoundMusicAndTheFirstSaveComeRightAfterTheFirstFrame) {
   EXPECT_EQ(form.SongHandle, 0);
   EXPECT_NO_THROW(form.PlaySound("button_down"));
   EXPECT_FALSE(std::filesystem::exists(paths.ConfigFile));
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
 
   for (int pass = 0; pass < 100 && form.DXDraw.ShownCount() == 0; ++pass)
     app.RunOnce(form, *window, form.DXDraw);
@@ -49,6 +50,10 @@ TEST(WindowStart, SoundMusicAndTheFirstSaveComeRightAfterTheFirstFrame) {
   EXPECT_NE(form.SongHandle, 0) << "the splash's music did not start";
   EXPECT_NO_THROW(form.PlaySound("button_down"));
   EXPECT_TRUE(std::filesystem::exists(paths.ConfigFile));
+  // The controllers are looked for as the next events are read.
+  app.RunOnce(form, *window, form.DXDraw);
+  EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 }  // namespace

@@ -73,7 +73,6 @@ int Canvas::TextHeight(const std::string& text) {
 }
 
 DXDraw::DXDraw() {
-  if (!TTF_WasInit() && TTF_Init() != 0) throw DataError(std::string("SDL_ttf: ") + TTF_GetError());
   surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surface_) throw DataError("Out of memory for the drawing surface");
   SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
@@ -214,6 +213,8 @@ TTF_Font* DXDraw::FontFor(const std::string& face, int size) {
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
   // Point sizes are meant at 96 DPI, as the game's text positions assume.
+  // Started with the first font: the splash, the first frame, draws no text.
+  if (!TTF_WasInit() && TTF_Init() != 0) throw DataError(std::string("SDL_ttf: ") + TTF_GetError());
   TTF_Font* f = TTF_OpenFontDPI(FontFile(face).c_str(), size, 96, 96);
   if (!f) throw DataError(std::string("Cannot open the font: ") + TTF_GetError());
   fonts_[key] = f;

@@ -68,7 +68,7 @@ SdlWindow::SdlWindow(const std::string& caption, int scale) : caption_(caption) 
   // The game handles SIGINT and SIGTERM itself (QuitSignals): SDL must not turn them into a
   // close request, which only opens the exit confirmation.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0)
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw DataError(std::string("Cannot open the game's window: ") + SDL_GetError());
   SDL_Rect usable{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
@@ -90,7 +90,6 @@ SdlWindow::SdlWindow(const std::string& caption, int scale) : caption_(caption) 
   SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  OpenController();
 }
 
 SdlWindow::~SdlWindow() {
@@ -107,6 +106,15 @@ void SdlWindow::Show() {
   SDL_RaiseWindow(window_);
 }
 
+void SdlWindow::StartControllers() {
+  controllersStarted_ = true;
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    std::fprintf(stderr, "krantovar: no game controllers (%s)\n", SDL_GetError());
+    return;
+  }
+  OpenController();
+}
+
 void SdlWindow::OpenController() {
   if (controller_) return;
   for (int i = 0; i < SDL_NumJoysticks(); ++i) {
@@ -118,13 +126,10 @@ void SdlWindow::OpenController() {
 }
 
 void SdlWindow::Present(SDL_Surface* frame) {
-  // The surface sends only frames that differ from the one shown; the copy kept here is for
-  // repainting the window when the desktop asks.
-  const size_t bytes = size_t(frame->pitch) * size_t(frame->h);
+  // The surface sends only frames that differ from the one shown; the texture keeps the frame
+  // for repainting the window when the desktop asks.
   repaint_ = false;
-  lastFrame_.assign(static_cast<const uint8_t*>(frame->pixels),
-                    static_cast<const uint8_t*>(frame->pixels) + bytes);
-  lastPitch_ = frame->pitch;
+  shown_ = true;
   SDL_UpdateTexture(texture_, nullptr, frame->pixels, frame->pitch);
   Draw();
 }
@@ -140,10 +145,7 @@ void SdlWindow::Draw() {
 }
 
 void SdlWindow::ShowLastFrame() {
-  // The texture may have been lost with the window's surface: upload the frame again.
-  if (lastFrame_.empty()) return;
-  SDL_UpdateTexture(texture_, nullptr, lastFrame_.data(), lastPitch_);
-  Draw();
+  if (shown_) Draw();
 }
 
 Letterbox SdlWindow::PointerBox() const {
@@ -262,6 +264,9 @@ ShiftState ShiftFrom(uint16_t mod) {
 }  // namespace
 
 void SdlWindow::Pump(EventSink& sink) {
+  // Looked for once the first frame is shown: searching the input devices takes a millisecond
+  // or more. The controllers found come as device-added events, read just below.
+  if (shown_ && !controllersStarted_) StartControllers();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {

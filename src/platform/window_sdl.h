@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/application.h"
 #include "platform/window.h"
@@ -49,6 +48,7 @@ class SdlWindow final : public Window, public EventSource {
   void Wait(uint32_t ms) override;
 
  private:
+  void StartControllers();
   void OpenController();
   int WindowWidth() const { return 800 * scale_; }
   int WindowHeight() const { return 600 * scale_; }
@@ -79,8 +79,8 @@ class SdlWindow final : public Window, public EventSource {
   // For a moment after leaving full screen, window events put the remembered placement back
   // (the desktop may still be moving the window where full screen found it).
   uint32_t replaceUntil_ = 0;
-  std::vector<uint8_t> lastFrame_;  // the frame on screen now
-  int lastPitch_ = 0;
+  bool shown_ = false;  // a frame is in the texture
+  bool controllersStarted_ = false;
   bool repaint_ = true;
 };
 
