@@ -210,6 +210,16 @@ TEST(ImageList, ACollectionInUseWhileLoadingAnswersAsALoadedOne) {
   list.LoadInBackground(menu);
   EXPECT_EQ(&list.FindImage(names.back()), &last);
 
+  // A load started before any list (while the window opens), taken over; asked for the same
+  // file again while it loads, the list goes on with it.
+  platform::ImageList early;
+  early.LoadInBackground(platform::ImageList::StartLoading(menu));
+  platform::Picture& first = early.FindImage(names.front());
+  early.LoadInBackground(menu);
+  EXPECT_EQ(&early.FindImage(names.front()), &first);
+  EXPECT_EQ(early.Count(), loaded.Count());
+  EXPECT_EQ(early.LoadedFile(), menu);
+
   const auto message = [](platform::ImageList& l, const std::string& name) {
     try {
       l.FindImage(name);

@@ -21,7 +21,7 @@ struct UsedNames {
 // The one list of names the code uses. A name added to the code goes here too.
 const std::vector<UsedNames>& NamesTheGameUses() {
   static const std::vector<UsedNames> used{
-      {"GraphicsMenu.dxg",
+      {kMenuPictures,
        true,
        {"mySplash_fon",
         "mySplash",
@@ -67,7 +67,7 @@ const std::vector<UsedNames>& NamesTheGameUses() {
         "Enter_Name",
         "Enter_Name_Send",
         "gameOver"}},
-      {"GraphicsMain.dxg",
+      {kRacePictures,
        true,
        {"background",    "All_car",      "cars_ok1",     "cars_ok2",       "cars_ok3",
         "cars_ok4",      "cars_broken1", "cars_broken2", "cars_broken3",   "cars_broken4",

@@ -172,6 +172,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<platform::Clock> clock;
   std::unique_ptr<platform::Window> window;
   std::unique_ptr<platform::EventSource> source;
+  platform::ImageList::BackgroundLoad menuPictures;
   std::vector<platform::DemoScript::Event> script;
   try {
     if (!opt.demo.empty()) script = platform::DemoScript::Load(opt.demo);
@@ -196,6 +197,9 @@ int main(int argc, char** argv) {
       window = std::make_unique<platform::HeadlessWindow>();
     } else {
       clock = std::make_unique<platform::RealClock>();
+      // The menus' pictures load on a worker while the window opens, which takes milliseconds.
+      menuPictures =
+          platform::ImageList::StartLoading(paths.DataDir + "/" + krantovar::kMenuPictures);
       window = std::make_unique<platform::SdlWindow>("Krantovar", chosen.Scale);
     }
     platform::Application app(*clock, *window);
@@ -220,6 +224,7 @@ int main(int argc, char** argv) {
     form.DXDraw.SetDrawingOff(opt.noDraw);
     form.ScoreServer.Address = chosen.ScoreServer;
     form.ScoreServer.Key = chosen.ScoreKey;
+    if (menuPictures.filling) form.ImageList.LoadInBackground(std::move(menuPictures));
     try {
       form.FormCreate();
       if (auto* sdl = dynamic_cast<platform::SdlWindow*>(window.get())) {

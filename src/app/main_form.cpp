@@ -37,15 +37,16 @@ void TMainForm::FormCreate() {
   World.Randomize();
   Window.SetCursor(platform::TCursor::crNone);
   // Pictures are true-colour: there is no colour table to build or apply.
-  // A window's first frame (the splash) waits only for its own two pictures.
+  // A window's first frame (the splash) waits only for its own two pictures (their load may
+  // have started already: see main).
   if (Window.Headless())
-    LoadPictures("GraphicsMenu.dxg");
+    LoadPictures(kMenuPictures);
   else
-    ImageList.LoadInBackground(Paths.DataDir + "/GraphicsMenu.dxg");
+    ImageList.LoadInBackground(Paths.DataDir + "/" + kMenuPictures);
   // The race's pictures load on a worker while the splash shows, and both collections stay:
   // starting and ending a race then loads nothing in the middle of a key press. In a window
   // the worker starts once the first frame is shown (see Show), not to slow it down.
-  if (Window.Headless()) ImageList.Preload(Paths.DataDir + "/GraphicsMain.dxg");
+  if (Window.Headless()) ImageList.Preload(Paths.DataDir + "/" + kRacePictures);
   World.Race.GameOverPending = false;
   World.Race.Paused = false;
   Flags.GamegoEdit = false;
@@ -81,7 +82,7 @@ void TMainForm::Show() {
       StartAudio();
       SaveSettings();
     }
-    ImageList.Preload(Paths.DataDir + "/GraphicsMain.dxg");
+    ImageList.Preload(Paths.DataDir + "/" + kRacePictures);
     CheckAssets();
   });
 }

@@ -103,15 +103,9 @@ ImageList::~ImageList() {
   if (fillingWorker_.valid()) fillingWorker_.wait();
 }
 
-void ImageList::LoadInBackground(const std::string& path) {
-  if (kept_.count(path) != 0 || loading_.count(path) != 0 ||
-      (filling_ != nullptr && file_ == path)) {
-    LoadFromFile(path);
-    return;
-  }
-  FinishFilling();
+ImageList::BackgroundLoad ImageList::StartLoading(const std::string& path) {
   auto filling = std::make_shared<Filling>();
-  fillingWorker_ = std::async(std::launch::async, [filling, path] {
+  auto worker = std::async(std::launch::async, [filling, path] {
     try {
       const CollectionBytes data(path);
       for (const PictureRecord& r : ParsePictureCollection(data.Bytes(), path)) {
@@ -131,9 +125,24 @@ void ImageList::LoadInBackground(const std::string& path) {
     filling->done = true;
     filling->changed.notify_all();
   });
-  filling_ = std::move(filling);
+  return {path, std::move(filling), std::move(worker)};
+}
+
+void ImageList::LoadInBackground(const std::string& path) {
+  if (filling_ != nullptr && file_ == path) return;
+  if (kept_.count(path) != 0 || loading_.count(path) != 0) {
+    LoadFromFile(path);
+    return;
+  }
+  LoadInBackground(StartLoading(path));
+}
+
+void ImageList::LoadInBackground(BackgroundLoad load) {
+  FinishFilling();
+  filling_ = std::move(load.filling);
+  fillingWorker_ = std::move(load.worker);
   active_ = nullptr;
-  file_ = path;
+  file_ = std::move(load.path);
 }
 
 const ImageList::Collection* ImageList::Ready() const {

@@ -51,7 +51,18 @@ class Picture {
 // so that switching between the menus' and the race's collections loads nothing. Two
 // collections may hold pictures of the same name: a screen finds its own collection's one.
 class ImageList {
+  struct Filling;
+
  public:
+  // A collection's load started on a worker before any list takes it (a window's menus'
+  // pictures load while the window opens).
+  struct BackgroundLoad {
+    std::string path;
+    std::shared_ptr<Filling> filling;
+    std::future<void> worker;
+  };
+  static BackgroundLoad StartLoading(const std::string& path);
+
   ImageList() = default;
   ~ImageList();
   ImageList(const ImageList&) = delete;
@@ -70,8 +81,11 @@ class ImageList {
   // a picture waits only until that one is made, so that a first frame waits for its own
   // pictures and not for the whole collection. A missing or damaged file is reported by the
   // first FindImage, Has, Count or LoadFromFile that needs what it lacks. When the collection
-  // is kept or preloading already, this is LoadFromFile.
+  // is kept or preloading already, this is LoadFromFile; when it is in use and loading, this
+  // does nothing.
   void LoadInBackground(const std::string& path);
+  // The same for a load StartLoading began.
+  void LoadInBackground(BackgroundLoad load);
   // Throws DataError naming the picture when the collection in use lacks it.
   Picture& FindImage(const std::string& name) const;
   bool Has(const std::string& name) const;

@@ -33,6 +33,10 @@ class RaceWorld;
 constexpr int kPadA = 0, kPadB = 1, kPadX = 2, kPadY = 3, kPadBack = 4, kPadStart = 6, kPadUp = 11,
               kPadDown = 12, kPadLeft = 13, kPadRight = 14;
 
+// The picture collections in the data folder: the menus' and the race's.
+constexpr const char* kMenuPictures = "GraphicsMenu.dxg";
+constexpr const char* kRacePictures = "GraphicsMain.dxg";
+
 // Where the game's files are (main works them out: see app/paths.h). The defaults are
 // relative to the working directory, for tests.
 struct GamePaths {

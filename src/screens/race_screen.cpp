@@ -11,7 +11,7 @@ void RaceScreen::Enter() {
   game_.CursorBlinkTicks = 0;
   game_.PlayMusic("2");
   // Pictures are true-colour: there is no palette to install with them.
-  game_.LoadPictures("GraphicsMain.dxg");
+  game_.LoadPictures(kRacePictures);
   game_.World.Start();
 }
 
@@ -19,7 +19,7 @@ void RaceScreen::Leave() {
   game_.SpriteEngine.ClearAll();
   game_.MenuMusicPending = true;
   game_.StopSound("all");
-  game_.LoadPictures("GraphicsMenu.dxg");
+  game_.LoadPictures(kMenuPictures);
 }
 
 void RaceScreen::Frame(int moveCount) {
