@@ -29,7 +29,9 @@ namespace {
 // wherever it runs.
 class ScratchFolder {
  public:
-  ScratchFolder() {
+  // Made only when `wanted`: a game played in a window keeps its settings where they belong.
+  explicit ScratchFolder(bool wanted) {
+    if (!wanted) return;
     char pattern[] = "/tmp/krantovar-demo-XXXXXX";
     if (mkdtemp(pattern)) path_ = pattern;
   }
@@ -182,7 +184,7 @@ int main(int argc, char** argv) {
   }
   if (const int code = CheckDemoOptions(opt, script); code != 0) return code;
 
-  ScratchFolder scratch;
+  ScratchFolder scratch(!opt.demo.empty() && opt.config.empty());
   if (const int code = ChooseConfigFile(opt, script, scratch, paths); code != 0) return code;
 
   // A demo plays the same wherever it runs: it reads nothing of the player's own files.

@@ -72,11 +72,11 @@ int Canvas::TextHeight(const std::string& text) {
   return h;
 }
 
-DXDraw::DXDraw() {
-  surface_ = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+DXDraw::DXDraw() : pixels_(size_t(kWidth) * kHeight, 0xFF000000u) {
+  surface_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels_.data(), kWidth, kHeight, 32, kWidth * 4,
+                                                SDL_PIXELFORMAT_ARGB8888);
   if (!surface_) throw DataError("Out of memory for the drawing surface");
   SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
-  SDL_FillRect(surface_, nullptr, 0xFF000000u);
 }
 
 DXDraw::~DXDraw() {

@@ -142,6 +142,7 @@ class DXDraw {
   const RenderedLine* RenderedText(const std::string& text, const std::string& face, int size,
                                    TColor color);
 
+  std::vector<uint32_t> pixels_;  // the surface's, made black in one pass (SDL clears first)
   SDL_Surface* surface_ = nullptr;
   Presenter* presenter_ = nullptr;
   bool initialized_ = false;
