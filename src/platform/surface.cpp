@@ -259,15 +259,21 @@ void DXDraw::DrawText(int x, int y, const std::string& text, const std::string& 
 }
 
 int DXDraw::MeasureText(const std::string& text, const std::string& face, int size, int* height) {
-  TTF_Font* f = FontFor(face, size);
-  int w = 0, h = 0;
-  if (text.empty()) {
-    h = TTF_FontHeight(f);
-  } else if (TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) {
-    w = h = 0;
+  auto key = std::make_tuple(text, face, size);
+  auto it = sizeCache_.find(key);
+  if (it == sizeCache_.end()) {
+    if (sizeCache_.size() >= kTextCacheLimit) sizeCache_.clear();
+    TTF_Font* f = FontFor(face, size);
+    int w = 0, h = 0;
+    if (text.empty()) {
+      h = TTF_FontHeight(f);
+    } else if (TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) {
+      w = h = 0;
+    }
+    it = sizeCache_.emplace(std::move(key), std::make_pair(w, h)).first;
   }
-  if (height) *height = h;
-  return w;
+  if (height) *height = it->second.second;
+  return it->second.first;
 }
 
 }  // namespace platform

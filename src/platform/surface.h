@@ -157,6 +157,8 @@ class DXDraw {
   std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
   using TextKey = std::tuple<std::string, std::string, int, TColor>;
   std::map<TextKey, RenderedLine> textCache_;
+  // Text sizes by text, face and size: the menus lay their words out again on every frame.
+  std::map<std::tuple<std::string, std::string, int>, std::pair<int, int>> sizeCache_;
 };
 
 }  // namespace platform

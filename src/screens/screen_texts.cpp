@@ -16,29 +16,37 @@ void Game::PanelFrameStart() {
 
 void Game::WriteTexts(const std::vector<ScreenText>& texts) {
   platform::Canvas& canvas = DXDraw.GetCanvas();
-  platform::Trace& trace = App.GetTrace();
-  // Each text's box and colour go to the trace when the screen's texts change, so that
-  // scripts/contrast can measure them against a screenshot; unchanged frames add nothing.
-  // Measuring is left out when nothing is traced: it costs more than the drawing itself.
-  std::ostringstream traced;
-  traced << "texts " << texts.size() << "\n";
-  for (const ScreenText& t : texts) {
+  const auto useFont = [&](const ScreenText& t) {
     canvas.Font.Name = FontFace;
     canvas.Font.Size = t.size;
     canvas.Font.Color = t.color;
+  };
+  for (const ScreenText& t : texts) {
+    useFont(t);
     canvas.TextOut(t.x, t.y, t.text);
-    if (!trace.Enabled()) continue;
-    char colour[8];
-    std::snprintf(colour, sizeof colour, "%06X", unsigned(t.color & 0xFFFFFF));
-    traced << "text " << t.x << " " << t.y << " " << canvas.TextWidth(t.text) << " "
-           << canvas.TextHeight(t.text) << " " << colour << " \"" << t.text << "\"\n";
+  }
+  // Each text's box and colour go to the trace when the screen's texts change, so that
+  // scripts/contrast can measure them against a screenshot; unchanged frames add nothing.
+  // None of it is done when nothing is traced: a menu writes its texts on every frame.
+  platform::Trace& trace = App.GetTrace();
+  if (trace.Enabled()) {
+    std::ostringstream traced;
+    traced << "texts " << texts.size() << "\n";
+    for (const ScreenText& t : texts) {
+      useFont(t);
+      char colour[8];
+      std::snprintf(colour, sizeof colour, "%06X", unsigned(t.color & 0xFFFFFF));
+      traced << "text " << t.x << " " << t.y << " " << canvas.TextWidth(t.text) << " "
+             << canvas.TextHeight(t.text) << " " << colour << " \"" << t.text << "\"\n";
+    }
+    if (traced.str() != LastTracedTexts) {
+      LastTracedTexts = traced.str();
+      std::string lines = LastTracedTexts;
+      lines.pop_back();
+      trace.Line(lines);
+    }
   }
   canvas.Release();
-  if (!trace.Enabled() || traced.str() == LastTracedTexts) return;
-  LastTracedTexts = traced.str();
-  std::string lines = LastTracedTexts;
-  lines.pop_back();
-  trace.Line(lines);
 }
 
 int Game::CentredX(int centre, int size, const std::string& text) {
