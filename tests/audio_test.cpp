@@ -1,9 +1,11 @@
 #include "platform/audio.h"
 
 #include <gtest/gtest.h>
+#include <xmp.h>
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "game_harness.h"
 #include "platform/error.h"
@@ -96,6 +98,36 @@ TEST(ModulePlayer, ReportsTheOrderPositionAndSeesTheWrap) {
   EXPECT_EQ(player.LoopCount(h), 1);
   player.SongFree(h);
   EXPECT_EQ(player.SongGetOrder(h), 0);
+}
+
+// Without a device the song is followed in silence: at every moment its position must be
+// the one the song heard at the same rate has reached.
+TEST(ModulePlayer, ASilentSongKeepsTheHeardSongsTime) {
+  platform::VirtualClock clock;
+  platform::Trace trace;
+  platform::AudioDevice device(true);
+  platform::ModulePlayer player(device, clock, trace);
+  const int32_t h = player.SongLoadFromFile(TestModule());
+  ASSERT_NE(h, 0);
+  player.SongPlay(h);
+  constexpr int kRate = 22050;  // the player's rate without a device
+  xmp_context heard = xmp_create_context();
+  ASSERT_EQ(xmp_load_module(heard, TestModule().c_str()), 0);
+  ASSERT_EQ(xmp_start_player(heard, kRate, 0), 0);
+  std::vector<int16_t> buffer(2 * kRate);
+  uint64_t renderedFrames = 0;
+  for (uint32_t ms = 15; ms <= 20000; ms += 15) {
+    clock.Advance(15);
+    const uint64_t frames = uint64_t(ms) * kRate / 1000 - renderedFrames;
+    xmp_play_buffer(heard, buffer.data(), int(frames * 4), 0);
+    renderedFrames += frames;
+    xmp_frame_info info;
+    xmp_get_frame_info(heard, &info);
+    ASSERT_EQ(player.SongGetOrder(h), info.pos) << "at " << ms << " ms";
+  }
+  xmp_end_player(heard);
+  xmp_release_module(heard);
+  xmp_free_context(heard);
 }
 
 // The game's music: a real module that wraps in a few seconds stands in for the songs.

@@ -47,16 +47,15 @@ const MixerApi& Mixer() {
     MixerApi m;
     void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
     if (lib == nullptr) return m;
-    m.loaded = Bind(lib, "Mix_OpenAudioDevice", m.OpenAudioDevice) &&
-               Bind(lib, "Mix_AllocateChannels", m.AllocateChannels) &&
-               Bind(lib, "Mix_CloseAudio", m.CloseAudio) &&
-               Bind(lib, "Mix_HookMusic", m.HookMusic) &&
-               Bind(lib, "Mix_LoadWAV_RW", m.LoadWAV_RW) &&
-               Bind(lib, "Mix_FreeChunk", m.FreeChunk) &&
-               Bind(lib, "Mix_PlayChannelTimed", m.PlayChannelTimed) &&
-               Bind(lib, "Mix_FadeOutChannel", m.FadeOutChannel) &&
-               Bind(lib, "Mix_HaltChannel", m.HaltChannel) && Bind(lib, "Mix_Playing", m.Playing) &&
-               Bind(lib, "Mix_GetChunk", m.GetChunk);
+    m.loaded =
+        Bind(lib, "Mix_OpenAudioDevice", m.OpenAudioDevice) &&
+        Bind(lib, "Mix_AllocateChannels", m.AllocateChannels) &&
+        Bind(lib, "Mix_CloseAudio", m.CloseAudio) && Bind(lib, "Mix_HookMusic", m.HookMusic) &&
+        Bind(lib, "Mix_LoadWAV_RW", m.LoadWAV_RW) && Bind(lib, "Mix_FreeChunk", m.FreeChunk) &&
+        Bind(lib, "Mix_PlayChannelTimed", m.PlayChannelTimed) &&
+        Bind(lib, "Mix_FadeOutChannel", m.FadeOutChannel) &&
+        Bind(lib, "Mix_HaltChannel", m.HaltChannel) && Bind(lib, "Mix_Playing", m.Playing) &&
+        Bind(lib, "Mix_GetChunk", m.GetChunk);
     return m;
   }();
   return api;
@@ -156,7 +155,8 @@ void DXWaveList::LoadFromFile(const std::string& path) {
     auto mc = maxCopies_.find(record.name);
     if (mc != maxCopies_.end()) w.maxCopies = mc->second;
     if (device_.Open()) {
-      w.chunk = Mixer().LoadWAV_RW(SDL_RWFromConstMem(record.wav.data(), int(record.wav.size())), 1);
+      w.chunk =
+          Mixer().LoadWAV_RW(SDL_RWFromConstMem(record.wav.data(), int(record.wav.size())), 1);
       if (!w.chunk) {
         freeMade();
         throw damaged();
@@ -310,7 +310,12 @@ void ModulePlayer::SongPlay(int32_t handle) {
   if (it == songs_.end()) return;
   Song& s = *it->second;
   s.rate = device_.Open() ? kRate : kHeadlessRate;
-  if (!s.started && xmp_start_player(s.ctx, s.rate, 0) != 0) return;
+  if (!s.started) {
+    if (xmp_start_player(s.ctx, s.rate, 0) != 0) return;
+    // Without a device nothing is heard: the song plays at no volume, which leaves its mixing
+    // out (most of the cost of following it) while its position moves on just the same.
+    if (!device_.Open()) xmp_set_player(s.ctx, XMP_PLAYER_VOLUME, 0);
+  }
   s.started = true;
   s.startMs = clock_.Milliseconds();
   s.renderedFrames = 0;
