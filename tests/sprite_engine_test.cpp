@@ -310,6 +310,11 @@ TEST_F(SpriteEngineTest, MapPartlyOffTheSurfaceDrawsItsVisibleCells) {
   EXPECT_TRUE(engine.DrawingCoversScreen());
   bg->X = 10;  // a strip of the surface left bare
   EXPECT_FALSE(engine.DrawingCoversScreen());
+  bg->X = -250;
+  bg->SetCell(7, 3, 5);  // a pattern the picture lacks leaves a hole
+  EXPECT_FALSE(engine.DrawingCoversScreen());
+  bg->SetCell(7, 3, 1);
+  EXPECT_TRUE(engine.DrawingCoversScreen());
 }
 
 struct CoverCase {

@@ -92,10 +92,13 @@ void TBackgroundSprite::SetMapSize(int w, int h) {
   mapW_ = std::max(0, w);
   mapH_ = std::max(0, h);
   cells_.assign(size_t(mapW_) * size_t(mapH_), 0);
+  cellsCheckedFor_ = nullptr;
 }
 
 void TBackgroundSprite::SetCell(int x, int y, int pattern) {
-  if (x >= 0 && y >= 0 && x < mapW_ && y < mapH_) cells_[size_t(y) * mapW_ + x] = pattern;
+  if (x < 0 || y < 0 || x >= mapW_ || y >= mapH_) return;
+  cells_[size_t(y) * mapW_ + x] = pattern;
+  cellsCheckedFor_ = nullptr;
 }
 
 int TBackgroundSprite::Cell(int x, int y) const {
@@ -152,8 +155,13 @@ void TBackgroundSprite::OnDraw(DXDraw& draw) {
 bool TBackgroundSprite::CoversScreen() const {
   if (!Visible || !Image || !Image->Opaque() || mapW_ == 0 || mapH_ == 0) return false;
   // Every cell must show a pattern the picture has, or it leaves a hole.
-  for (int c : cells_)
-    if (c < 0 || c >= Image->PatternCount()) return false;
+  if (cellsCheckedFor_ != Image) {
+    const int patterns = Image->PatternCount();
+    cellsComplete_ = std::all_of(cells_.begin(), cells_.end(),
+                                 [patterns](int c) { return c >= 0 && c < patterns; });
+    cellsCheckedFor_ = Image;
+  }
+  if (!cellsComplete_) return false;
   if (Tiled) return true;
   const Rect b = GetBounds();
   return b.Left <= 0 && b.Top <= 0 && b.Right >= DXDraw::kWidth && b.Bottom >= DXDraw::kHeight;

@@ -104,6 +104,10 @@ class TBackgroundSprite : public TSprite {
   void DrawMap(DXDraw& draw, int x, int y) const;
   int mapW_ = 0, mapH_ = 0;
   std::vector<int> cells_;
+  // Whether every cell shows a pattern of the picture the cells were last checked against
+  // (asked on every race frame; the cells seldom change). Null: not checked since a change.
+  mutable const Picture* cellsCheckedFor_ = nullptr;
+  mutable bool cellsComplete_ = false;
 };
 
 class SpriteEngine {
