@@ -19,6 +19,7 @@
 #include "platform/demo.h"
 #include "platform/window_sdl.h"
 #include "race/race_world.h"
+#include "window_game.h"
 
 namespace {
 
@@ -55,28 +56,17 @@ struct Action {
 
 TEST(Recording, LiveSessionReplaysToTheSameTrace) {
   kvtest::TempWorkDir work;
-  SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
   const std::string recording = (work.Path() / "live.demo").string();
   const std::string liveTrace = (work.Path() / "live.txt").string();
   const std::string replayTrace = (work.Path() / "replay.txt").string();
   {
-    std::unique_ptr<platform::SdlWindow> window;
-    try {
-      window = std::make_unique<platform::SdlWindow>("Krantovar");
-    } catch (const std::exception& e) {
-      GTEST_SKIP() << "no offscreen video: " << e.what();
-    }
-    platform::RealClock clock;
-    platform::Application app(clock, *window);
+    kvtest::WindowGame g;
+    if (!g.Unavailable().empty()) GTEST_SKIP() << g.Unavailable();
+    platform::Application& app = *g.app;
     ASSERT_TRUE(app.GetTrace().Open(liveTrace));
     ASSERT_TRUE(app.GetTape().StartRecording(recording));
-    krantovar::GamePaths paths = kvtest::TestPaths();
-    paths.ConfigFile = (work.Path() / "Config.cfg").string();
-    krantovar::TMainForm form(app, paths);
-    form.FormCreate();
-    window->Show();
-    form.Show();
+    g.Start(work.Path());
+    krantovar::TMainForm& form = *g.form;
     platform::EventRecorder recorder(form, app.GetTape(), app.GetTrace());
     // Into a race, drive and steer with the music and the reseeds of the road going on, give
     // up through the race's exit confirmation, then quit from the main menu's.
@@ -101,7 +91,7 @@ TEST(Recording, LiveSessionReplaysToTheSameTrace) {
     while (!app.Terminated() && wall.Milliseconds() < 20000) {
       wall.BeginPass();
       while (next < script.size() && wall.Milliseconds() >= script[next].at) script[next++].act();
-      app.RunOnce(recorder, *window, form.DXDraw);
+      app.RunOnce(recorder, *g.window, form.DXDraw);
     }
     ASSERT_TRUE(app.Terminated()) << "the session did not end through the exit confirmation";
   }  // the game closes as the binary's does: the trace ends with the song freed

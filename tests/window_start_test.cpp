@@ -4,32 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 
-#include "app/main_form.h"
-#include "game_harness.h"
-#include "platform/window_sdl.h"
+#include "window_game.h"
 
 namespace {
 
 TEST(WindowStart, SoundMusicControllersAndTheFirstSaveComeRightAfterTheFirstFrame) {
   kvtest::TempWorkDir work;
-  SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-  std::unique_ptr<platform::SdlWindow> window;
-  try {
-    window = std::make_unique<platform::SdlWindow>("Krantovar");
-  } catch (const std::exception& e) {
-    GTEST_SKIP() << "no offscreen video: " << e.what();
-  }
-  platform::RealClock clock;
-  platform::Application app(clock, *window);
-  krantovar::GamePaths paths = kvtest::TestPaths();
-  paths.ConfigFile = (work.Path() / "Config.cfg").string();
-  krantovar::TMainForm form(app, paths);
-  form.FormCreate();
-  window->Show();
-  form.Show();
+  kvtest::WindowGame g;
+  if (!g.Unavailable().empty()) GTEST_SKIP() << g.Unavailable();
+  g.Start(work.Path());
+  krantovar::TMainForm& form = *g.form;
+  const std::string config = (work.Path() / "Config.cfg").string();
 
   // The splash asked for its music, and a sound before the waves are there is let go.
   EXPECT_FALSE(form.AudioStarted);
@@ -37,11 +23,11 @@ TEST(WindowStart, SoundMusicControllersAndTheFirstSaveComeRightAfterTheFirstFram
   EXPECT_EQ(form.DXWaveList.Count(), 0u);
   EXPECT_EQ(form.SongHandle, 0);
   EXPECT_NO_THROW(form.PlaySound("button_down"));
-  EXPECT_FALSE(std::filesystem::exists(paths.ConfigFile));
+  EXPECT_FALSE(std::filesystem::exists(config));
   EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
 
   for (int pass = 0; pass < 100 && form.DXDraw.ShownCount() == 0; ++pass)
-    app.RunOnce(form, *window, form.DXDraw);
+    g.app->RunOnce(form, *g.window, form.DXDraw);
   ASSERT_GT(form.DXDraw.ShownCount(), 0u);
 
   EXPECT_TRUE(form.AudioStarted);
@@ -49,9 +35,9 @@ TEST(WindowStart, SoundMusicControllersAndTheFirstSaveComeRightAfterTheFirstFram
   EXPECT_GT(form.DXWaveList.Count(), 0u);
   EXPECT_NE(form.SongHandle, 0) << "the splash's music did not start";
   EXPECT_NO_THROW(form.PlaySound("button_down"));
-  EXPECT_TRUE(std::filesystem::exists(paths.ConfigFile));
+  EXPECT_TRUE(std::filesystem::exists(config));
   // The controllers are looked for as the next events are read.
-  app.RunOnce(form, *window, form.DXDraw);
+  g.app->RunOnce(form, *g.window, form.DXDraw);
   EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
