@@ -90,7 +90,8 @@ TEST_P(ScrollViewTest, EveryFrameHoldsTheWholeDrawing) {
       SDL_FreeSurface);
   SDL_FillRect(expected.get(), nullptr, 0xFF000000u);
   int frame = 0;
-  for (const Step& s : GetParam().steps) {
+  // The road twice first: a background is drawn through the view from its second frame on.
+  for (const Step& s : Join({Road(-1, 0, {Sprite(0, 0)}), Road(-2), GetParam().steps})) {
     const Picture& pic = *pictures_[s.pic];
     const int w = s.w ? s.w : pic.PatternWidth(), h = s.h ? s.h : pic.PatternHeight();
     switch (s.kind) {
@@ -155,9 +156,12 @@ std::vector<Case> Cases() {
       {"another pattern and another picture, then the road again",
        Join({Road(-40, 0, {Sprite(20, 20)}),
              Road(-40, 2, {Sprite(30, 30)}),
+             Road(-41, 2),
              {{Step::Draw, kBackdrop}, Sprite(40, 40), Flip()},
              {{Step::Draw, kBackdrop}, Sprite(41, 40), Flip()},
-             Road(-41, 0)})},
+             {{Step::Draw, kBackdrop}, Flip()},
+             Road(-41, 0),
+             Road(-42, 0)})},
       {"the surface read between the tiles and after them", Join({Road(-60, 0, {Sprite(0, 0)}),
                                                                   {{Step::Draw, kRoad, 0, 0, -61},
                                                                    Read(),
@@ -175,7 +179,8 @@ std::vector<Case> Cases() {
                                                                   Road(-63)})},
       {"a sprite stretched over the view",
        Join({Road(-1, 0, {Sprite(100, 100, 200, 150), Sprite(700, 500, 300, 300)}), Road(-2)})},
-      {"a pattern wider than the surface, shifted left", Join({wide, wide, Road(0)})},
+      {"a pattern wider than the surface, shifted left",
+       Join({wide, wide, wide, Road(0), Road(0)})},
       {"tiles that stop one row short of the bottom",
        Join({Road(-9, 0, {Sprite(200, 590)}), gap, Road(-9)})},
       {"a first tile wholly above the surface",

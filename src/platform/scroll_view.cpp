@@ -21,33 +21,43 @@ ScrollView::~ScrollView() { SDL_FreeSurface(view_); }
 
 void ScrollView::Paint(const Area& a) {
   const size_t stride = size_t(width_);
+  const auto* base = static_cast<const uint8_t*>(pattern_.source->pixels);
   for (int r = a.y; r < a.y + a.h; ++r) {
-    const auto* from =
-        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(source_->pixels) +
-                                          size_t(sy_ + r % patternH_) * size_t(source_->pitch));
-    std::memcpy(&pixels_[size_t(r) * stride + size_t(a.x)], from + sx_ + a.x, size_t(a.w) * 4);
+    const auto* from = reinterpret_cast<const uint32_t*>(
+        base + size_t(pattern_.sy + r % pattern_.height) * size_t(pattern_.source->pitch));
+    std::memcpy(&pixels_[size_t(r) * stride + size_t(a.x)], from + pattern_.sx + a.x,
+                size_t(a.w) * 4);
   }
 }
 
-SDL_Surface* ScrollView::Show(const SDL_Surface* source, int sx, int sy, int patternHeight,
-                              int top) {
-  const int rows = height_ + patternHeight;
-  if (source != source_ || sx != sx_ || sy != sy_ || patternHeight != patternH_) {
-    // Another pattern: the whole buffer is painted anew.
-    source_ = source;
-    sx_ = sx;
-    sy_ = sy;
-    patternH_ = patternHeight;
+bool ScrollView::Wants(const Pattern& p) {
+  if (p == pattern_ || p == asked_) return true;
+  asked_ = p;
+  return false;
+}
+
+SDL_Surface* ScrollView::Show(const Pattern& p, int top) {
+  const int rows = height_ + p.height;
+  if (!(p == pattern_)) {
+    // Another pattern: the buffer's rows are painted as views first show them.
+    pattern_ = p;
     const size_t size = size_t(width_) * size_t(rows);
-    if (pixels_.size() != size) {
+    if (size != size_) {
       SDL_FreeSurface(view_);
       view_ = nullptr;
-      pixels_.assign(size, 0);
+      pixels_.reset(new uint32_t[size]);
+      size_ = size;
     }
-    drawn_.assign(1, Area{0, 0, width_, rows});
+    painted_.assign(size_t(rows), 0);
+    drawn_.clear();
   }
   for (const Area& a : drawn_) Paint(a);
   drawn_.clear();
+  for (int r = top; r < top + height_; ++r) {
+    if (painted_[size_t(r)]) continue;
+    Paint(Area{0, r, width_, 1});
+    painted_[size_t(r)] = 1;
+  }
   top_ = top;
   void* first = &pixels_[size_t(top) * size_t(width_)];
   if (!view_) {

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct SDL_Surface;
@@ -25,14 +27,24 @@ class ScrollView {
   // The largest pattern height kept: the buffer is the view's height plus the pattern's.
   static constexpr int kMaxPatternHeight = 1200;
 
+  // A pattern of a 32-bit ARGB picture: its rows from (sx, sy), `height` of them (which
+  // Fits), each the view's width long.
+  struct Pattern {
+    const SDL_Surface* source = nullptr;
+    int sx = 0, sy = 0, height = 0;
+    bool operator==(const Pattern&) const = default;
+  };
   static bool Fits(int patternHeight) {
     return patternHeight > 0 && patternHeight <= kMaxPatternHeight;
   }
-  // The view showing a pattern of the 32-bit ARGB `source` repeated down it: the pattern's
-  // rows start at (sx, sy), are `patternHeight` (which Fits) and the view's width long, and its
-  // row `top` (0 <= top < patternHeight) is the view's first. Whatever was drawn over the view
-  // since the last Show is painted back first. The view stays valid until the next Show.
-  SDL_Surface* Show(const SDL_Surface* source, int sx, int sy, int patternHeight, int top);
+  // True when the view shows the pattern, or it is the pattern last refused: a background
+  // drawn for one frame only (a screen's first, which then stays on screen) is drawn as it
+  // always was, without a buffer to fill for it; one drawn again goes through the view.
+  bool Wants(const Pattern& p);
+  // The view showing `p` repeated down it, its row `top` (0 <= top < p.height) the view's
+  // first. Whatever was drawn over the view since the last Show is painted back first. The
+  // view stays valid until the next Show.
+  SDL_Surface* Show(const Pattern& p, int top);
   // Notes that (x, y, w, h) of the view, in its coordinates, is about to be drawn over.
   void Touch(int x, int y, int w, int h);
   bool Shows(const SDL_Surface* s) const { return s != nullptr && s == view_; }
@@ -45,13 +57,14 @@ class ScrollView {
   void Paint(const Area& a);
 
   const int width_, height_;
-  // The pattern the buffer holds; the buffer's row r is the pattern's row r % patternH_.
-  const SDL_Surface* source_ = nullptr;
-  int sx_ = 0, sy_ = 0, patternH_ = 0;
-  int top_ = 0;  // the buffer row that is the view's first
-  std::vector<uint32_t> pixels_;
+  Pattern pattern_;  // the buffer's row r is the pattern's row r % pattern_.height
+  Pattern asked_;    // the last pattern Wants was asked about
+  int top_ = 0;      // the buffer row that is the view's first
+  std::unique_ptr<uint32_t[]> pixels_;
+  size_t size_ = 0;
+  std::vector<uint8_t> painted_;  // per buffer row: holds the pattern's pixels, but for drawn_
   SDL_Surface* view_ = nullptr;
-  std::vector<Area> drawn_;  // drawn over since the pattern was painted, in buffer rows
+  std::vector<Area> drawn_;  // drawn over since the last Show, in buffer rows
 };
 
 }  // namespace platform

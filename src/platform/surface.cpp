@@ -185,7 +185,11 @@ size_t DXDraw::ShowScrolled() {
         c.x != first.x || c.y != bottom || c.w != pw || c.h != ph)
       return 0;
   }
-  SDL_Surface* view = scroll_.Show(pic.Surface(), first.pattern * pw - first.x, 0, ph, -first.y);
+  // The pattern covers the whole surface: drawn there or on the view, it needs nothing below.
+  target_ = nullptr;
+  const ScrollView::Pattern pattern{pic.Surface(), first.pattern * pw - first.x, 0, ph};
+  if (!scroll_.Wants(pattern)) return 0;
+  SDL_Surface* view = scroll_.Show(pattern, -first.y);
   if (!view) return 0;
   target_ = view;
   return n;
