@@ -1,6 +1,8 @@
 // A background repeated down the surface is drawn through the scroll view, which paints back
 // only what the frame before drew over it: every frame must still hold exactly the pixels of
 // drawing all of it afresh, whatever scrolled, was drawn over, filled or read mid-frame.
+#include "platform/scroll_view.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -196,5 +198,30 @@ INSTANTIATE_TEST_SUITE_P(Frames, ScrollViewTest, ::testing::ValuesIn(Cases()),
                              if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
                            return name;
                          });
+
+// A picture made where a freed one was has the same surface and place but other pixels: the
+// view must show the new ones, not the buffer it kept.
+TEST(ScrollView, ShowsTheNewPixelsOfAPictureMadeInAFreedOnesPlace) {
+  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormat(0, 30, 8, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(source, nullptr);
+  auto* px = static_cast<uint32_t*>(source->pixels);
+  const int stride = source->pitch / 4;
+  platform::ScrollView view(20, 5);
+  const platform::ScrollView::Pattern pattern{source, 10, 0, 8};
+  for (uint32_t fill : {0xFF000001u, 0xFF000002u}) {
+    for (int y = 0; y < source->h; ++y)
+      for (int x = 0; x < source->w; ++x) px[y * stride + x] = fill + uint32_t(y * 256 + x);
+    for (int top : {3, 4}) {
+      const SDL_Surface* shown = view.Show(pattern, top);
+      ASSERT_NE(shown, nullptr);
+      for (int y = 0; y < shown->h; ++y)
+        for (int x = 0; x < shown->w; ++x)
+          ASSERT_EQ(static_cast<const uint32_t*>(shown->pixels)[y * shown->pitch / 4 + x],
+                    px[((top + y) % 8) * stride + 10 + x])
+              << "fill " << fill << ", top " << top << ", at " << x << "," << y;
+    }
+  }
+  SDL_FreeSurface(source);
+}
 
 }  // namespace

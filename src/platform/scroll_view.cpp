@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace platform {
 
@@ -19,15 +20,32 @@ ScrollView::ScrollView(int width, int height) : width_(width), height_(height) {
 
 ScrollView::~ScrollView() { SDL_FreeSurface(view_); }
 
+const uint32_t* ScrollView::PatternRow(const Pattern& p, int row) {
+  return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(p.source->pixels) +
+                                           size_t(p.sy + row) * size_t(p.source->pitch)) +
+         p.sx;
+}
+
 void ScrollView::Paint(const Area& a) {
   const size_t stride = size_t(width_);
-  const auto* base = static_cast<const uint8_t*>(pattern_.source->pixels);
-  for (int r = a.y; r < a.y + a.h; ++r) {
-    const auto* from = reinterpret_cast<const uint32_t*>(
-        base + size_t(pattern_.sy + r % pattern_.height) * size_t(pattern_.source->pitch));
-    std::memcpy(&pixels_[size_t(r) * stride + size_t(a.x)], from + pattern_.sx + a.x,
-                size_t(a.w) * 4);
-  }
+  for (int r = a.y; r < a.y + a.h; ++r)
+    std::memcpy(&pixels_[size_t(r) * stride + size_t(a.x)],
+                PatternRow(pattern_, r % pattern_.height) + a.x, size_t(a.w) * 4);
+}
+
+bool ScrollView::SameSamples(const Pattern& p) const {
+  const int rows[] = {0, p.height / 2, p.height - 1};
+  for (size_t i = 0; i < std::size(rows); ++i)
+    if (std::memcmp(PatternRow(p, rows[i]), &samples_[i * size_t(width_)], size_t(width_) * 4) != 0)
+      return false;
+  return true;
+}
+
+void ScrollView::TakeSamples() {
+  const int rows[] = {0, pattern_.height / 2, pattern_.height - 1};
+  samples_.resize(std::size(rows) * size_t(width_));
+  for (size_t i = 0; i < std::size(rows); ++i)
+    std::memcpy(&samples_[i * size_t(width_)], PatternRow(pattern_, rows[i]), size_t(width_) * 4);
 }
 
 bool ScrollView::Wants(const Pattern& p) {
@@ -38,9 +56,11 @@ bool ScrollView::Wants(const Pattern& p) {
 
 SDL_Surface* ScrollView::Show(const Pattern& p, int top) {
   const int rows = height_ + p.height;
-  if (!(p == pattern_)) {
-    // Another pattern: the buffer's rows are painted as views first show them.
+  if (!(p == pattern_) || !SameSamples(p)) {
+    // Another pattern (or another picture where a freed one was, found by a few of its rows):
+    // the buffer's rows are painted as views first show them.
     pattern_ = p;
+    TakeSamples();
     const size_t size = size_t(width_) * size_t(rows);
     if (size != size_) {
       SDL_FreeSurface(view_);

@@ -15,7 +15,8 @@ namespace platform {
 // then starts from exactly the pixels a fresh copy of the background would have left.
 //
 // The pattern is named by its picture's surface and place: pictures never change their pixels
-// and live as long as the drawing surface, so the same names mean the same pixels.
+// and live as long as the drawing surface, so the same names mean the same pixels (a few of its
+// rows are checked too, against a picture made where a freed one was).
 class ScrollView {
  public:
   // The view's size: the drawing surface's.
@@ -53,8 +54,13 @@ class ScrollView {
   struct Area {
     int x, y, w, h;  // in the buffer's rows
   };
+  static const uint32_t* PatternRow(const Pattern& p, int row);
   // Paints the pattern into the buffer's area.
   void Paint(const Area& a);
+  // A few rows of the pattern, kept when it is taken: a picture freed and another made in its
+  // place (a test's collection replaced) has the same name but other pixels.
+  bool SameSamples(const Pattern& p) const;
+  void TakeSamples();
 
   const int width_, height_;
   Pattern pattern_;  // the buffer's row r is the pattern's row r % pattern_.height
@@ -65,6 +71,7 @@ class ScrollView {
   std::vector<uint8_t> painted_;  // per buffer row: holds the pattern's pixels, but for drawn_
   SDL_Surface* view_ = nullptr;
   std::vector<Area> drawn_;  // drawn over since the last Show, in buffer rows
+  std::vector<uint32_t> samples_;
 };
 
 }  // namespace platform
