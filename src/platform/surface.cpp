@@ -135,29 +135,67 @@ bool DXDraw::CoversSurface(const DrawCommand& c) {
 }
 
 void DXDraw::Execute(const DrawCommand& c) {
+  // What paints every pixel needs nothing of what is below it: it goes to the surface's own
+  // pixels, and the scroll view keeps its background for the frames that show it again.
+  if (CoversSurface(c)) target_ = nullptr;
+  SDL_Surface* target = Target();
+  const bool scrolled = scroll_.Shows(target);
   switch (c.kind) {
-    case DrawCommand::Kind::Fill: SDL_FillRect(surface_, nullptr, 0xFF000000u | c.color); break;
+    case DrawCommand::Kind::Fill: SDL_FillRect(target, nullptr, 0xFF000000u | c.color); break;
     case DrawCommand::Kind::Picture: {
       const Picture& pic = *c.picture;
       SDL_Rect src{c.pattern * pic.PatternWidth(), 0, pic.PatternWidth(), pic.PatternHeight()};
       SDL_Rect dst{c.x, c.y, c.w, c.h};
+      if (scrolled) scroll_.Touch(c.x, c.y, c.w, c.h);
       if (c.w == src.w && c.h == src.h)
-        BlitArgb(pic.Surface(), pic.Runs(), src.x, src.y, src.w, src.h, surface_, c.x, c.y);
+        BlitArgb(pic.Surface(), pic.Runs(), src.x, src.y, src.w, src.h, target, c.x, c.y);
       else
-        SDL_BlitScaled(pic.Surface(), &src, surface_, &dst);
+        SDL_BlitScaled(pic.Surface(), &src, target, &dst);
       break;
     }
     case DrawCommand::Kind::Text: {
       const RenderedLine* line = RenderedText(c.text, c.face, c.w, c.color);
       if (!line) break;
-      BlitArgb(line->surface, &line->runs, 0, 0, line->surface->w, line->surface->h, surface_, c.x,
-               c.y);
+      const int w = line->surface->w, h = line->surface->h;
+      if (scrolled) scroll_.Touch(c.x, c.y, w, h);
+      BlitArgb(line->surface, &line->runs, 0, 0, w, h, target, c.x, c.y);
       break;
     }
   }
 }
 
+size_t DXDraw::ShowScrolled() {
+  // One picture's pattern, unscaled, across the whole width, from at or above the surface's
+  // top, again and again right below itself down to at or below its bottom: every pixel of the
+  // surface is the pattern's, shifted by the first one's place (what TBackgroundSprite draws
+  // when tiled).
+  if (frame_.empty() || frame_[0].kind != DrawCommand::Kind::Picture) return 0;
+  const DrawCommand& first = frame_[0];
+  const Picture& pic = *first.picture;
+  const int pw = pic.PatternWidth(), ph = pic.PatternHeight();
+  if (!pic.Opaque() || first.w != pw || first.h != ph || first.x > 0 || first.x + pw < kWidth ||
+      first.y > 0 || first.y + ph <= 0 || !ScrollView::Fits(ph))
+    return 0;
+  size_t n = 1;
+  for (int bottom = first.y + ph; bottom < kHeight; bottom += ph, ++n) {
+    if (n == frame_.size()) return 0;
+    const DrawCommand& c = frame_[n];
+    if (c.kind != first.kind || c.picture != first.picture || c.pattern != first.pattern ||
+        c.x != first.x || c.y != bottom || c.w != pw || c.h != ph)
+      return 0;
+  }
+  // The pattern covers the whole surface: drawn there or on the view, it needs nothing below.
+  target_ = nullptr;
+  const ScrollView::Pattern pattern{pic.Surface(), first.pattern * pw - first.x, 0, ph};
+  if (!scroll_.Wants(pattern)) return 0;
+  SDL_Surface* view = scroll_.Show(pattern, -first.y);
+  if (!view) return 0;
+  target_ = view;
+  return n;
+}
+
 void DXDraw::ApplyPending() {
+  if (applied_ == 0) applied_ = ShowScrolled();
   for (; applied_ < frame_.size(); ++applied_) Execute(frame_[applied_]);
 }
 
@@ -165,7 +203,7 @@ SDL_Surface* DXDraw::Surface() const {
   // Reading the pixels mid-frame sees the drawing so far; this changes what the surface holds,
   // not what the frame draws.
   const_cast<DXDraw*>(this)->ApplyPending();
-  return surface_;
+  return Target();
 }
 
 void DXDraw::Flip() {
@@ -184,7 +222,7 @@ void DXDraw::Flip() {
   applied_ = 0;
   shownValid_ = true;
   ++shownCount_;
-  if (presenter_) presenter_->Present(surface_);
+  if (presenter_) presenter_->Present(Target());
 }
 
 uint32_t DXDraw::PixelAt(int x, int y) const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/blit.h"
+#include "platform/scroll_view.h"
 
 struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
@@ -131,6 +132,12 @@ class DXDraw {
   void Execute(const DrawCommand& c);
   // Applies the frame's drawing not yet on the surface.
   void ApplyPending();
+  // When the frame starts with a background repeated down the whole surface (the road, a
+  // screen's backdrop), draws on the scroll view showing it and returns the number of the
+  // frame's commands that drew it; else 0.
+  size_t ShowScrolled();
+  // Where the frame is drawn: the surface's own pixels or the scroll view.
+  SDL_Surface* Target() const { return target_ ? target_ : surface_; }
 
   TTF_Font* FontFor(const std::string& face, int size);
   // A text drawn once in a face, size and colour, kept for the frames that draw it again.
@@ -144,6 +151,10 @@ class DXDraw {
 
   std::vector<uint32_t> pixels_;  // the surface's, made black in one pass (SDL clears first)
   SDL_Surface* surface_ = nullptr;
+  // The surface that holds the frame on screen and this frame's drawing so far: surface_
+  // (when null) or the scroll view.
+  SDL_Surface* target_ = nullptr;
+  ScrollView scroll_{kWidth, kHeight};
   Presenter* presenter_ = nullptr;
   bool initialized_ = false;
   bool drawingOff_ = false;
