@@ -220,6 +220,20 @@ TEST(ImageList, ACollectionInUseWhileLoadingAnswersAsALoadedOne) {
   EXPECT_EQ(early.Count(), loaded.Count());
   EXPECT_EQ(early.LoadedFile(), menu);
 
+  // Held after its first two pictures: a look for a later one still finds it; a list
+  // destroyed with its load held, and a held load never taken, let their workers finish.
+  {
+    platform::ImageList held;
+    held.LoadInBackground(platform::ImageList::StartLoading(menu, 2));
+    EXPECT_TRUE(held.Has(names[1]));
+    EXPECT_EQ(held.FindImage(names.back()).PixelAt(3, 3), last.PixelAt(3, 3));
+    platform::ImageList heldToTheEnd;
+    heldToTheEnd.LoadInBackground(platform::ImageList::StartLoading(menu, 2));
+    heldToTheEnd.GoOnLoading();
+    EXPECT_EQ(heldToTheEnd.Count(), loaded.Count());
+    const platform::ImageList::BackgroundLoad untaken = platform::ImageList::StartLoading(menu, 1);
+  }
+
   const auto message = [](platform::ImageList& l, const std::string& name) {
     try {
       l.FindImage(name);

@@ -199,9 +199,10 @@ int main(int argc, char** argv) {
       window = std::make_unique<platform::HeadlessWindow>();
     } else {
       clock = std::make_unique<platform::RealClock>();
-      // The menus' pictures load on a worker while the window opens, which takes milliseconds.
-      menuPictures =
-          platform::ImageList::StartLoading(paths.DataDir + "/" + krantovar::kMenuPictures);
+      // The splash's pictures are made on a worker while the window opens, which takes
+      // milliseconds; the menus' others once the first frame is shown.
+      menuPictures = platform::ImageList::StartLoading(
+          paths.DataDir + "/" + krantovar::kMenuPictures, krantovar::kSplashPictures);
       window = std::make_unique<platform::SdlWindow>("Krantovar", chosen.Scale);
     }
     platform::Application app(*clock, *window);

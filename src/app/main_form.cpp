@@ -78,6 +78,7 @@ void TMainForm::Show() {
   // replay has it.
   if (!App.GetTape().Recording()) DXTimer.DueNow();
   App.AfterFirstFrame([this] {
+    ImageList.GoOnLoading();
     if (LateStart) {
       StartAudio();
       SaveSettings();

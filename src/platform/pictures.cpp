@@ -100,15 +100,34 @@ ImageList::~ImageList() {
   // A worker still loading uses nothing of this list, but its pictures must not outlive SDL.
   for (auto& [path, pending] : loading_)
     if (pending.valid()) pending.wait();
+  if (filling_ != nullptr) filling_->GoOn();
   if (fillingWorker_.valid()) fillingWorker_.wait();
 }
 
-ImageList::BackgroundLoad ImageList::StartLoading(const std::string& path) {
+void ImageList::Filling::GoOn() {
+  std::lock_guard<std::mutex> lock(mutex);
+  holdFrom = SIZE_MAX;
+  changed.notify_all();
+}
+
+ImageList::BackgroundLoad::~BackgroundLoad() {
+  if (filling) filling->GoOn();
+}
+
+ImageList::BackgroundLoad ImageList::StartLoading(const std::string& path, size_t first) {
   auto filling = std::make_shared<Filling>();
+  filling->holdFrom = first;
   auto worker = std::async(std::launch::async, [filling, path] {
     try {
       const CollectionBytes data(path);
+      size_t made = 0;
       for (const PictureRecord& r : ParsePictureCollection(data.Bytes(), path)) {
+        {
+          std::unique_lock<std::mutex> lock(filling->mutex);
+          filling->changed.wait(lock,
+                                [&] { return made < filling->holdFrom || filling->wanted > 0; });
+        }
+        ++made;
         auto pic = std::make_unique<Picture>(r.name, int(r.patternWidth), int(r.patternHeight),
                                              int(r.patternCount), r.argb, r.opaque);
         std::lock_guard<std::mutex> lock(filling->mutex);
@@ -125,7 +144,11 @@ ImageList::BackgroundLoad ImageList::StartLoading(const std::string& path) {
     filling->done = true;
     filling->changed.notify_all();
   });
-  return {path, std::move(filling), std::move(worker)};
+  BackgroundLoad load;
+  load.path = path;
+  load.filling = std::move(filling);
+  load.worker = std::move(worker);
+  return load;
 }
 
 void ImageList::LoadInBackground(const std::string& path) {
@@ -135,6 +158,10 @@ void ImageList::LoadInBackground(const std::string& path) {
     return;
   }
   LoadInBackground(StartLoading(path));
+}
+
+void ImageList::GoOnLoading() {
+  if (filling_ != nullptr) filling_->GoOn();
 }
 
 void ImageList::LoadInBackground(BackgroundLoad load) {
@@ -147,6 +174,7 @@ void ImageList::LoadInBackground(BackgroundLoad load) {
 
 const ImageList::Collection* ImageList::Ready() const {
   if (filling_ == nullptr) return active_;
+  filling_->GoOn();
   std::unique_lock<std::mutex> lock(filling_->mutex);
   filling_->changed.wait(lock, [&] { return filling_->done; });
   if (!filling_->error.empty()) throw DataError(filling_->error);
@@ -163,7 +191,13 @@ Picture* ImageList::Lookup(const std::string& name) const {
   // Looked up under the lock: the worker may still be adding pictures.
   std::unique_lock<std::mutex> lock(filling_->mutex);
   const auto& byName = filling_->collection.byName;
-  filling_->changed.wait(lock, [&] { return filling_->done || byName.count(name) != 0; });
+  if (byName.count(name) == 0 && !filling_->done) {
+    // A worker holding before this picture makes the ones up to it.
+    ++filling_->wanted;
+    filling_->changed.notify_all();
+    filling_->changed.wait(lock, [&] { return filling_->done || byName.count(name) != 0; });
+    --filling_->wanted;
+  }
   auto it = byName.find(name);
   if (it != byName.end()) return it->second;
   if (!filling_->error.empty()) throw DataError(filling_->error);

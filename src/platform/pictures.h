@@ -55,13 +55,20 @@ class ImageList {
 
  public:
   // A collection's load started on a worker before any list takes it (a window's menus'
-  // pictures load while the window opens).
+  // pictures load while the window opens). Dropped untaken, it lets its worker finish.
   struct BackgroundLoad {
+    BackgroundLoad() = default;
+    BackgroundLoad(BackgroundLoad&&) = default;
+    BackgroundLoad& operator=(BackgroundLoad&&) = default;
+    ~BackgroundLoad();
     std::string path;
     std::shared_ptr<Filling> filling;
     std::future<void> worker;
   };
-  static BackgroundLoad StartLoading(const std::string& path);
+  // Makes the collection's first `first` pictures, then waits for GoOnLoading (or a look for
+  // a picture not made yet) before it makes the others: a window's first frame needs only
+  // the first ones, and the others' memory would compete with its own.
+  static BackgroundLoad StartLoading(const std::string& path, size_t first = SIZE_MAX);
 
   ImageList() = default;
   ~ImageList();
@@ -86,6 +93,8 @@ class ImageList {
   void LoadInBackground(const std::string& path);
   // The same for a load StartLoading began.
   void LoadInBackground(BackgroundLoad load);
+  // Lets the collection in use go on loading past its first pictures (see StartLoading).
+  void GoOnLoading();
   // Throws DataError naming the picture when the collection in use lacks it.
   Picture& FindImage(const std::string& name) const;
   bool Has(const std::string& name) const;
@@ -107,7 +116,10 @@ class ImageList {
     std::condition_variable changed;
     Collection collection;
     bool done = false;
-    std::string error;  // why the load failed, once done
+    std::string error;           // why the load failed, once done
+    size_t holdFrom = SIZE_MAX;  // the worker makes no picture from this one on, but
+    int wanted = 0;              // while someone waits for a picture not made yet
+    void GoOn();
   };
   // The collection in use, once it is loaded; throws the load's DataError. Null when there is
   // none.

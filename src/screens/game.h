@@ -36,6 +36,8 @@ constexpr int kPadA = 0, kPadB = 1, kPadX = 2, kPadY = 3, kPadBack = 4, kPadStar
 // The picture collections in the data folder: the menus' and the race's.
 constexpr const char* kMenuPictures = "GraphicsMenu.dxg";
 constexpr const char* kRacePictures = "GraphicsMain.dxg";
+// The splash's pictures lead the menus' collection: a window's first frame needs only them.
+constexpr size_t kSplashPictures = 2;
 
 // Where the game's files are (main works them out: see app/paths.h). The defaults are
 // relative to the working directory, for tests.
