@@ -29,7 +29,7 @@ TEST(AssetCheck, StartUpNamesEveryMissingPictureInOneMessage) {
   kvtest::Game g;
   // A race collection that holds no pictures at all.
   g.form.Paths.DataDir =
-      DataWith(g.work.Path(), "Data", "GraphicsMain.dxg", std::string("DXG1\0\0\0\0", 8));
+      DataWith(g.work.Path(), "Data", "GraphicsMain.dxg", std::string("DXG2\0\0\0\0", 8));
   g.form.FormCreate();
   try {
     g.form.Show();

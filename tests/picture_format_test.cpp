@@ -182,7 +182,7 @@ TEST(PictureCollection, SizesTheGameRefusesAreNeitherWrittenNorRead) {
     std::ostringstream out;
     EXPECT_THROW(platform::WritePictureRecord(out, r), std::invalid_argument) << c.what;
 
-    // "DXG1", count, name length, "dot", then the three sizes.
+    // "DXG2", count, name length, "dot", then the three sizes.
     Bytes file = Encode({dot});
     PutU32At(file, 4 + 4 + 2 + 3, c.w);
     PutU32At(file, 4 + 4 + 2 + 3 + 4, c.h);
@@ -203,7 +203,7 @@ TEST(PictureCollection, SizesTheGameRefusesAreNeitherWrittenNorRead) {
 
 TEST(PictureCollection, OtherFilesAndFalseCountsAreRefused) {
   Bytes other = Encode(Pictures());
-  other[3] = '2';
+  other[3] = '1';  // the layout before the pixels were aligned
   EXPECT_NE(ErrorOf([&] {
               platform::ParsePictureCollection(other, "other.dxg");
             }).find("\"other.dxg\" is not a picture collection"),

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -175,7 +176,7 @@ TEST(ImageList, MissingOrDamagedCollectionsAndPicturesAreNamedInTheError) {
   };
   EXPECT_NE(message([&] { list.LoadFromFile("absent.dxg"); }).find("absent.dxg"),
             std::string::npos);
-  std::ofstream("short.dxg", std::ios::binary) << "DXG1\x01\x00\x00\x00\x05\x00ab";
+  std::ofstream("short.dxg", std::ios::binary) << "DXG2\x01\x00\x00\x00\x05\x00ab";
   EXPECT_NE(message([&] { list.LoadFromFile("short.dxg"); }).find("damaged"), std::string::npos);
   list.LoadFromFile(kvtest::BuildDir() + "/Data/GraphicsMenu.dxg");
   EXPECT_NE(message([&] { list.FindImage("Start Game"); }).find("\"Start Game\""),
@@ -193,6 +194,9 @@ TEST(ImageList, ACollectionInUseWhileLoadingAnswersAsALoadedOne) {
   loaded.LoadFromFile(menu);
   const std::vector<std::string> names = platform::ImageList::Names(menu);
   ASSERT_GT(names.size(), 2u);
+  // Drawn from the mapped file as it is, not from a copy: the pixels are aligned in it.
+  for (const std::string& name : names)
+    EXPECT_TRUE(loaded.FindImage(name).Surface()->flags & SDL_PREALLOC) << name;
 
   platform::ImageList list;
   list.LoadInBackground(menu);
@@ -242,7 +246,7 @@ TEST(ImageList, ACollectionInUseWhileLoadingAnswersAsALoadedOne) {
     }
     return std::string("no error");
   };
-  std::ofstream("short.dxg", std::ios::binary) << "DXG1\x01\x00\x00\x00\x05\x00ab";
+  std::ofstream("short.dxg", std::ios::binary) << "DXG2\x01\x00\x00\x00\x05\x00ab";
   for (const std::string file : {"absent.dxg", "short.dxg"}) {
     SCOPED_TRACE(file);
     platform::ImageList failing;

@@ -44,6 +44,8 @@ class ByteCursor {
   std::string Bytes(std::size_t n) {
     return std::string(reinterpret_cast<const char*>(Take(n)), n);
   }
+  // How many bytes were taken.
+  std::size_t Position() const { return p_; }
   [[noreturn]] void Damaged() const { throw DataError(damaged_); }
 
  private:

@@ -10,7 +10,14 @@ namespace platform {
 
 namespace {
 
-constexpr char kMagic[4] = {'D', 'X', 'G', '1'};
+constexpr char kMagic[4] = {'D', 'X', 'G', '2'};
+// A picture's pixels start at a multiple of this from the file's start, so that the file
+// mapped is drawn from as it is, a word at a time.
+constexpr std::size_t kPixelAlignment = 64;
+
+std::size_t PaddingAt(std::size_t position) {
+  return (kPixelAlignment - position % kPixelAlignment) % kPixelAlignment;
+}
 
 // Pattern sizes beyond these are no picture of ours but damage: they would ask for gigabytes.
 constexpr uint32_t kMaxPatternSide = 8192;
@@ -46,6 +53,10 @@ void WritePictureRecord(std::ostream& out, const PictureRecord& r) {
   for (const uint32_t v : {r.patternWidth, r.patternHeight, r.patternCount})
     out.write(Le32Bytes(v).data(), 4);
   out.put(r.opaque ? 1 : 0);
+  const std::streamoff at = out.tellp();
+  if (at < 0)
+    throw std::invalid_argument("a picture collection needs a stream that knows its place");
+  for (std::size_t pad = PaddingAt(std::size_t(at)); pad > 0; --pad) out.put(0);
   out.write(reinterpret_cast<const char*>(r.argb), std::streamsize(r.PixelBytes()));
 }
 
@@ -64,6 +75,7 @@ std::vector<PictureRecord> ParsePictureCollection(std::span<const uint8_t> data,
     r.patternCount = c.U32();
     if (!PatternSizeProblem(r.patternWidth, r.patternHeight, r.patternCount).empty()) c.Damaged();
     r.opaque = c.U8() == 1;
+    c.Take(PaddingAt(c.Position()));
     r.argb = c.Take(r.PixelBytes());
     records.push_back(std::move(r));
   }

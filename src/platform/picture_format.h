@@ -2,11 +2,12 @@
 // The picture collection file (.dxg), written by the packer (tools/dxgpack) and read by the
 // game: the one place that knows its bytes. No SDL here, so that the packer links it alone.
 //
-// Layout, little-endian: "DXG1", u32 picture count, then per picture: u16 name length, the
+// Layout, little-endian: "DXG2", u32 picture count, then per picture: u16 name length, the
 // name's bytes, u32 pattern width, u32 pattern height, u32 pattern count, u8 1 when every pixel
-// is opaque (0 otherwise), and the strip's pixels as straight-alpha 32-bit ARGB words (bytes B,
-// G, R, A), row by row: pattern width x count pixels a row, pattern height rows. The game copies
-// the pixels as they are.
+// is opaque (0 otherwise), zero bytes up to the next multiple of 16 from the file's start, and
+// the strip's pixels as straight-alpha 32-bit ARGB words (bytes B, G, R, A), row by row:
+// pattern width x count pixels a row, pattern height rows. The game maps the file and draws
+// the pixels where they are.
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -37,11 +38,13 @@ std::string PatternSizeProblem(uint32_t patternWidth, uint32_t patternHeight,
 
 // The start of a collection of `count` pictures; the records follow it in order.
 void WritePictureCollectionHeader(std::ostream& out, uint32_t count);
-// One picture's record. Throws std::invalid_argument for a record the game would refuse (see
-// PatternSizeProblem) or a name longer than 65535 bytes.
+// One picture's record, into a stream that holds the collection from its start. Throws
+// std::invalid_argument for a record the game would refuse (see PatternSizeProblem), a name
+// longer than 65535 bytes or a stream that does not know its place.
 void WritePictureRecord(std::ostream& out, const PictureRecord& record);
 
-// The pictures of a collection, their pixels pointing into `data`. Throws DataError naming
+// The pictures of a collection, their pixels pointing into `data` (aligned for 32-bit words
+// when `data` is). Throws DataError naming
 // `file` when the bytes are no picture collection or are damaged (cut short, or a picture of a
 // size the game refuses).
 std::vector<PictureRecord> ParsePictureCollection(std::span<const uint8_t> data,

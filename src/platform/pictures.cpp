@@ -16,7 +16,7 @@
 namespace platform {
 
 Picture::Picture(std::string name, int patternWidth, int patternHeight, int patternCount,
-                 const uint8_t* argb, bool opaque)
+                 const uint8_t* argb, bool opaque, bool inPlace)
     : name_(std::move(name)),
       patternWidth_(patternWidth),
       patternHeight_(patternHeight),
@@ -24,11 +24,18 @@ Picture::Picture(std::string name, int patternWidth, int patternHeight, int patt
       opaque_(opaque) {
   const int w = patternWidth * patternCount;
   const int h = patternHeight;
-  surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!surface_) throw DataError("Out of memory for picture \"" + name_ + "\"");
-  for (int y = 0; y < h; ++y)
-    std::memcpy(static_cast<uint8_t*>(surface_->pixels) + y * surface_->pitch,
-                argb + size_t(y) * w * 4, size_t(w) * 4);
+  if (inPlace && reinterpret_cast<uintptr_t>(argb) % alignof(uint32_t) == 0) {
+    // Drawn from, never written: SDL takes the pixels as they are and leaves them to us.
+    surface_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(argb), w, h, 32, w * 4,
+                                                  SDL_PIXELFORMAT_ARGB8888);
+    if (!surface_) throw DataError("Out of memory for picture \"" + name_ + "\"");
+  } else {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface_) throw DataError("Out of memory for picture \"" + name_ + "\"");
+    for (int y = 0; y < h; ++y)
+      std::memcpy(static_cast<uint8_t*>(surface_->pixels) + y * surface_->pitch,
+                  argb + size_t(y) * w * 4, size_t(w) * 4);
+  }
   SDL_SetSurfaceBlendMode(surface_, opaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   if (!opaque_) runs_ = AlphaRuns(surface_);
 }
@@ -41,11 +48,11 @@ uint32_t Picture::PixelAt(int x, int y) const {
                                            y * surface_->pitch)[x];
 }
 
-namespace {
-
-// A collection's bytes, mapped read-only: the first pictures are built without the whole file
-// being copied (and zeroed) first, which is most of the time before the first frame. The data
-// files are the game's own, installed read-only, so none is cut short while it is mapped.
+// A collection's bytes, mapped read-only for as long as the collection is kept: its pictures
+// are drawn from the file's pages, neither copied nor zeroed first, which was most of the
+// time a collection took to load. The data files are the game's own, installed read-only and
+// replaced only whole (a new file renamed over the old one, whose pages stay with who mapped
+// them), so none is cut short while it is mapped.
 class CollectionBytes {
  public:
   explicit CollectionBytes(const std::string& path) {
@@ -74,8 +81,6 @@ class CollectionBytes {
   size_t size_ = 0;
 };
 
-}  // namespace
-
 std::vector<std::string> ImageList::Names(const std::string& path) {
   std::vector<std::string> names;
   const CollectionBytes data(path);
@@ -86,10 +91,10 @@ std::vector<std::string> ImageList::Names(const std::string& path) {
 
 std::shared_ptr<const ImageList::Collection> ImageList::Load(const std::string& path) {
   auto c = std::make_shared<Collection>();
-  const CollectionBytes data(path);
-  for (const PictureRecord& r : ParsePictureCollection(data.Bytes(), path)) {
+  c->bytes = std::make_shared<const CollectionBytes>(path);
+  for (const PictureRecord& r : ParsePictureCollection(c->bytes->Bytes(), path)) {
     auto pic = std::make_unique<Picture>(r.name, int(r.patternWidth), int(r.patternHeight),
-                                         int(r.patternCount), r.argb, r.opaque);
+                                         int(r.patternCount), r.argb, r.opaque, true);
     c->byName[r.name] = pic.get();
     c->pictures.push_back(std::move(pic));
   }
@@ -119,9 +124,13 @@ ImageList::BackgroundLoad ImageList::StartLoading(const std::string& path, size_
   filling->holdFrom = first;
   auto worker = std::async(std::launch::async, [filling, path] {
     try {
-      const CollectionBytes data(path);
+      auto bytes = std::make_shared<const CollectionBytes>(path);
+      {
+        std::lock_guard<std::mutex> lock(filling->mutex);
+        filling->collection.bytes = bytes;
+      }
       size_t made = 0;
-      for (const PictureRecord& r : ParsePictureCollection(data.Bytes(), path)) {
+      for (const PictureRecord& r : ParsePictureCollection(bytes->Bytes(), path)) {
         {
           std::unique_lock<std::mutex> lock(filling->mutex);
           filling->changed.wait(lock,
@@ -129,7 +138,7 @@ ImageList::BackgroundLoad ImageList::StartLoading(const std::string& path, size_
         }
         ++made;
         auto pic = std::make_unique<Picture>(r.name, int(r.patternWidth), int(r.patternHeight),
-                                             int(r.patternCount), r.argb, r.opaque);
+                                             int(r.patternCount), r.argb, r.opaque, true);
         std::lock_guard<std::mutex> lock(filling->mutex);
         filling->collection.byName[r.name] = pic.get();
         filling->collection.pictures.push_back(std::move(pic));

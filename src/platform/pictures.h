@@ -15,13 +15,16 @@ struct SDL_Surface;
 
 namespace platform {
 
+class CollectionBytes;
+
 // One named picture of a collection: a strip of equally sized patterns laid left to right.
 class Picture {
  public:
   // `argb`: the strip's pixels as little-endian 32-bit ARGB words (bytes B, G, R, A), row by
-  // row.
+  // row. They are copied; with `inPlace` they are used where they are (when aligned for
+  // words), and must then stay, unchanged, as long as the picture.
   Picture(std::string name, int patternWidth, int patternHeight, int patternCount,
-          const uint8_t* argb, bool opaque);
+          const uint8_t* argb, bool opaque, bool inPlace = false);
   ~Picture();
   Picture(const Picture&) = delete;
   Picture& operator=(const Picture&) = delete;
@@ -106,6 +109,7 @@ class ImageList {
 
  private:
   struct Collection {
+    std::shared_ptr<const CollectionBytes> bytes;  // the mapped file the pictures draw from
     std::vector<std::unique_ptr<Picture>> pictures;
     std::unordered_map<std::string, Picture*> byName;
   };
