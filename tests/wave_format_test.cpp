@@ -3,6 +3,7 @@
 // staying in use.
 #include "platform/wave_format.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -90,6 +91,54 @@ TEST(WaveCollection, TheGameKeepsItsWavesWhenTheNextCollectionIsDamaged) {
     EXPECT_EQ(waves.Count(), 19u) << damaged;
     EXPECT_GT(waves.DurationMs("boom"), 0u) << damaged;
   }
+}
+
+// A RIFF WAVE file of `dataBytes` bytes of mono samples of the format `tag` (1: 8-bit PCM).
+Bytes Wave(uint16_t tag, uint32_t dataBytes) {
+  Bytes b;
+  const auto put = [&](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b.push_back(uint8_t(v >> (8 * i)));
+  };
+  const auto tagged = [&](const char* name) {
+    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(name[i]));
+  };
+  tagged("RIFF");
+  put(4 + 8 + 16 + 8 + dataBytes, 4);
+  tagged("WAVE");
+  tagged("fmt ");
+  put(16, 4);
+  put(tag, 2);
+  put(1, 2);      // channels
+  put(22050, 4);  // samples a second
+  put(22050, 4);  // bytes a second
+  put(1, 2);      // bytes a sample
+  put(8, 2);      // bits a sample
+  tagged("data");
+  put(dataBytes, 4);
+  b.insert(b.end(), dataBytes, 128);
+  return b;
+}
+
+// With a device (SDL's dummy driver): a wave in a sound collection the device does not take
+// (here MPEG samples) stays silent, and the game goes on with the others.
+TEST(WaveCollection, AWaveTheDeviceDoesNotTakeStaysSilent) {
+  kvtest::TempWorkDir work;
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  platform::VirtualClock clock;
+  platform::Trace trace;
+  platform::AudioDevice device{false};
+  device.Start();
+  if (!device.Open()) GTEST_SKIP() << "no dummy sound device";
+  platform::DXWaveList waves{device, clock, trace};
+  WriteFile("mixed.dxw",
+            platform::EncodeWaveCollection({{"mpeg", Wave(0x55, 2205)}, {"pcm", Wave(1, 2205)}}));
+  ASSERT_NO_THROW(waves.LoadFromFile("mixed.dxw"));
+  EXPECT_EQ(waves.Count(), 2u);
+  EXPECT_EQ(waves.DurationMs("mpeg"), 100u);
+  EXPECT_NO_THROW(waves.Play("mpeg"));
+  EXPECT_EQ(waves.Sounding("mpeg"), 0);
+  waves.Play("pcm");
+  EXPECT_EQ(waves.Sounding("pcm"), 1);
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ void DXWaveList::LoadFromFile(const std::string& path) {
     return DataError("The sound collection \"" + path + "\" is damaged");
   };
   std::map<std::string, Wave> waves;
-  // A wave that cannot be played frees the ones made before it.
+  // A damaged wave frees the ones made before it.
   const auto freeMade = [&] {
     for (auto& [n, made] : waves)
       if (made.chunk) Mixer().FreeChunk(made.chunk);
@@ -157,10 +157,13 @@ void DXWaveList::LoadFromFile(const std::string& path) {
     if (device_.Open()) {
       w.chunk =
           Mixer().LoadWAV_RW(SDL_RWFromConstMem(record.wav.data(), int(record.wav.size())), 1);
-      if (!w.chunk) {
-        freeMade();
-        throw damaged();
-      }
+      // The collection was read whole and the wave's header is sound: a wave the device will
+      // not take (its kind of samples, or memory) stays silent, and the game goes on.
+      if (!w.chunk)
+        std::fprintf(stderr,
+                     "krantovar: the sound device does not take the wave \"%s\" (%s); "
+                     "it stays silent\n",
+                     record.name.c_str(), SDL_GetError());
     }
     // A name given twice keeps its last wave, as it always did; the first one's sound goes.
     if (auto old = waves.find(record.name); old != waves.end() && old->second.chunk)

@@ -4,7 +4,7 @@
 //
 // Layout, little-endian: "DXG2", u32 picture count, then per picture: u16 name length, the
 // name's bytes, u32 pattern width, u32 pattern height, u32 pattern count, u8 1 when every pixel
-// is opaque (0 otherwise), zero bytes up to the next multiple of 16 from the file's start, and
+// is opaque (0 otherwise), zero bytes up to the next multiple of 64 from the file's start, and
 // the strip's pixels as straight-alpha 32-bit ARGB words (bytes B, G, R, A), row by row:
 // pattern width x count pixels a row, pattern height rows. The game maps the file and draws
 // the pixels where they are.
