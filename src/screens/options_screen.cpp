@@ -49,21 +49,30 @@ std::vector<ScreenText> OptionsScreen::Texts() const {
   out.push_back({20, 195, 120, "OPTIONS"});
   if (flags.GameMainExit) return out;
   // Each label in black, then the word of the value in force in white over the same word.
-  out.push_back({18, 62, 255, "DISPLAY: WINDOW \\ FULL SCREEN"});
-  if (flags.GameFullScreen)
-    out.push_back({18, 301, 255, "FULL SCREEN", platform::clWhite});
-  else
-    out.push_back({18, 175, 255, "WINDOW", platform::clWhite});
-  out.push_back({18, 62, 285, "MUSIC: ON \\ OFF"});
-  if (flags.GameMusic)
-    out.push_back({18, 151, 285, "ON", platform::clWhite});
-  else
-    out.push_back({18, 208, 285, "OFF", platform::clWhite});
-  out.push_back({18, 62, 315, "SOUND: ON \\ OFF"});
-  if (flags.GameSound)
-    out.push_back({18, 162, 315, "ON", platform::clWhite});
-  else
-    out.push_back({18, 219, 315, "OFF", platform::clWhite});
+  struct Word {
+    int x;
+    const char* text;
+  };
+  struct Setting {
+    int y;
+    const char* label;
+    Word first, second;
+    bool secondInForce;
+  };
+  const Setting settings[] = {
+      {255,
+       "DISPLAY: WINDOW \\ FULL SCREEN",
+       {175, "WINDOW"},
+       {301, "FULL SCREEN"},
+       flags.GameFullScreen},
+      {285, "MUSIC: ON \\ OFF", {151, "ON"}, {208, "OFF"}, !flags.GameMusic},
+      {315, "SOUND: ON \\ OFF", {162, "ON"}, {219, "OFF"}, !flags.GameSound},
+  };
+  for (const Setting& s : settings) {
+    const Word& word = s.secondInForce ? s.second : s.first;
+    out.push_back({18, 62, s.y, s.label});
+    out.push_back({18, word.x, s.y, word.text, platform::clWhite});
+  }
   out.push_back({18, 62, 345, "YOUR COUNTRY:"});
   return out;
 }
