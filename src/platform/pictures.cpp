@@ -89,14 +89,21 @@ std::vector<std::string> ImageList::Names(const std::string& path) {
   return names;
 }
 
+namespace {
+
+// A collection's picture, drawn from the mapped file the record points into.
+std::unique_ptr<Picture> PictureOf(const PictureRecord& r) {
+  return std::make_unique<Picture>(r.name, int(r.patternWidth), int(r.patternHeight),
+                                   int(r.patternCount), r.argb, r.opaque, true);
+}
+
+}  // namespace
+
 std::shared_ptr<const ImageList::Collection> ImageList::Load(const std::string& path) {
   auto c = std::make_shared<Collection>();
   c->bytes = std::make_shared<const CollectionBytes>(path);
   for (const PictureRecord& r : ParsePictureCollection(c->bytes->Bytes(), path)) {
-    auto pic = std::make_unique<Picture>(r.name, int(r.patternWidth), int(r.patternHeight),
-                                         int(r.patternCount), r.argb, r.opaque, true);
-    c->byName[r.name] = pic.get();
-    c->pictures.push_back(std::move(pic));
+    c->Add(PictureOf(r));
   }
   return c;
 }
@@ -137,11 +144,9 @@ ImageList::BackgroundLoad ImageList::StartLoading(const std::string& path, size_
                                 [&] { return made < filling->holdFrom || filling->wanted > 0; });
         }
         ++made;
-        auto pic = std::make_unique<Picture>(r.name, int(r.patternWidth), int(r.patternHeight),
-                                             int(r.patternCount), r.argb, r.opaque, true);
+        auto pic = PictureOf(r);
         std::lock_guard<std::mutex> lock(filling->mutex);
-        filling->collection.byName[r.name] = pic.get();
-        filling->collection.pictures.push_back(std::move(pic));
+        filling->collection.Add(std::move(pic));
         filling->changed.notify_all();
       }
     } catch (const std::exception& e) {
@@ -257,8 +262,7 @@ void ImageList::LoadFromFile(const std::string& path) {
 void ImageList::UseCollection(const std::string& name,
                               std::vector<std::unique_ptr<Picture>> pictures) {
   auto made = std::make_shared<Collection>();
-  made->pictures = std::move(pictures);
-  for (const auto& p : made->pictures) made->byName[p->Name()] = p.get();
+  for (auto& p : pictures) made->Add(std::move(p));
   kept_[name] = made;
   active_ = made.get();
   file_ = name;

@@ -112,6 +112,11 @@ class ImageList {
     std::shared_ptr<const CollectionBytes> bytes;  // the mapped file the pictures draw from
     std::vector<std::unique_ptr<Picture>> pictures;
     std::unordered_map<std::string, Picture*> byName;
+    // A picture of the same name as one before takes its name's place.
+    void Add(std::unique_ptr<Picture> picture) {
+      byName[picture->Name()] = picture.get();
+      pictures.push_back(std::move(picture));
+    }
   };
   static std::shared_ptr<const Collection> Load(const std::string& path);
   // A collection a worker is loading while it is in use (LoadInBackground).
