@@ -18,7 +18,7 @@ TEST(WindowStart, SoundMusicControllersAndTheFirstSaveComeRightAfterTheFirstFram
   const std::string config = (work.Path() / "Config.cfg").string();
 
   // The splash asked for its music, and a sound before the waves are there is let go.
-  EXPECT_FALSE(form.AudioStarted);
+  EXPECT_FALSE(form.DXSound.Started());
   EXPECT_FALSE(form.DXSound.Open());
   EXPECT_EQ(form.DXWaveList.Count(), 0u);
   EXPECT_EQ(form.SongHandle, 0);
@@ -30,7 +30,7 @@ TEST(WindowStart, SoundMusicControllersAndTheFirstSaveComeRightAfterTheFirstFram
     g.app->RunOnce(form, *g.window, form.DXDraw);
   ASSERT_GT(form.DXDraw.ShownCount(), 0u);
 
-  EXPECT_TRUE(form.AudioStarted);
+  EXPECT_TRUE(form.DXSound.Started());
   EXPECT_TRUE(form.DXSound.Open()) << "the dummy sound device did not open";
   EXPECT_GT(form.DXWaveList.Count(), 0u);
   EXPECT_NE(form.SongHandle, 0) << "the splash's music did not start";

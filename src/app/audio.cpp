@@ -24,19 +24,18 @@ void TMainForm::LoadWaves() {
 void TMainForm::StartAudio() {
   DXSound.Start();
   LoadWaves();
-  AudioStarted = true;
   if (!PendingMusic.empty()) PlayMusic(std::exchange(PendingMusic, ""));
 }
 
 void TMainForm::PlaySound(const std::string& name) {
   // Nothing sounds before the device is started (a late start's first frame).
-  if (!Flags.GameSound || !AudioStarted) return;
+  if (!Flags.GameSound || !DXSound.Started()) return;
   App.GetTrace().Line("sound " + name);
   DXWaveList.Play(name);
 }
 
 void TMainForm::StopSound(const std::string& name) {
-  if (!AudioStarted) return;
+  if (!DXSound.Started()) return;
   if (name == "all")
     DXWaveList.StopAll();
   else if (name == "button_up")
@@ -45,7 +44,7 @@ void TMainForm::StopSound(const std::string& name) {
 
 void TMainForm::PlayMusic(const std::string& group) {
   if (!Flags.GameMusic) return;
-  if (!AudioStarted) {
+  if (!DXSound.Started()) {
     PendingMusic = group;
     return;
   }

@@ -11,10 +11,7 @@ TMainForm::TMainForm(platform::Application& app, GamePaths paths)
       DXWaveList(DXSound, app.GetClock(), app.GetTrace()),
       Music(DXSound, app.GetClock(), app.GetTrace()),
       LateStart(!app.GetWindow().Headless() && !app.GetTape().Recording()) {
-  if (!LateStart) {
-    DXSound.Start();
-    AudioStarted = true;
-  }
+  if (!LateStart) DXSound.Start();
   DXDraw.SetPresenter(&Window);
   DXDraw.OnInitializing = [this] { DXDrawInitializing(); };
   DXDraw.OnInitialize = [this] { DXDrawInitialize(); };
@@ -110,7 +107,7 @@ void TMainForm::DXDrawInitializing() {
 void TMainForm::DXDrawInitialize() {
   Window.SetState(platform::TWindowState::wsNormal);
   DXTimer.SetEnabled(true);
-  if (AudioStarted) LoadWaves();
+  if (DXSound.Started()) LoadWaves();
 }
 
 void TMainForm::DXDrawFinalize() { DXTimer.SetEnabled(false); }

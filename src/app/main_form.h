@@ -28,8 +28,6 @@ class TMainForm final : public Game, public platform::EventSink {
   // the waves, the music and the first save of the settings. A recording keeps them before
   // it, as its headless replay has them.
   const bool LateStart;
-  // The device is started and the waves loaded: sounds and music may play.
-  bool AudioStarted = false;
   uint64_t TickNumber = 0;
 
   // ---- Start-up and window events ----

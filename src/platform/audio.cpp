@@ -89,8 +89,9 @@ uint32_t WaveDurationMs(const uint8_t* d, size_t n) {
 AudioDevice::AudioDevice(bool headless) : headless_(headless) {}
 
 void AudioDevice::Start() {
-  if (headless_ || started_) return;
+  if (started_) return;
   started_ = true;
+  if (headless_) return;
   if (!Mixer().loaded) {
     std::fprintf(stderr, "krantovar: no SDL_mixer (libSDL2_mixer-2.0.so.0); playing silently\n");
     return;

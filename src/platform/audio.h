@@ -27,6 +27,7 @@ class AudioDevice {
   // Opens the device unless headless, once; a machine without sound goes on silently. Waves
   // loaded before keep no sound: load them after.
   void Start();
+  bool Started() const { return started_; }
   bool Open() const { return open_; }
 
  private:
