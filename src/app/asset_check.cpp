@@ -78,7 +78,7 @@ const std::vector<UsedNames>& NamesTheGameUses() {
         "nitro",         "helth",        "bulet",        "pistolet",       "nitroFlames",
         "hud_plate",     "hud_banner",   "Exit_Main",    "Exit_Main_Word", "Exit_Main_Yes_d",
         "Exit_Main_No_d"}},
-      {"Sound.dxw",
+      {kSounds,
        false,
        {"after_pause", "applaus", "back1", "beep", "bell", "boom", "boom_stena", "button_down",
         "button_up", "forward1", "forward2", "live", "luja", "meteorCreate", "pause", "ruchnik",
@@ -92,7 +92,7 @@ const std::vector<UsedNames>& NamesTheGameUses() {
 void TMainForm::CheckAssets() {
   std::string missing;
   for (const auto& used : NamesTheGameUses()) {
-    const std::string file = Paths.DataDir + "/" + used.collection;
+    const std::string file = Paths.Data(used.collection);
     std::vector<std::string> held;
     if (used.pictures) held = platform::ImageList::Names(file);
     std::string lacking;

@@ -18,7 +18,7 @@ std::string SongName(const std::string& group) {
 
 void TMainForm::LoadWaves() {
   for (const char* engine : kEngineSounds) DXWaveList.SetMaxCopies(engine, 1);
-  DXWaveList.LoadFromFile(Paths.DataDir + "/Sound.dxw");
+  DXWaveList.LoadFromFile(Paths.Data(kSounds));
 }
 
 void TMainForm::StartAudio() {

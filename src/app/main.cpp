@@ -201,8 +201,8 @@ int main(int argc, char** argv) {
       clock = std::make_unique<platform::RealClock>();
       // The splash's pictures are made on a worker while the window opens, which takes
       // milliseconds; the menus' others once the first frame is shown.
-      menuPictures = platform::ImageList::StartLoading(
-          paths.DataDir + "/" + krantovar::kMenuPictures, krantovar::kSplashPictures);
+      menuPictures = platform::ImageList::StartLoading(paths.Data(krantovar::kMenuPictures),
+                                                       krantovar::kSplashPictures);
       window = std::make_unique<platform::SdlWindow>("Krantovar", chosen.Scale);
     }
     platform::Application app(*clock, *window);

@@ -39,11 +39,11 @@ void TMainForm::FormCreate() {
   if (Window.Headless())
     LoadPictures(kMenuPictures);
   else
-    ImageList.LoadInBackground(Paths.DataDir + "/" + kMenuPictures);
+    ImageList.LoadInBackground(Paths.Data(kMenuPictures));
   // The race's pictures load on a worker while the splash shows, and both collections stay:
   // starting and ending a race then loads nothing in the middle of a key press. In a window
   // the worker starts once the first frame is shown (see Show), not to slow it down.
-  if (Window.Headless()) ImageList.Preload(Paths.DataDir + "/" + kRacePictures);
+  if (Window.Headless()) ImageList.Preload(Paths.Data(kRacePictures));
   World.Race.GameOverPending = false;
   World.Race.Paused = false;
   Flags.GamegoEdit = false;
@@ -80,7 +80,7 @@ void TMainForm::Show() {
       StartAudio();
       SaveSettings();
     }
-    ImageList.Preload(Paths.DataDir + "/" + kRacePictures);
+    ImageList.Preload(Paths.Data(kRacePictures));
     CheckAssets();
   });
 }

@@ -77,7 +77,7 @@ void Game::AddMenuColumn() {
 
 void Game::LoadPictures(const std::string& collection) {
   // Loaded once and kept; later calls only switch the collection pictures are found in.
-  ImageList.LoadFromFile(Paths.DataDir + "/" + collection);
+  ImageList.LoadFromFile(Paths.Data(collection));
 }
 
 void Game::MenuFrame() {

@@ -33,9 +33,10 @@ class RaceWorld;
 constexpr int kPadA = 0, kPadB = 1, kPadX = 2, kPadY = 3, kPadBack = 4, kPadStart = 6, kPadUp = 11,
               kPadDown = 12, kPadLeft = 13, kPadRight = 14;
 
-// The picture collections in the data folder: the menus' and the race's.
+// The picture collections in the data folder, the menus' and the race's, and the sounds.
 constexpr const char* kMenuPictures = "GraphicsMenu.dxg";
 constexpr const char* kRacePictures = "GraphicsMain.dxg";
+constexpr const char* kSounds = "Sound.dxw";
 // The splash's pictures lead the menus' collection: a window's first frame needs only them.
 constexpr size_t kSplashPictures = 2;
 
@@ -49,6 +50,8 @@ struct GamePaths {
   std::string DataRoot = ".";
   // The game's own page, opened by the logo and the visit-site button.
   std::string WebPage = "krantovar.html";
+  // A file of the data folder (a picture or sound collection).
+  std::string Data(const std::string& file) const { return DataDir + "/" + file; }
 };
 
 // What the screens ask of whoever owns the loudspeakers.
