@@ -1,27 +1,11 @@
 #include "server/score_record.h"
 
-#include <array>
-#include <vector>
-
+#include "persist/score_protocol.h"
 #include "persist/text_codec.h"
 
 namespace krantovar::scores {
 
 namespace {
-
-// The record's fields, always in this order.
-constexpr std::array<std::string_view, 7> kFields = {"type", "name", "score", "key",
-                                                     "p",    "add",  "z"};
-
-std::vector<std::string_view> SplitBars(std::string_view text) {
-  std::vector<std::string_view> parts;
-  for (std::size_t start = 0;;) {
-    const std::size_t bar = text.find('|', start);
-    parts.push_back(text.substr(start, bar - start));
-    if (bar == std::string_view::npos) return parts;
-    start = bar + 1;
-  }
-}
 
 bool IsAsciiAlnum(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
@@ -60,35 +44,26 @@ RecordCheck CheckRecord(std::string_view encoded) {
   const bool wellFormed = !encoded.empty() && encoded.size() % 8 == 0 &&
                           encoded.find_first_not_of(CodeAlphabet) == std::string_view::npos;
   const std::string text = wellFormed ? DecodeText(encoded) : std::string();
-  const std::vector<std::string_view> parts = SplitBars(text);
-  std::array<std::string_view, kFields.size()> values;
-  bool fieldsInOrder = wellFormed && parts.size() == kFields.size();
-  for (std::size_t i = 0; fieldsInOrder && i < kFields.size(); ++i) {
-    const std::string_view part = parts[i];
-    fieldsInOrder = part.size() > kFields[i].size() && part.starts_with(kFields[i]) &&
-                    part[kFields[i].size()] == '=';
-    if (fieldsInOrder) values[i] = part.substr(kFields[i].size() + 1);
-  }
-  // The last field is only the fill: up to four '0'.
-  if (!fieldsInOrder || values[6].size() > 4 ||
-      values[6].find_first_not_of('0') != std::string_view::npos) {
+  const auto values = wellFormed ? ReadScoreRecord(text) : std::nullopt;
+  if (!values) {
     check.error = "bad record";
     return check;
   }
+  using namespace score_protocol;
   Submission& s = check.submission;
-  if (values[0] != "0") {
+  if ((*values)[kType] != "0") {
     check.error = "bad type";
-  } else if (values[1].empty() || !TypeableText(values[1])) {
+  } else if ((*values)[kName].empty() || !TypeableText((*values)[kName])) {
     check.error = "bad name";
-  } else if (!TypeableText(values[5])) {
+  } else if (!TypeableText((*values)[kCountry])) {
     check.error = "bad country";
-  } else if (!ParseScore(values[2], s.score)) {
+  } else if (!ParseScore((*values)[kScore], s.score)) {
     check.error = "bad score";
   } else {
-    s.name = values[1];
-    s.country = values[5];
-    s.key = values[3];
-    s.oneTimeValue = values[4];
+    s.name = (*values)[kName];
+    s.country = (*values)[kCountry];
+    s.key = (*values)[kKey];
+    s.oneTimeValue = (*values)[kEcho];
   }
   return check;
 }

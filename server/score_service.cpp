@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "persist/score_protocol.h"
 #include "server/query.h"
 #include "server/score_pages.h"
 #include "server/score_record.h"
@@ -10,9 +11,7 @@ namespace krantovar::scores {
 
 namespace {
 
-constexpr std::string_view kScript = "/cgi/version.pl";
-constexpr std::string_view kJson = "/scores.json";
-constexpr std::string_view kProgram = "Krantovar";
+using namespace score_protocol;
 
 Answer Error(int status, const std::string& reason, const std::string& what) {
   Answer a;
@@ -68,8 +67,8 @@ Answer ScoreService::Handle(std::string_view target, const std::string& address)
   const std::string_view path = target.substr(0, mark);
   const std::string_view query = mark == std::string_view::npos ? "" : target.substr(mark + 1);
   try {
-    if (path == kScript) return Script(query, address);
-    if (path == kJson) return Json();
+    if (path == kScriptPath) return Script(query, address);
+    if (path == kJsonPath) return Json();
   } catch (const std::exception& e) {
     // The reason goes to the log only; the client learns no more than that it failed.
     return Error(500, "server error", std::string("failed: ") + e.what());
@@ -80,23 +79,25 @@ Answer ScoreService::Handle(std::string_view target, const std::string& address)
 Answer ScoreService::Script(std::string_view rawQuery, const std::string& address) {
   const auto query = ParseQuery(rawQuery);
   if (!query) return Error(400, "bad query", "request");
-  if (Value(*query, "prg") != std::string(kProgram))
+  if (Value(*query, kProgramParam) != std::string(kProgram))
     return Error(400, "unknown program", "request");
-  const bool version = Flag(*query, "version"), submit = Flag(*query, "hs"),
-             show = Flag(*query, "show");
+  const bool version = Flag(*query, kVersionParam), submit = Flag(*query, kSubmitParam),
+             show = Flag(*query, kShowParam);
   if (version + submit + show != 1) return Error(400, "bad query", "request");
   if (version) {
-    if (!OnlyNames(*query, {"version", "prg"})) return Error(400, "bad query", "version");
+    if (!OnlyNames(*query, {kVersionParam, kProgramParam}))
+      return Error(400, "bad query", "version");
     return Version(address);
   }
   if (submit) {
-    const auto inf = Value(*query, "inf");
-    if (!OnlyNames(*query, {"hs", "prg", "inf"}) || !inf)
+    const auto inf = Value(*query, kRecordParam);
+    if (!OnlyNames(*query, {kSubmitParam, kProgramParam, kRecordParam}) || !inf)
       return Error(400, "bad query", "submission");
     return Submit(*inf, address);
   }
-  if (!OnlyNames(*query, {"show", "prg", "type"})) return Error(400, "bad query", "page");
-  const auto type = Value(*query, "type");
+  if (!OnlyNames(*query, {kShowParam, kProgramParam, kTypeParam}))
+    return Error(400, "bad query", "page");
+  const auto type = Value(*query, kTypeParam);
   if (type && *type != "0") return Error(400, "bad type", "page");
   return Page();
 }
@@ -108,8 +109,7 @@ Answer ScoreService::Version(const std::string& address) {
   // The game takes the fifth field as the value to send back; the others say which program
   // and protocol this is and how many seconds the value lasts.
   Answer a;
-  a.body = "OK|" + std::string(kProgram) + "|1|" +
-           std::to_string(settings_.oneTimeLifetime.count()) + "|" + *value + "|";
+  a.body = VersionAnswer(settings_.oneTimeLifetime.count(), *value);
   a.note = "version: issued";
   return a;
 }

@@ -50,8 +50,8 @@ TEST(AssetCheck, ASongThatCannotBeLoadedIsReportedOnce) {
   g.form.Paths.MusicDir = DataWith(g.work.Path(), "Music", "Menu.xm", "not a module");
   ASSERT_TRUE(g.StartTrace());
   g.Start();  // the splash asks for the menu song
-  g.form.PlayMusic("1");
-  g.form.PlayMusic("1");
+  g.form.PlayMusic(MusicGroup::Menus);
+  g.form.PlayMusic(MusicGroup::Menus);
   const std::string trace = g.TraceSince();
   EXPECT_EQ(kvtest::Occurrences(trace, "music cannot load"), 1u) << trace;
   EXPECT_EQ(kvtest::Occurrences(trace, "Menu.xm"), 4u) << trace;  // three tries, one report

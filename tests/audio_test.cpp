@@ -176,7 +176,7 @@ TEST_P(PlayMusicTest, PlayMusicFollowsTheMusicFlag) {
   const int32_t before = f.SongHandle;
   f.Flags.GameMusic = c.musicOn;
   f.LastSongOrder = 5;
-  f.PlayMusic("2");
+  f.PlayMusic(MusicGroup::Race);
   EXPECT_EQ(f.SongHandle != 0, c.expectSong);
   if (c.musicOn) {
     EXPECT_EQ(f.LastSongOrder, 0);
@@ -197,12 +197,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlayMusicTest,
 TEST_F(MusicTest, MissingSongFileGivesSilenceAndTheKeepAliveRestsUntilTheNextPlay) {
   TMainForm& f = g.form;
   f.Paths.MusicDir = "/nonexistent";
-  f.PlayMusic("1");
+  f.PlayMusic(MusicGroup::Menus);
   EXPECT_EQ(f.SongHandle, 0);
   g.Step(50);
   EXPECT_EQ(f.SongHandle, 0);
   f.Paths.MusicDir = (g.work.Path() / "music").string();
-  f.PlayMusic("1");
+  f.PlayMusic(MusicGroup::Menus);
   EXPECT_NE(f.SongHandle, 0);
 }
 
@@ -213,9 +213,9 @@ TEST_F(MusicTest, SoundOffPlaysNothingButStopStillStops) {
   f.GameSoundClick();
   f.PlaySound("beep");
   EXPECT_EQ(f.DXWaveList.Sounding("beep"), 0);
-  f.StopSound("pause");  // only "all" and "button_up" stop anything
+  f.StopHoverSound();  // the hover sound alone
   EXPECT_EQ(f.DXWaveList.Sounding("bell"), 1);
-  f.StopSound("all");
+  f.StopAllSounds();
   EXPECT_EQ(f.DXWaveList.Sounding("bell"), 0);
 }
 
@@ -235,7 +235,7 @@ TEST_P(MusicWrapTest, WrapRestartsTheMusicOfTheScreenShown) {
   std::string line, lastPlay;
   while (std::getline(in, line))
     if (line.rfind("music play ", 0) == 0) lastPlay = line;
-  EXPECT_EQ(lastPlay, "music play " + g.form.MusicGroup(screen));
+  EXPECT_EQ(lastPlay, "music play " + std::to_string(int(g.form.MusicOf(screen))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MusicWrapTest,

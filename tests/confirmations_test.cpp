@@ -21,7 +21,7 @@ class ConfirmationTest : public ::testing::Test {
     g.StartOnMainMenu();
     real = DefaultHighScores();
     real[0] = {"REAL", 999999};
-    g.form.HighScores = real;
+    g.form.Profile.HighScores = real;
   }
   void ToHighScore() {
     g.Click(600, 280);
@@ -54,7 +54,7 @@ TEST_F(ConfirmationTest, PointerLeavingThePanelKeepsTheClearConfirmationShowingA
   EXPECT_FALSE(g.form.Flags.GameClearHighScore);
   ToHighScore();
   g.Click(kYesX, kChoiceY);  // where YES was: the table stays
-  EXPECT_EQ(g.form.HighScores, real);
+  EXPECT_EQ(g.form.Profile.HighScores, real);
 }
 
 // Reported: after the exit confirmation on a sub-screen the main menu looked normal but no
@@ -86,7 +86,7 @@ TEST_F(ConfirmationTest, NothingBehindTheExitConfirmationAnswersAClick) {
   EXPECT_EQ(Live(true), 0u);
   g.Click(kBackX, kFootY);
   EXPECT_EQ(g.form.ScreenState, ssMainMenu);
-  EXPECT_EQ(g.form.HighScores, real);
+  EXPECT_EQ(g.form.Profile.HighScores, real);
 }
 
 struct KeyAnswer {
@@ -124,7 +124,7 @@ TEST_P(ConfirmationKeys, AnswerTheClearConfirmation) {
   EXPECT_FALSE(g.form.Flags.GameClearHighScore);
   EXPECT_EQ(g.form.ScreenState, ssHighScore);
   EXPECT_EQ(Live(true), 0u);
-  EXPECT_EQ(g.form.HighScores, GetParam().yes ? DefaultHighScores() : real);
+  EXPECT_EQ(g.form.Profile.HighScores, GetParam().yes ? DefaultHighScores() : real);
 }
 
 TEST_P(ConfirmationKeys, AnswerTheRaceExitConfirmation) {
@@ -136,7 +136,8 @@ TEST_P(ConfirmationKeys, AnswerTheRaceExitConfirmation) {
   EXPECT_FALSE(g.form.Flags.GameMainExit);
   EXPECT_EQ(g.form.ScreenState, GetParam().yes ? ssMainMenu : ssRace);
   if (!GetParam().yes) {
-    EXPECT_TRUE(g.form.World.Race.RaceRunning);
+    g.Step();  // the race's next tick
+    EXPECT_TRUE(g.form.World.State().RaceRunning);
   }
 }
 

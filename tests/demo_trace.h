@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game_harness.h"
+#include "golden_trace.h"
 
 namespace kvtest {
 
@@ -39,13 +40,9 @@ inline std::vector<Tick> ReadTrace(const std::filesystem::path& path) {
     }
     if (line.rfind("tick ", 0) != 0) continue;
     Tick t;
-    std::istringstream words(line);
-    std::string word;
-    words >> word >> t.number;
-    while (words >> word) {
-      const size_t eq = word.find('=');
-      if (eq != std::string::npos) t.fields[word.substr(0, eq)] = word.substr(eq + 1);
-    }
+    const TraceRecord record = ParseTraceLine(line);
+    t.number = std::stoull(record.number);
+    for (const auto& [name, value] : record.fields) t.fields[name] = value;
     t.sounds.swap(sounds);
     ticks.push_back(std::move(t));
   }

@@ -357,7 +357,7 @@ TEST(Lava, PieceOneComesAndGoesWhileTheEdgeIsBelow300) {
 
 TEST(Lava, PieceOneSwallowsSilentlyAndLetsMeteoritesBy) {
   EventsGame g;
-  g.world.Level = 2;
+  kvtest::RaceOf(g.world).Level = 2;
   g.Car().Y = 5;
   g.Lava().Y = 250;
   g.Step();  // piece 1 is made
@@ -391,7 +391,7 @@ class SwallowTest : public ::testing::TestWithParam<SwallowCase> {};
 TEST_P(SwallowTest, BurnsReplacesAndThrowsMeteorites) {
   const SwallowCase& c = GetParam();
   EventsGame g;
-  g.world.Level = c.level;
+  kvtest::RaceOf(g.world).Level = c.level;
   g.R().MeteorOdds = 0;  // every roll throws
   g.R().Speed = c.speed;
   g.R().Distance = g.R().LevelLength - c.remaining;
@@ -502,7 +502,7 @@ class OddsTest : public ::testing::TestWithParam<OddsCase> {};
 TEST_P(OddsTest, MeteoritesPerSwallowedObject) {
   const OddsCase& c = GetParam();
   EventsGame g;
-  while (g.world.Level < c.level) g.world.NextLevel();
+  while (g.world.State().Level < c.level) g.world.NextLevel();
   g.world.Timer_Level.OnTimer();
   g.ClearRoadKeepLava();
   g.R().StartGrace = false;
@@ -588,7 +588,7 @@ class FlightTest : public ::testing::TestWithParam<FlightCase> {};
 TEST_P(FlightTest, HarmlessOnLevel2LandsAndHitsFromLevel3) {
   const FlightCase& c = GetParam();
   EventsGame g;
-  g.world.Level = c.level;
+  kvtest::RaceOf(g.world).Level = c.level;
   g.Step();
   const double carX = g.Car().X;
   const double farX = carX > 400 ? 150 : 650;  // a column the car is not in
@@ -645,7 +645,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Meteorite, KnockedOutTrafficIsInvisibleButStillInTheWay) {
   EventsGame g;
-  g.world.Level = 3;
+  kvtest::RaceOf(g.world).Level = 3;
   g.Step();
   const double carX = g.Car().X;
   auto* wall = g.Place<TWallSprite>(carX, 200);
@@ -669,7 +669,7 @@ TEST(Meteorite, KnockedOutTrafficIsInvisibleButStillInTheWay) {
 TEST(Meteorite, HurtsTheCarEvenDuringGraceAndWhenCaught) {
   for (bool caught : {false, true}) {
     EventsGame g;
-    g.world.Level = 4;
+    kvtest::RaceOf(g.world).Level = 4;
     g.Step();
     g.R().StartGrace = !caught;
     g.R().CarCaught = caught;

@@ -37,7 +37,7 @@ struct PickupGame : kvtest::EventsGame {
     PlaceOnCar<T>();
     Step();
   }
-  void Fire() { world.Fire(); }
+  void Fire() { krantovar::RaceWorldProbe::Fire(world); }
 };
 
 enum class Kind { Live, Guns, Bonus, StopMe, Nitro, Medic };
@@ -69,7 +69,7 @@ TEST_P(EffectTest, CollectedByTheCar) {
   PickupGame g;
   g.R().Health = c.health;
   g.R().Speed = 4;
-  g.world.Score = 1000;
+  kvtest::RaceOf(g.world).Score = 1000;
   platform::TSprite* p = Make(g, c.kind);
   g.TakeSounds();
   g.Step();
@@ -77,7 +77,7 @@ TEST_P(EffectTest, CollectedByTheCar) {
   const auto sounds = g.TakeSounds();
   EXPECT_EQ(kvtest::EventsGame::Count(sounds, c.sound), 1);
   EXPECT_EQ(g.R().Lives, c.lives);
-  EXPECT_EQ(g.world.Score, 1000 + c.score);
+  EXPECT_EQ(g.world.State().Score, 1000 + c.score);
   EXPECT_EQ(g.R().Health, c.healthAfter);
   EXPECT_EQ(g.R().Speed, c.speedAfter);
 }
@@ -101,7 +101,7 @@ TEST(Pickup, OnlyTheCarCollects) {
   g.Place<TBoomSprite>(262, 100, 252.0, 100.0);
   g.Step();
   EXPECT_TRUE(g.Alive(bonus));
-  EXPECT_EQ(g.world.Score, 0);
+  EXPECT_EQ(g.world.State().Score, 0);
 }
 
 struct LeaveCase {
@@ -162,7 +162,7 @@ TEST(Gun, FirstPickupMakesTheIconTheSecondOnlyMoreShotsAndAnotherGun) {
   EXPECT_EQ(g.R().Ammo, 10);
   EXPECT_EQ(g.Live<TIndexGuns>().size(), 1u);
   EXPECT_EQ(g.Live<TGunsCar>().size(), 2u);
-  EXPECT_EQ(g.world.Score, 40);
+  EXPECT_EQ(g.world.State().Score, 40);
 }
 
 TEST(Gun, LastShotClearsTheGunAndItsIconGoesNextTick) {
@@ -174,7 +174,7 @@ TEST(Gun, LastShotClearsTheGunAndItsIconGoesNextTick) {
   EXPECT_EQ(g.R().Ammo, 0);
   EXPECT_FALSE(g.R().GunsLoaded);
   EXPECT_TRUE(g.R().BulletFlying);
-  EXPECT_EQ(g.world.Score, 20 + 5);
+  EXPECT_EQ(g.world.State().Score, 20 + 5);
   EXPECT_EQ(g.TakeSounds(), std::vector<std::string>{"shoot"});
   EXPECT_EQ(g.Live<TIndexGuns>().size(), 1u);
   g.Step();
@@ -215,7 +215,7 @@ TEST(Gun, BulletPassesOpeningTrafficAndRoadsideAndDestroysTraffic) {
   auto* first = g.Place<TFirstWallSprite>(x, 250, 250.0);
   auto* post = g.Place<TStolb>(x + 5, 150);
   auto* wall = g.Place<TWallSprite>(x, -20);
-  g.world.Score = 0;
+  kvtest::RaceOf(g.world).Score = 0;
   g.Fire();
   g.TakeSounds();
   double bulletY = 0, bulletX = 0;
@@ -230,7 +230,7 @@ TEST(Gun, BulletPassesOpeningTrafficAndRoadsideAndDestroysTraffic) {
   EXPECT_TRUE(g.Alive(first));
   EXPECT_TRUE(g.Alive(post));
   EXPECT_FALSE(g.R().BulletFlying);
-  EXPECT_EQ(g.world.Score, 5 + 20);
+  EXPECT_EQ(g.world.State().Score, 5 + 20);
   EXPECT_EQ(kvtest::EventsGame::Count(g.TakeSounds(), "boom"), 1);
   const auto booms = g.Live<TBoomSprite>();
   ASSERT_EQ(booms.size(), 1u);

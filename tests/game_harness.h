@@ -11,6 +11,7 @@
 #include "platform/input.h"
 #include "platform/window.h"
 #include "race/race_world.h"
+#include "race_probe.h"
 #include "test_files.h"
 
 namespace kvtest {
@@ -85,7 +86,7 @@ struct Game {
 // box, then Enter, as a player does it, the score going to `server`.
 inline void ConfirmQualifyingScore(Game& g, const std::string& server) {
   g.form.ScoreServer.Address = server;
-  g.form.World.Score = 4321;
+  kvtest::RaceOf(g.form.World).Score = 4321;
   g.form.SetScreen(krantovar::ssGameOver);
   g.Step();
   g.Step(340);

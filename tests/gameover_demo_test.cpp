@@ -95,7 +95,7 @@ TEST_F(GameOverDemo, TheNameTypedTakesTheScoresPlaceInTheTable) {
   kvtest::Game g;
   std::filesystem::copy_file(saved, "Config.cfg");
   g.Start();
-  const krantovar::HighScoreTable& table = g.form.HighScores;
+  const krantovar::HighScoreTable& table = g.form.Profile.HighScores;
   for (size_t i = 0; i < table.size(); ++i) {
     if (i < place)
       EXPECT_EQ(table[i], before[i]) << i;

@@ -207,7 +207,7 @@ TEST(Signals, NameForAnUnconfirmedScoreFallsBackInOrder) {
   } cases[] = {{"ZED", "RACER", "ZED"}, {"", "RACER", "RACER"}, {"", "", "ANONYMOUS"}};
   for (const auto& c : cases) {
     g.form.Edit2 = c.typed;
-    g.form.PlayerName = c.remembered;
+    g.form.Profile.PlayerName = c.remembered;
     EXPECT_EQ(g.form.NameForUnconfirmedScore(), c.expected);
   }
 }
@@ -216,9 +216,9 @@ TEST(Signals, OnlyAScoreStillWaitingEntersTheTable) {
   kvtest::Game g;
   g.Start();
   g.form.SetScreen(ssMainMenu);
-  g.form.World.Score = 5000;  // the last race's score, already dealt with
+  kvtest::RaceOf(g.form.World).Score = 5000;  // the last race's score, already dealt with
   g.form.EndRequest();
-  EXPECT_EQ(g.form.HighScores, DefaultHighScores());
+  EXPECT_EQ(g.form.Profile.HighScores, DefaultHighScores());
   EXPECT_TRUE(g.app.Terminated());
   EXPECT_TRUE(fs::exists(g.work.Path() / "Config.cfg"));
 }

@@ -58,7 +58,7 @@ TEST_F(KeyboardTest, OptionsTypingWaitsItsDelayAndStopsAtTenCharacters) {
   f.FormKeyDown('A', {});
   f.FormKeyDown('B', {});  // within the delay: ignored
   EXPECT_EQ(f.Edit1, "A");
-  f.Country = "ABCDEFGHIJ";  // the limit reads the copy of the text
+  f.Profile.Country = "ABCDEFGHIJ";  // the limit reads the copy of the text
   f.TypingResumesAt = 0;
   f.FormKeyDown('C', {});
   EXPECT_EQ(f.Edit1, "A");
@@ -125,7 +125,7 @@ TEST_F(KeyboardTest, GameOverNameTakesTenCharactersWithoutDelay) {
 TEST_F(KeyboardTest, GameOverWithoutAQualifyingScoreWaitsForTheDelayThenLeaves) {
   ToScreen(ssGameOver);
   TMainForm& f = g.form;
-  f.World.Score = 50;
+  kvtest::RaceOf(f.World).Score = 50;
   f.Timer1.SetEnabled(true);
   f.FormKeyDown(platform::vk::Return, {});
   EXPECT_EQ(f.ScreenState, ssGameOver);

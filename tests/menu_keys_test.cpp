@@ -143,14 +143,18 @@ TEST_F(MenuKeysTest, ControllerReachesEveryScreenAndQuits) {
 TEST_F(MenuKeysTest, RaceByControllerFiresPausesAndLeaves) {
   g.form.SetScreen(ssRace);
   g.Step(400);
-  g.form.World.Race.GunsLoaded = true;
-  g.form.World.Race.Ammo = 2;
+  kvtest::RaceOf(g.form.World).GunsLoaded = true;
+  kvtest::RaceOf(g.form.World).Ammo = 2;
+  // Each takes effect on the race's next tick, through its command.
   Pad(kPadX);
-  EXPECT_EQ(g.form.World.Race.Ammo, 1);
+  g.Step();
+  EXPECT_EQ(g.form.World.State().Ammo, 1);
   Pad(kPadStart);
-  EXPECT_TRUE(g.form.World.Race.Paused);
+  g.Step();
+  EXPECT_TRUE(g.form.World.State().Paused);
   Pad(kPadStart);
-  EXPECT_FALSE(g.form.World.Race.Paused);
+  g.Step();
+  EXPECT_FALSE(g.form.World.State().Paused);
   Pad(kPadB);
   ASSERT_TRUE(g.form.Flags.GameMainExit);
   Pad(kPadB);  // no
@@ -174,7 +178,7 @@ TEST_F(MenuKeysTest, DpadAndStickAreHeldApart) {
 
 TEST_F(MenuKeysTest, NameEntryByController) {
   g.form.SetScreen(ssGameOver);
-  g.form.World.Score = 1000000;
+  kvtest::RaceOf(g.form.World).Score = 1000000;
   g.form.Flags.GameEnterName = false;
   g.form.GameEnterNameClick();
   Pad(kPadUp);    // A
@@ -187,17 +191,17 @@ TEST_F(MenuKeysTest, NameEntryByController) {
   g.Step(1);  // the frame takes the name
   Pad(kPadStart);
   EXPECT_EQ(g.form.ScreenState, ssHighScore);
-  EXPECT_EQ(g.form.HighScores[0].Name, "BA");
+  EXPECT_EQ(g.form.Profile.HighScores[0].Name, "BA");
 }
 
 TEST_F(MenuKeysTest, NameEntryCanBeSkipped) {
   g.form.SetScreen(ssGameOver);
-  g.form.World.Score = 1000000;
+  kvtest::RaceOf(g.form.World).Score = 1000000;
   g.form.Flags.GameEnterName = false;
   g.form.GameEnterNameClick();
   Pad(kPadB);  // nothing typed: skip
   EXPECT_EQ(g.form.ScreenState, ssMainMenu);
-  EXPECT_EQ(g.form.HighScores, DefaultHighScores());
+  EXPECT_EQ(g.form.Profile.HighScores, DefaultHighScores());
 }
 
 // Shift held for a capital must not swallow the letter, and keys one tick apart all count:

@@ -123,7 +123,7 @@ TEST_P(RaceExitTest, ConfirmingTheExitInTheRaceLeadsByTheScore) {
   g.Step(200);  // past the level intro
   g.Key(platform::vk::Escape);
   ASSERT_TRUE(g.form.Flags.GameMainExit);
-  g.form.World.Score = GetParam().score;
+  kvtest::RaceOf(g.form.World).Score = GetParam().score;
   Click(300, 360, MouseButton::Right);  // any button answers in the race
   EXPECT_FALSE(g.form.Flags.GameMainExit);
   EXPECT_EQ(g.form.ScreenState, GetParam().expected);
@@ -137,11 +137,13 @@ INSTANTIATE_TEST_SUITE_P(Scores, RaceExitTest,
 TEST_F(PointerTest, DecliningTheExitInTheRaceDrivesOnAtOnce) {
   g.Key(platform::vk::Return);
   g.Step(200);
-  ASSERT_TRUE(g.form.World.Race.RaceRunning);
+  ASSERT_TRUE(g.form.World.State().RaceRunning);
   g.Key(platform::vk::Escape);
-  EXPECT_FALSE(g.form.World.Race.RaceRunning);
+  g.Step();
+  EXPECT_FALSE(g.form.World.State().RaceRunning);
   Click(450, 360);
-  EXPECT_TRUE(g.form.World.Race.RaceRunning);
+  g.Step();  // the race's next tick
+  EXPECT_TRUE(g.form.World.State().RaceRunning);
   EXPECT_EQ(g.form.ScreenState, ssRace);
 }
 

@@ -239,8 +239,8 @@ TEST_F(ScreensTest, EmptyCountryCursorBlinksFourteenTicksOnSixteenOffAtX272) {
 // ---- High score ----
 
 TEST_F(ScreensTest, HighScoreTableWritesTenRowsAndHidesThemUnderTheConfirmations) {
-  g.form.HighScores[3].Name = "";
-  g.form.HighScores[9] = {"LAST", 7};
+  g.form.Profile.HighScores[3].Name = "";
+  g.form.Profile.HighScores[9] = {"LAST", 7};
   Open(280);
   ASSERT_EQ(g.form.ScreenState, ssHighScore);
   const Texts texts = g.form.HighScore.Texts();
@@ -267,7 +267,7 @@ TEST_F(ScreensTest, HighScoreTableWritesTenRowsAndHidesThemUnderTheConfirmations
 }
 
 TEST_F(ScreensTest, ClearConfirmationAnswersOnlyItsChoices) {
-  g.form.HighScores[0] = {"ME", 99999};
+  g.form.Profile.HighScores[0] = {"ME", 99999};
   Open(280);
   Click(100, 540);  // clear
   ASSERT_TRUE(g.form.Flags.GameClearHighScore);
@@ -280,14 +280,14 @@ TEST_F(ScreensTest, ClearConfirmationAnswersOnlyItsChoices) {
   Click(450, 360);  // no
   EXPECT_FALSE(g.form.Flags.GameClearHighScore);
   EXPECT_EQ(Live<TMenu>(), 0u);
-  EXPECT_EQ(g.form.HighScores[0].Points, 99999);
+  EXPECT_EQ(g.form.Profile.HighScores[0].Points, 99999);
 
   Click(100, 540);
   Sounds("button_down");
   Click(300, 360);  // yes
   EXPECT_FALSE(g.form.Flags.GameClearHighScore);
   EXPECT_EQ(g.form.ScreenState, ssHighScore);
-  EXPECT_EQ(g.form.HighScores, DefaultHighScores());
+  EXPECT_EQ(g.form.Profile.HighScores, DefaultHighScores());
   EXPECT_EQ(Live<TMenu>(), 0u);
   EXPECT_EQ(Sounds("button_down"), 1u);
 }
@@ -320,7 +320,7 @@ class GameOverTest : public ScreensTest {
  protected:
   // The game-over screen with a score, past its five-second delay when asked.
   void Enter(int32_t score, bool pastDelay) {
-    g.form.World.Score = score;
+    kvtest::RaceOf(g.form.World).Score = score;
     g.form.SetScreen(ssGameOver);
     g.Step();
     if (pastDelay) g.Step(340);
@@ -356,12 +356,14 @@ TEST_F(GameOverTest, AfterTheDelayALowScoreWaitsAndReturnsToTheMenu) {
   EXPECT_EQ(g.clock.Milliseconds() - before, 200u);
 }
 
-TEST_F(GameOverTest, AScoreEqualToTheTenthQualifiesForTheNameField) {
+// A score equal to the tenth has no place either: it neither opens the name entry nor strands a
+// mouse-only player on a hidden field that takes typing; a click goes on to the main menu.
+TEST_F(GameOverTest, AScoreEqualToTheTenthHasNoPlaceAndAClickGoesOn) {
   Enter(100, true);
-  EXPECT_FALSE(g.form.Flags.GameEnterName);  // the entry opens only above the tenth
-  Click(400, 320);
-  EXPECT_EQ(g.form.ScreenState, ssGameOver);
-  EXPECT_TRUE(g.form.Flags.GamegoEdit);
+  EXPECT_FALSE(g.form.Flags.GameEnterName);
+  Click(400, 320);  // where the hidden name field would be
+  EXPECT_FALSE(g.form.Flags.GamegoEdit);
+  EXPECT_EQ(g.form.ScreenState, ssMainMenu);
 }
 
 struct NameCase {
@@ -379,7 +381,7 @@ TEST_P(NameEntryTest, TypingStartsOnlyWithoutARememberedName) {
   g.Step(340);
   ASSERT_TRUE(g.form.Flags.GameEnterName);
   EXPECT_EQ(g.form.Flags.GamegoEdit, GetParam().typing);
-  EXPECT_EQ(g.form.PlayerName, GetParam().remembered);
+  EXPECT_EQ(g.form.Profile.PlayerName, GetParam().remembered);
   const Texts texts = g.form.GameOver.Texts();
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0].text, "12345");

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "game_harness.h"
-#include "persist/score_server.h"
+#include "persist/score_protocol.h"
 #include "persist/text_codec.h"
 #include "platform/http.h"
 #include "tiny_server.h"
@@ -75,10 +75,10 @@ TEST(PersistHttp, OnlyHttpAndHttpsAreFetched) {
 }
 
 TEST(PersistHttp, QueryValuesArePercentEncoded) {
-  EXPECT_EQ(platform::HttpClient::Escape("A B&c=d|\xc3\xa9/?#%+"),
+  EXPECT_EQ(score_protocol::PercentEncode("A B&c=d|\xc3\xa9/?#%+"),
             "A%20B%26c%3Dd%7C%C3%A9%2F%3F%23%25%2B");
-  EXPECT_EQ(platform::HttpClient::Escape("Krantovar-1._~"), "Krantovar-1._~");
-  EXPECT_EQ(platform::HttpClient::Escape(""), "");
+  EXPECT_EQ(score_protocol::PercentEncode("Krantovar-1._~"), "Krantovar-1._~");
+  EXPECT_EQ(score_protocol::PercentEncode(""), "");
   EXPECT_EQ(ScoreSubmissionUrl("http://h", "a&show#b"),
             "http://h/cgi/version.pl?hs&prg=Krantovar&inf=a%26show%23b");
 }
@@ -138,7 +138,7 @@ class SubmitScoreTest : public ::testing::Test {
     s.ConnectTimeoutMs = 1000;
     s.TotalTimeoutMs = 400;
     s.MaxAnswerBytes = 1000;
-    g.form.World.Score = 4321;
+    kvtest::RaceOf(g.form.World).Score = 4321;
     g.form.Edit1 = "EE";
     g.form.Edit2 = "Ann";
   }

@@ -258,7 +258,7 @@ TEST(PersistFile, AFailedSaveIsToldOnceAndTheNextWorkingSaveCatchesUp) {
   g.Start();
   ASSERT_TRUE(g.StartTrace());
   fs::permissions("Config.cfg", fs::perms(0444));
-  g.form.HighScores[0] = {"LATE", 9999};
+  g.form.Profile.HighScores[0] = {"LATE", 9999};
   g.form.SaveSettings();
   g.form.SaveSettings();
   EXPECT_EQ(kvtest::Occurrences(g.TraceSince(), "message The settings"), 1u);
@@ -316,8 +316,8 @@ TEST(PersistFile, AScoreIsOnTheDiskBeforeTheExchangeStarts) {
     g.form.ScoreServer.ConnectTimeoutMs = 60000;
     g.form.ScoreServer.TotalTimeoutMs = 60000;
     g.form.SetScreen(ssGameOver);
-    g.form.World.Score = 4321;
-    g.form.Edit2 = g.form.PlayerName = "KILLED";
+    kvtest::RaceOf(g.form.World).Score = 4321;
+    g.form.Edit2 = g.form.Profile.PlayerName = "KILLED";
     g.form.Flags.GameSendResult = true;
     g.Key(platform::vk::Return);  // enters the score and starts the exchange
     g.Step();  // the demo clock holds at the pass's end until the exchange is done

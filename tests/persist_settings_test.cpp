@@ -50,7 +50,7 @@ TEST(PersistSettings, FirstStartWritesTheDefaults) {
     EXPECT_TRUE(entry.path().filename() == "Config.cfg" ||
                 entry.path().filename() == "Config.cfg.lock")
         << entry.path();
-  EXPECT_EQ(g.form.HighScores, DefaultHighScores());
+  EXPECT_EQ(g.form.Profile.HighScores, DefaultHighScores());
 }
 
 TEST(PersistSettings, AFullFileIsReadAndWrittenBackUnchanged) {
@@ -68,13 +68,13 @@ TEST(PersistSettings, AFullFileIsReadAndWrittenBackUnchanged) {
   EXPECT_FALSE(f.Flags.GameFullScreen);
   EXPECT_FALSE(f.Flags.GameMusic);
   EXPECT_TRUE(f.Flags.GameSound);
-  EXPECT_EQ(f.Country, "EST");
+  EXPECT_EQ(f.Profile.Country, "EST");
   EXPECT_EQ(f.Edit1, "EST");
-  EXPECT_EQ(f.PlayerName, "Mari");
+  EXPECT_EQ(f.Profile.PlayerName, "Mari");
   EXPECT_EQ(f.Edit2, "Mari");
-  EXPECT_EQ(f.HighScores[0], (TLocal_HighScores{"P0", 9000}));
-  EXPECT_EQ(f.HighScores[8], (TLocal_HighScores{"P8", 9000 - 56}));
-  EXPECT_EQ(f.HighScores[9], (TLocal_HighScores{"ABCDE", -12}));
+  EXPECT_EQ(f.Profile.HighScores[0], (TLocal_HighScores{"P0", 9000}));
+  EXPECT_EQ(f.Profile.HighScores[8], (TLocal_HighScores{"P8", 9000 - 56}));
+  EXPECT_EQ(f.Profile.HighScores[9], (TLocal_HighScores{"ABCDE", -12}));
   // Start-up writes the file again; only the "true" flag changes its form ("false" stays).
   std::vector<std::string> after = DecodedLines();
   ASSERT_EQ(after.size(), 25u);
@@ -131,8 +131,8 @@ TEST(PersistSettings, AShortOrDamagedFileKeepsTheDefaultsItLacks) {
   EXPECT_FALSE(f.Flags.GameFullScreen);
   EXPECT_FALSE(f.Flags.GameMusic);
   EXPECT_FALSE(f.Flags.GameSound);
-  EXPECT_EQ(f.Country, "LV");
-  EXPECT_EQ(f.PlayerName, "");
+  EXPECT_EQ(f.Profile.Country, "LV");
+  EXPECT_EQ(f.Profile.PlayerName, "");
   // Points that are no number are worth 0, so those entries sink to the bottom; the entry whose
   // points line is missing keeps its slot's default, and the table is sorted again.
   HighScoreTable expected = DefaultHighScores();
@@ -140,7 +140,7 @@ TEST(PersistSettings, AShortOrDamagedFileKeepsTheDefaultsItLacks) {
   for (std::size_t i = 1; i < 8; ++i) expected[i] = DefaultHighScores()[i + 2];
   expected[8] = {"Ann", 0};
   expected[9] = {"ANONYMOUS", 0};
-  EXPECT_EQ(f.HighScores, expected);
+  EXPECT_EQ(f.Profile.HighScores, expected);
   EXPECT_EQ(ReadLines("Config.cfg").size(), 25u);
 }
 
@@ -148,7 +148,7 @@ TEST(PersistSettings, ClearingTheTableWritesTheDefaultsAtOnce) {
   kvtest::Game g;
   g.Start();
   TMainForm& f = g.form;
-  f.HighScores[0] = {"X", 99999};
+  f.Profile.HighScores[0] = {"X", 99999};
   f.SaveSettings();
   ASSERT_EQ(DecodedLines().at(6), "99999");
   f.SetScreen(ssHighScore);
@@ -169,7 +169,7 @@ TEST(PersistSettings, AFailedWriteKeepsTheOldFileAndTheGameGoesOn) {
   f.SetScreen(ssOptions);
   f.SetScreen(ssMainMenu);  // leaving the options writes the settings
   EXPECT_EQ(f.ScreenState, ssMainMenu);
-  EXPECT_EQ(f.Country, "NEW");
+  EXPECT_EQ(f.Profile.Country, "NEW");
   EXPECT_EQ(kvtest::ReadFile("Config.cfg"), before);
   std::filesystem::permissions("Config.cfg", std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::add);
@@ -196,7 +196,7 @@ TEST(PersistSettings, InsertHighScorePlacesAndKeepsTheTableSorted) {
   kvtest::Game g;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    g.form.HighScores = DefaultHighScores();
+    g.form.Profile.HighScores = DefaultHighScores();
     g.form.InsertHighScore("NEW", c.points);
     HighScoreTable expected = c.expected;
     for (auto& e : expected)
@@ -204,7 +204,7 @@ TEST(PersistSettings, InsertHighScorePlacesAndKeepsTheTableSorted) {
         e.Name = "NEW";
         break;
       }
-    EXPECT_EQ(g.form.HighScores, expected);
+    EXPECT_EQ(g.form.Profile.HighScores, expected);
   }
 }
 

@@ -25,8 +25,8 @@ TEST(RaceFlow, StartsLevel1WithThreeLivesAndATwoSecondIntro) {
   TMainForm& f = g.form;
   const RaceState& r = g.R();
   EXPECT_EQ(f.ScreenState, ssRace);
-  EXPECT_EQ(f.World.Level, 1);
-  EXPECT_EQ(f.World.Score, 0);
+  EXPECT_EQ(f.World.State().Level, 1);
+  EXPECT_EQ(f.World.State().Score, 0);
   EXPECT_EQ(r.Lives, 3);
   EXPECT_EQ(r.Health, 100);
   EXPECT_EQ(r.Speed, 0);
@@ -76,7 +76,7 @@ class SceneTest : public ::testing::TestWithParam<SceneCase> {};
 TEST_P(SceneTest, BuiltInOrder) {
   const SceneCase& c = GetParam();
   kvtest::RaceRig g;
-  g.world.Level = c.level - 1;
+  kvtest::RaceOf(g.world).Level = c.level - 1;
   g.world.NextLevel();
   g.engine.CollectDead();
   std::vector<std::string> kinds;
@@ -135,30 +135,30 @@ TEST(RaceFlow, LevelTable) {
                            {5, 36622, 272, 8, 200}, {6, 45778, 265, 7, 250}};
   for (const LevelRow& row : rows) {
     if (row.level > 1) {
-      g.world.Score = 0;
+      kvtest::RaceOf(g.world).Score = 0;
       g.TakeSounds();
       g.world.NextLevel();
       EXPECT_TRUE(Has(g.TakeSounds(), "viva"));
     }
-    EXPECT_EQ(g.world.Level, row.level);
+    EXPECT_EQ(g.world.State().Level, row.level);
     EXPECT_EQ(g.R().LevelLength, row.length) << row.level;
     EXPECT_EQ(g.R().MeteorSpread, row.spread) << row.level;
     EXPECT_EQ(g.R().MeteorOdds, row.odds) << row.level;
-    EXPECT_EQ(g.world.Score, row.bonus) << row.level;
+    EXPECT_EQ(g.world.State().Score, row.bonus) << row.level;
     EXPECT_EQ(g.R().Lives, 3) << row.level;
     EXPECT_EQ(g.R().Distance, 0);
     if (row.level > 1) {
       EXPECT_TRUE(g.world.Timer_Level.Enabled());
     }
   }
-  while (g.world.Level < 20) g.world.NextLevel();
+  while (g.world.State().Level < 20) g.world.NextLevel();
   EXPECT_EQ(g.R().MeteorOdds, 0);
 }
 
 TEST(RaceFlow, LevelEndZoomsTheSignThenCountsDownIntoTheNextLevel) {
   kvtest::RaceRig g;
   g.ClearRoad();
-  g.world.Score = 120;
+  kvtest::RaceOf(g.world).Score = 120;
   g.R().Distance = g.R().LevelLength - 3;
   g.R().Speed = 5;
   g.R().StartGrace = false;
@@ -180,12 +180,12 @@ TEST(RaceFlow, LevelEndZoomsTheSignThenCountsDownIntoTheNextLevel) {
   EXPECT_TRUE(g.world.Timer_LevCompl.Enabled());
   // The car flies off the top during the countdown.
   const uint32_t countdown = g.clock.Milliseconds() - 15;
-  while (g.world.Level == 1) g.Drive(1);
+  while (g.world.State().Level == 1) g.Drive(1);
   // Eleven quarters of a second after the pass that started it (the timer keeps its period).
   EXPECT_GE(g.clock.Milliseconds() - countdown, 2750u);
   EXPECT_LE(g.clock.Milliseconds() - countdown, 2765u);
   EXPECT_LT(g.R().CarY, 0);
-  EXPECT_EQ(g.world.Score, 120 + 50);
+  EXPECT_EQ(g.world.State().Score, 120 + 50);
   EXPECT_EQ(g.R().Lives, 3);
   EXPECT_EQ(g.R().LevelLength, 18750);
   EXPECT_EQ(g.R().Distance, 0);
@@ -253,7 +253,7 @@ TEST_P(GameOverTest, LastLifeLeadsToTheGameOverScreenAndItsDelay) {
   const GameOverCase& c = GetParam();
   kvtest::RaceGame g;
   g.ClearRoad();
-  g.form.World.Score = c.score;
+  kvtest::RaceOf(g.form.World).Score = c.score;
   g.R().Lives = 1;
   g.R().StartGrace = false;
   g.R().Health = 10;
@@ -301,20 +301,21 @@ TEST(RaceFlow, PauseStopsTheRaceAndTimer1OnlyStopsItself) {
   g.ClearRoad();
   g.R().Speed = 6;
   g.form.Timer1.SetEnabled(false);  // the splash's time-out is long over
+  const int distance = g.R().Distance;
   g.Key('P');
+  g.Drive(1);  // the pause takes effect at the start of the next tick: nothing moves in it
   EXPECT_TRUE(g.R().Paused);
   EXPECT_FALSE(g.R().RaceRunning);
   EXPECT_TRUE(g.form.Timer1.Enabled());
-  const int distance = g.R().Distance;
   g.Drive(300);  // Timer1 fires meanwhile: it only disables itself
   EXPECT_EQ(g.R().Distance, distance);
   EXPECT_FALSE(g.form.Timer1.Enabled());
   EXPECT_EQ(g.form.ScreenState, ssRace);
   EXPECT_TRUE(g.R().Paused);
   g.Key('P');
+  g.Drive(1);  // resumed at the tick's start, the race moves in it
   EXPECT_FALSE(g.R().Paused);
   EXPECT_TRUE(g.R().RaceRunning);
-  g.Drive(1);
   EXPECT_EQ(g.R().Distance, distance + 6);
 }
 

@@ -130,7 +130,7 @@ class RollTest : public ::testing::TestWithParam<RollCase> {};
 TEST_P(RollTest, RollsDrawnPerFrame) {
   const RollCase& c = GetParam();
   FrameFixture g;
-  g.world.Level = c.level;
+  kvtest::RaceOf(g.world).Level = c.level;
   if (c.paused) g.TogglePause();
   if (c.levelEnd) g.R().Distance = g.R().LevelLength;
   g.Drive(1);  // the first frame after a level end starts its sequence
@@ -246,7 +246,7 @@ class HudScoreTest : public ::testing::TestWithParam<CentreCase> {};
 // Centred on x 400: w / 2 rounded half to even, so odd widths round to the even half.
 TEST_P(HudScoreTest, ScoreCentredWithRoundHalfToEven) {
   kvtest::RaceRig g;
-  g.world.Score = 12345;
+  kvtest::RaceOf(g.world).Score = 12345;
   const int w = GetParam().width;
   const auto hud = RaceHudTexts(g.world, 15000, [w](const std::string&, int) { return w; });
   const HudText* score = Find(hud, 5);
@@ -263,8 +263,8 @@ INSTANTIATE_TEST_SUITE_P(Widths, HudScoreTest,
 TEST(RaceHud, TextsPositionsAndColours) {
   kvtest::RaceRig g;
   RaceState& r = g.R();
-  g.world.Score = 250;
-  g.world.Level = 3;
+  kvtest::RaceOf(g.world).Score = 250;
+  kvtest::RaceOf(g.world).Level = 3;
   r.Health = 64;
   r.Speed = -3;
   r.Lives = 2;
@@ -311,7 +311,7 @@ TEST_P(HudBannerTest, PauseAndLevelBanners) {
   const BannerCase& c = GetParam();
   kvtest::RaceRig g(!c.intro);
   g.R().Paused = c.paused;
-  g.confirmationOpen = c.exitConfirm;
+  g.SetConfirmationOpen(c.exitConfirm);
   const auto hud = RaceHudTexts(g.world, 15000, [](const std::string& s, int size) {
     return size == 30 ? 20 * static_cast<int>(s.size()) + 1 : 10;
   });

@@ -4,7 +4,9 @@
 // that writes down what the race asks of the game. Each Step is one pass of the game's loop
 // (due timers, then one race tick) and moves the clock on 15 ms, as in the game.
 #include <cstdint>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,35 +24,33 @@
 
 namespace kvtest {
 
-// The race's pictures as plain strips of the sizes the rules rely on (hit boxes, the lava
-// pieces' height, the lanes); the road is opaque so that it covers the surface.
-inline std::vector<std::unique_ptr<platform::Picture>> RacePictures() {
-  struct Shape {
-    const char* name;
-    int w, h, patterns;
-  };
-  static const Shape kShapes[] = {
-      {"background", 800, 600, 1},  {"All_car", 60, 100, 4},      {"lujaUje", 70, 60, 1},
-      {"cars_ok1", 56, 100, 1},     {"cars_ok2", 56, 100, 1},     {"cars_ok3", 56, 100, 1},
-      {"cars_ok4", 56, 100, 1},     {"cars_broken1", 56, 100, 1}, {"cars_broken2", 56, 100, 1},
-      {"cars_broken3", 56, 100, 1}, {"cars_broken4", 56, 100, 1}, {"stolb", 20, 70, 1},
-      {"tree", 100, 120, 1},        {"rocks", 100, 100, 1},       {"luja", 70, 50, 1},
-      {"cr_pr", 800, 50, 1},        {"zzz", 800, 120, 1},         {"m_helth", 70, 70, 1},
-      {"m_speed", 60, 60, 1},       {"m_lives", 60, 55, 1},       {"m_gorod", 64, 48, 1},
-      {"propast", 800, 150, 4},     {"propastPlus", 800, 150, 4}, {"meteorit", 40, 60, 6},
-      {"sledMeteorita", 80, 70, 4}, {"boom", 90, 90, 8},          {"live", 40, 40, 4},
-      {"guns", 40, 40, 4},          {"bonus", 40, 40, 4},         {"stopMe", 40, 40, 4},
-      {"nitro", 40, 40, 4},         {"helth", 40, 40, 4},         {"bulet", 8, 20, 1},
-      {"pistolet", 48, 40, 4},      {"nitroFlames", 60, 40, 1},   {"hud_plate", 12, 24, 3},
-      {"hud_banner", 20, 46, 3},
-  };
+// The race's pictures as plain strips of the sizes the collection is built with (the rules
+// rely on them: hit boxes, the lava pieces' height, the lanes), read from the very list the
+// collection is packed from; the road is opaque so that it covers the surface.
+// A collection's pictures as plain strips of the sizes in its list (assets/FOLDER/pictures.list).
+inline std::vector<std::unique_ptr<platform::Picture>> PlainPictures(const std::string& folder) {
+  std::ifstream list(std::string(KV_SOURCE_DIR) + "/assets/" + folder + "/pictures.list");
   std::vector<std::unique_ptr<platform::Picture>> pictures;
-  for (const Shape& s : kShapes) {
-    const std::vector<uint8_t> grey(size_t(s.w) * s.patterns * s.h * 4, 0x80);
+  for (std::string line; std::getline(list, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::vector<std::string> fields;
+    std::istringstream in(line);
+    for (std::string field; std::getline(in, field, '|');) {
+      const size_t first = field.find_first_not_of(' ');
+      const size_t last = field.find_last_not_of(' ');
+      fields.push_back(first == std::string::npos ? "" : field.substr(first, last - first + 1));
+    }
+    if (fields.size() != 5) continue;
+    const int w = std::stoi(fields[2]), h = std::stoi(fields[3]), patterns = std::stoi(fields[4]);
+    const std::vector<uint8_t> grey(size_t(w) * patterns * h * 4, 0x80);
     pictures.push_back(
-        std::make_unique<platform::Picture>(s.name, s.w, s.h, s.patterns, grey.data(), true));
+        std::make_unique<platform::Picture>(fields[0], w, h, patterns, grey.data(), true));
   }
   return pictures;
+}
+
+inline std::vector<std::unique_ptr<platform::Picture>> RacePictures() {
+  return PlainPictures("race");
 }
 
 struct RaceRig : krantovar::RaceHost, RaceScene<RaceRig> {
@@ -65,7 +65,6 @@ struct RaceRig : krantovar::RaceHost, RaceScene<RaceRig> {
 
   // What the race asked of the host.
   std::vector<std::string> sounds;
-  bool confirmationOpen = false;
   bool gameOverShown = false;
 
   // A race started, with its level intro over unless `skipIntro` is false.
@@ -87,21 +86,29 @@ struct RaceRig : krantovar::RaceHost, RaceScene<RaceRig> {
   // One pass of the loop: the due timers, then the race tick with the keys held; the race
   // ticks no more once it has handed over to the game-over screen.
   void Step(int steps = 1) {
-    for (int i = 0; i < steps; ++i) {
-      clock.BeginPass();
-      timers.FireDue();
-      if (!gameOverShown) {
-        input.Update();
-        for (int s = 0; s < platform::isStateCount; ++s)
-          world.Input.held[size_t(s)] = input.Has(platform::InputState(s));
-        world.Tick(1);
-      }
-      timers.AdvanceVirtual(clock, clock.Milliseconds() + 15);
+    for (int i = 0; i < steps; ++i) Step(krantovar::TickCommand{});
+  }
+  // One pass whose command also carries the presses of `presses` (fire, pause, the
+  // confirmation); the held keys and the time are filled in as the game fills them.
+  void Step(krantovar::TickCommand presses) {
+    clock.BeginPass();
+    timers.FireDue();
+    if (!gameOverShown) {
+      input.Update();
+      for (int s = 0; s < platform::isStateCount; ++s)
+        presses.held[size_t(s)] = input.Has(platform::InputState(s));
+      presses.timeMs = clock.Milliseconds();
+      world.Tick(presses);
     }
+    timers.AdvanceVirtual(clock, clock.Milliseconds() + 15);
   }
   void Hold(uint16_t key) { input.KeyDown(key); }
   void Release(uint16_t key) { input.KeyUp(key); }
-  void TogglePause() { world.TogglePause(); }
+  void TogglePause() { krantovar::RaceWorldProbe::TogglePause(world); }
+  // The exit confirmation standing over the race (or gone), as the race sees it.
+  void SetConfirmationOpen(bool open) {
+    krantovar::RaceWorldProbe::SetConfirmationOpen(world, open);
+  }
 
   // The sounds requested since the last call (or since the race started).
   std::vector<std::string> TakeSounds() { return std::exchange(sounds, {}); }
@@ -127,7 +134,6 @@ struct RaceRig : krantovar::RaceHost, RaceScene<RaceRig> {
  private:
   void PlaySound(const std::string& name) override { sounds.push_back(name); }
   void ShowGameOver() override { gameOverShown = true; }
-  bool ConfirmationOpen() const override { return confirmationOpen; }
 };
 
 }  // namespace kvtest

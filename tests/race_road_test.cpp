@@ -191,7 +191,7 @@ class TrafficPictureTest : public ::testing::TestWithParam<PictureCase> {};
 TEST_P(TrafficPictureTest, LevelDecidesIntactOrWrecked) {
   const PictureCase& c = GetParam();
   RoadFixture g;
-  g.world.Level = c.level;
+  kvtest::RaceOf(g.world).Level = c.level;
   std::set<std::string> names;
   std::set<double> lanes;
   for (int i = 0; i < 60; ++i) {

@@ -10,13 +10,14 @@
 #include "race/race_sprite.h"
 #include "race/race_world.h"
 #include "race/road.h"
+#include "race_probe.h"
 
 namespace kvtest {
 
 // `Self` gives World(), Sprites() and Step() (one pass of the loop, one race tick).
 template <class Self>
 struct RaceScene {
-  krantovar::RaceState& R() { return self().World().Race; }
+  krantovar::RaceState& R() { return RaceOf(self().World()); }
 
   // The live sprites of a class, in creation order.
   template <class T>

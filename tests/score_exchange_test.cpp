@@ -183,7 +183,7 @@ TEST(ScoreExchange, WithoutAServerNothingIsSentAndViewOnlineSaysWhy) {
   g.Start();
   ASSERT_TRUE(g.StartTrace());
   g.form.ScoreServer.Address = "";
-  g.form.World.Score = 4321;
+  kvtest::RaceOf(g.form.World).Score = 4321;
   g.form.SetScreen(ssGameOver);
   g.Step();
   g.Step(340);

@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "game_harness.h"
-#include "persist/score_server.h"
+#include "persist/score_protocol.h"
 #include "persist/text_codec.h"
 #include "platform/http.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game_harness.h"
-#include "persist/score_server.h"
+#include "persist/score_protocol.h"
 #include "persist/text_codec.h"
 #include "server/score_pages.h"
 #include "server_fixture.h"

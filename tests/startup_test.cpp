@@ -42,7 +42,7 @@ TEST(StartUp, ShowsTheSplashWithDefaults) {
   EXPECT_TRUE(f.Flags.GameMusic);
   EXPECT_FALSE(f.Flags.GameFullScreen || f.Flags.GameMainExit || f.Flags.GamegoEdit ||
                f.Flags.GameEnterName || f.Flags.GameSendResult || f.Flags.GameClearHighScore);
-  EXPECT_EQ(f.HighScores, DefaultHighScores());
+  EXPECT_EQ(f.Profile.HighScores, DefaultHighScores());
   EXPECT_TRUE(f.DXDraw.CanDraw());
   EXPECT_TRUE(f.DXTimer.Enabled());
 }

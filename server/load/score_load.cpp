@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "persist/score_protocol.h"
 #include "persist/text_codec.h"
 
 namespace {
@@ -20,26 +21,6 @@ namespace {
 // Whatever it is told, the loop stops after this many submissions or seconds.
 constexpr long kMaxCount = 1'000'000;
 constexpr int kMaxSeconds = 300;
-
-std::string FifthField(const std::string& answer) {
-  std::size_t start = 0;
-  for (int i = 0; i < 4; ++i) {
-    start = answer.find('|', start);
-    if (start == std::string::npos) return "";
-    ++start;
-  }
-  const std::size_t end = answer.find('|', start);
-  return end == std::string::npos ? "" : answer.substr(start, end - start);
-}
-
-// The game's record layout, filled with '0' to a multiple of 5 bytes.
-std::string Record(long n, const std::string& key, const std::string& value) {
-  std::string r = "type=0|name=Load" + std::to_string(n % 100000) +
-                  "|score=" + std::to_string(n % 99'999'999) + "|key=" + key + "|p=" + value +
-                  "|add=EE|z=";
-  while (r.size() % 5 != 0) r += '0';
-  return r;
-}
 
 }  // namespace
 
@@ -71,13 +52,16 @@ int main(int argc, char** argv) {
       http.set_keep_alive(true);
       http.set_tcp_nodelay(true);
       for (long n; (n = next++) < count && std::chrono::steady_clock::now() < deadline;) {
-        const auto version = http.Get("/cgi/version.pl?version&prg=Krantovar");
+        const auto version = http.Get(krantovar::score_protocol::VersionRequestTarget());
         if (!version || version->status != 200) {
           ++failed;
           continue;
         }
-        const std::string inf = krantovar::EncodeText(Record(n, key, FifthField(version->body)));
-        const auto sent = http.Get("/cgi/version.pl?hs&prg=Krantovar&inf=" + inf);
+        const std::string record =
+            krantovar::ScoreRecord("Load" + std::to_string(n % 100000), int32_t(n % 99'999'999),
+                                   key, krantovar::EchoValue(version->body), "EE");
+        const auto sent =
+            http.Get(krantovar::score_protocol::SubmissionTarget(krantovar::EncodeText(record)));
         if (!sent)
           ++failed;
         else if (sent->status == 200 && sent->body == "OK")

@@ -4,14 +4,18 @@
 
 #include "app/main_form.h"
 #include "race/race_world.h"
+#include "screens/menu_assets.h"
 
 namespace krantovar {
 
 namespace {
-std::string SongName(const std::string& group) {
-  if (group == "1") return "Menu";
-  if (group == "2") return "Main";
-  if (group == "3") return "GameOver";
+std::string SongName(MusicGroup music) {
+  switch (music) {
+    case MusicGroup::Menus: return "Menu";
+    case MusicGroup::Race: return "Main";
+    case MusicGroup::GameOver: return "GameOver";
+    case MusicGroup::None: break;
+  }
   return "";
 }
 }  // namespace
@@ -24,7 +28,7 @@ void TMainForm::LoadWaves() {
 void TMainForm::StartAudio() {
   DXSound.Start();
   LoadWaves();
-  if (!PendingMusic.empty()) PlayMusic(std::exchange(PendingMusic, ""));
+  if (PendingMusic != MusicGroup::None) PlayMusic(std::exchange(PendingMusic, MusicGroup::None));
 }
 
 void TMainForm::PlaySound(const std::string& name) {
@@ -34,24 +38,24 @@ void TMainForm::PlaySound(const std::string& name) {
   DXWaveList.Play(name);
 }
 
-void TMainForm::StopSound(const std::string& name) {
-  if (!DXSound.Started()) return;
-  if (name == "all")
-    DXWaveList.StopAll();
-  else if (name == "button_up")
-    DXWaveList.Stop(name);
+void TMainForm::StopAllSounds() {
+  if (DXSound.Started()) DXWaveList.StopAll();
 }
 
-void TMainForm::PlayMusic(const std::string& group) {
+void TMainForm::StopHoverSound() {
+  if (DXSound.Started()) DXWaveList.Stop(MenuSound("button_up"));
+}
+
+void TMainForm::PlayMusic(MusicGroup music) {
   if (!Flags.GameMusic) return;
   if (!DXSound.Started()) {
-    PendingMusic = group;
+    PendingMusic = music;
     return;
   }
   LastSongOrder = 0;
   if (SongHandle != 0) Music.SongFree(SongHandle);
-  App.GetTrace().Line("music play " + group);
-  const std::string file = Paths.MusicDir + "/" + SongName(group) + ".xm";
+  App.GetTrace().Line("music play " + std::to_string(int(music)));
+  const std::string file = Paths.MusicDir + "/" + SongName(music) + ".xm";
   SongHandle = Music.SongLoadFromFile(file);
   if (SongHandle != 0) {
     Music.SongPlay(SongHandle);
@@ -64,7 +68,7 @@ void TMainForm::PlayMusic(const std::string& group) {
 }
 
 void TMainForm::StopMusic() {
-  PendingMusic.clear();
+  PendingMusic = MusicGroup::None;
   if (SongHandle != 0) Music.SongFree(SongHandle);
   SongHandle = 0;
 }

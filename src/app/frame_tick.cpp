@@ -36,8 +36,8 @@ void TMainForm::DXTimerTimer(int moveCount) {
       LastSongOrder = SongGetOrder(SongHandle);
     } else {
       // Back at order 0 after having left it: the song wrapped; restart the screen's music.
-      const std::string group = MusicGroup(ScreenState);
-      if (!group.empty()) PlayMusic(group);
+      const MusicGroup music = MusicOf(ScreenState);
+      if (music != MusicGroup::None) PlayMusic(music);
     }
   }
 

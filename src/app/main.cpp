@@ -20,6 +20,7 @@
 #include "platform/error.h"
 #include "platform/quit_signals.h"
 #include "platform/window_sdl.h"
+#include "screens/caption.h"
 #include "version.h"
 
 namespace {
@@ -203,7 +204,7 @@ int main(int argc, char** argv) {
       // milliseconds; the menus' others once the first frame is shown.
       menuPictures = platform::ImageList::StartLoading(paths.Data(krantovar::kMenuPictures),
                                                        krantovar::kSplashPictures);
-      window = std::make_unique<platform::SdlWindow>("Krantovar", chosen.Scale);
+      window = std::make_unique<platform::SdlWindow>(krantovar::kCaption, chosen.Scale);
     }
     platform::Application app(*clock, *window);
     if (!opt.trace.empty() && !app.GetTrace().Open(opt.trace)) {
@@ -245,7 +246,7 @@ int main(int argc, char** argv) {
         app.Run(form, *source, form.DXDraw);
       }
     } catch (const platform::DataError& e) {
-      form.Shell.ShowMessage("Krantovar", e.what());
+      form.Shell.ShowMessage(krantovar::kCaption, e.what());
       return 1;
     }
     if (opt.timedemo) std::printf("timedemo: %s\n", app.Stats().Report().c_str());

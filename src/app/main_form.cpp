@@ -1,6 +1,7 @@
 #include "app/main_form.h"
 
 #include "race/race_world.h"
+#include "screens/caption.h"
 
 namespace krantovar {
 
@@ -19,7 +20,7 @@ TMainForm::TMainForm(platform::Application& app, GamePaths paths)
   DXTimer.Interval = 15;
   DXTimer.OnTimer = [this](int moveCount) { DXTimerTimer(moveCount); };
   Music.SetTape(&app.GetTape());
-  Window.SetCaption("Krantovar");
+  Window.SetCaption(kCaption);
 }
 
 TMainForm::~TMainForm() {
@@ -44,8 +45,6 @@ void TMainForm::FormCreate() {
   // starting and ending a race then loads nothing in the middle of a key press. In a window
   // the worker starts once the first frame is shown (see Show), not to slow it down.
   if (Window.Headless()) ImageList.Preload(Paths.Data(kRacePictures));
-  World.Race.GameOverPending = false;
-  World.Race.Paused = false;
   Flags.GamegoEdit = false;
   Flags.GameMainExit = false;
   Flags.GameEnterName = false;
@@ -54,7 +53,7 @@ void TMainForm::FormCreate() {
   Flags.GameFullScreen = false;
   Flags.GameSound = true;
   Flags.GameMusic = true;
-  HighScores = DefaultHighScores();
+  Profile.ResetTable();
   LoadSettings();
   // Written at once: a first start leaves a file to edit, and a table another game added
   // scores to is shown as the file holds it.
@@ -87,10 +86,7 @@ void TMainForm::Show() {
 
 void TMainForm::FormClose() {
   // A close request never closes the window by itself.
-  if (!Flags.GameMainExit) {
-    World.Race.Paused = false;
-    GameMainExitClick();
-  }
+  if (!Flags.GameMainExit) Exit.Toggle(/*overPause=*/true);
 }
 
 void TMainForm::FormResize() { ResizePending = true; }
@@ -112,9 +108,9 @@ void TMainForm::DXDrawInitialize() {
 
 void TMainForm::DXDrawFinalize() { DXTimer.SetEnabled(false); }
 
-void TMainForm::DXTimerActivate() { Window.SetCaption("Krantovar"); }
+void TMainForm::DXTimerActivate() { Window.SetCaption(kCaption); }
 
-void TMainForm::DXTimerDeactivate() { Window.SetCaption("Krantovar [Pause]"); }
+void TMainForm::DXTimerDeactivate() { Window.SetCaption(kPausedCaption); }
 
 // ---- Platform events ----
 

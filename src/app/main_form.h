@@ -47,8 +47,9 @@ class TMainForm final : public Game, public platform::EventSink {
 
   // ---- Audio (SoundRequests) ----
   void PlaySound(const std::string& name) override;
-  void StopSound(const std::string& name) override;
-  void PlayMusic(const std::string& group) override;
+  void StopAllSounds() override;
+  void StopHoverSound() override;
+  void PlayMusic(MusicGroup music) override;
   void StopMusic() override;
   int32_t SongGetOrder(int32_t handle);
   int32_t SongHandle = 0;
@@ -59,8 +60,8 @@ class TMainForm final : public Game, public platform::EventSink {
   void LoadWaves();
   // Opens the sound device, loads the waves and plays the music asked for meanwhile.
   void StartAudio();
-  // The music group asked for before audio started.
-  std::string PendingMusic;
+  // The music asked for before audio started.
+  MusicGroup PendingMusic = MusicGroup::None;
 
   // ---- Settings ----
   // Reads Config.cfg and applies it; a file that is there but cannot be used is reported and

@@ -2,12 +2,9 @@
 // file that cannot be used is told to the player.
 #include "app/main_form.h"
 #include "persist/settings_file.h"
+#include "screens/caption.h"
 
 namespace krantovar {
-
-namespace {
-constexpr const char* kTitle = "Krantovar";
-}
 
 void TMainForm::LoadSettings() {
   const ReadResult read = ReadSettings(Paths.ConfigFile);
@@ -18,26 +15,26 @@ void TMainForm::LoadSettings() {
       if (s.FullScreen) GameFullScreenClick();
       if (!s.Music) Flags.GameMusic = false;
       if (!s.Sound) Flags.GameSound = false;
-      Edit1 = Country = s.Country;
-      Edit2 = PlayerName = s.PlayerName;
-      HighScores = s.HighScores;
+      Profile.Load(s);
+      Edit1 = s.Country;
+      Edit2 = s.PlayerName;
       break;
     }
     case ReadStatus::Damaged: {
       const auto kept = KeepAsBad(Paths.ConfigFile);
-      Shell.ShowMessage(kTitle, Paths.ConfigFile + ": " + read.Reason + ". " +
-                                    (kept ? "It could not be kept (" + kept->Text() + ")"
-                                          : "It is kept as " + Paths.ConfigFile + ".bad") +
-                                    "; the default settings are used.");
+      Shell.ShowMessage(kCaption, Paths.ConfigFile + ": " + read.Reason + ". " +
+                                      (kept ? "It could not be kept (" + kept->Text() + ")"
+                                            : "It is kept as " + Paths.ConfigFile + ".bad") +
+                                      "; the default settings are used.");
       break;
     }
     case ReadStatus::NotAFile:
     case ReadStatus::Unreadable:
-      Shell.ShowMessage(kTitle,
+      Shell.ShowMessage(kCaption,
                         Paths.ConfigFile + ": " + read.Reason + ". The default settings are used.");
       break;
   }
-  SavedHighScores = HighScores;
+  Profile.MarkTableSaved();
 }
 
 }  // namespace krantovar

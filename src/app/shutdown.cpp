@@ -10,9 +10,9 @@ void TMainForm::EndRequest() {
   // game-over screen still waiting for its name. It goes into the table under the best name
   // there is; it is not sent to the score server, as that could hold the end up.
   const bool scoreWaiting = ScreenState == ssRace || ScreenState == ssGameOver;
-  if (scoreWaiting && World.Score > HighScores[9].Points)
-    InsertHighScore(NameForUnconfirmedScore(), World.Score);
-  World.Race.RaceRunning = false;
+  const int32_t score = World.State().Score;
+  if (scoreWaiting && Profile.Qualifies(score)) InsertHighScore(NameForUnconfirmedScore(), score);
+  World.GiveUp();
   SaveSettings();
   App.GetTrace().Line("signal: settings saved, the game ends");
   App.Terminate();

@@ -25,9 +25,12 @@ Entries Less(const HighScoreTable& a, const HighScoreTable& b) {
 
 void SortHighScores(HighScoreTable& table) { std::stable_sort(table.begin(), table.end(), Better); }
 
+bool EntersHighScores(const HighScoreTable& table, int32_t points) {
+  return points > table.back().Points;
+}
+
 bool InsertScore(HighScoreTable& table, const std::string& name, int32_t points) {
-  // Only a score above the tenth entry has a place; anything else would push out a better one.
-  if (points <= table.back().Points) return false;
+  if (!EntersHighScores(table, points)) return false;
   std::size_t k = table.size() - 1;
   for (std::size_t j = 0; j + 1 < table.size(); ++j)
     if (table[j].Points <= points) --k;

@@ -33,6 +33,11 @@ inline const HighScoreTable& DefaultHighScores() {
 // Best first; entries with equal points keep their order.
 void SortHighScores(HighScoreTable& table);
 
+// Whether a score has a place in the table: only above the tenth entry. A score equal to the
+// tenth does not enter, because it would push out an entry that is just as good and was there
+// first: on a tie the older entry keeps its place.
+bool EntersHighScores(const HighScoreTable& table, int32_t points);
+
 // Enters a score that is above the tenth entry: it goes above every entry it ties with, the
 // entries below move down one place and only the tenth falls out. Returns false (and leaves
 // the table alone) when the score has no place.

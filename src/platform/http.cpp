@@ -19,8 +19,6 @@ struct CurlApi {
   CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
   void (*easy_cleanup)(CURL*) = nullptr;
   const char* (*easy_strerror)(CURLcode) = nullptr;
-  char* (*easy_escape)(CURL*, const char*, int) = nullptr;
-  void (*free)(void*) = nullptr;
   curl_slist* (*slist_append)(curl_slist*, const char*) = nullptr;
   void (*slist_free_all)(curl_slist*) = nullptr;
   bool loaded = false;
@@ -41,7 +39,7 @@ const CurlApi& Curl() {
                Bind(lib, "curl_easy_getinfo", a.easy_getinfo) &&
                Bind(lib, "curl_easy_cleanup", a.easy_cleanup) &&
                Bind(lib, "curl_easy_strerror", a.easy_strerror) &&
-               Bind(lib, "curl_easy_escape", a.easy_escape) && Bind(lib, "curl_free", a.free) &&
+
                Bind(lib, "curl_slist_append", a.slist_append) &&
                Bind(lib, "curl_slist_free_all", a.slist_free_all) &&
                globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
@@ -141,16 +139,6 @@ HttpClient::Result HttpSession::Get(const std::string& url) {
   result.Ok = true;
   result.Body = std::move(sink.body);
   return result;
-}
-
-std::string HttpClient::Escape(std::string_view value) {
-  EasyHandle curl(NewEasy());
-  if (!curl || value.empty()) return {};
-  char* escaped = Curl().easy_escape(curl.get(), value.data(), static_cast<int>(value.size()));
-  if (escaped == nullptr) return {};
-  std::string out(escaped);
-  Curl().free(escaped);
-  return out;
 }
 
 }  // namespace platform

@@ -32,11 +32,6 @@ class HttpClient {
   // GETs the URL and returns the answer body, with a cookie store of its own. Never throws.
   Result Get(const std::string& url) const;
 
-  // Percent-encodes a query value so that no character of it can act as a separator.
-  static std::string Escape(std::string_view value);
-
-  const Options& GetOptions() const { return options_; }
-
  private:
   Options options_;
 };

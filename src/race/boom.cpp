@@ -1,11 +1,12 @@
 #include "race/boom.h"
 
+#include "race/race_assets.h"
 #include "race/race_world.h"
 
 namespace krantovar {
 
 TBoomSprite::TBoomSprite(platform::SpriteEngine& engine, RaceWorld& world, double x, double y)
-    : TRaceSprite(engine, world, "boom", SpriteKind::Explosion) {
+    : TRaceSprite(engine, world, RacePicture("boom"), SpriteKind::Explosion) {
   X = x + 10;
   Y = y;
   Z = 2;

@@ -4,6 +4,7 @@
 
 #include "platform/numbers.h"
 #include "race/damage.h"
+#include "race/race_assets.h"
 #include "race/race_world.h"
 
 namespace krantovar {
@@ -21,7 +22,7 @@ using platform::isRight;
 using platform::isUp;
 
 TCarSprite::TCarSprite(platform::SpriteEngine& engine, RaceWorld& world)
-    : TRaceSprite(engine, world, "All_car", SpriteKind::Car) {
+    : TRaceSprite(engine, world, RacePicture("All_car"), SpriteKind::Car) {
   static const double kStartX[] = {148, 298, 448, 598};
   X = kStartX[World.Rng.Random(4)];
   Y = Race.HomeLine();
@@ -65,7 +66,7 @@ void TCarSprite::OnMove(int moveCount) {
 
   ApplyDamage();
 
-  const RaceInput& in = World.Input;
+  const TickCommand& in = World.Command();
   const int sideways = std::abs(Race.Speed);
   if (in.Has(isLeft) && !Race.CreepBack) X -= sideways;
   if (in.Has(isRight) && !Race.CreepBack) X += sideways;
@@ -76,13 +77,13 @@ void TCarSprite::OnMove(int moveCount) {
   if (in.Has(isButton2) && Race.Speed != 0) {
     // Hand brake: the race frame takes the speed off, a step every fifth tick.
     if (Race.SpeedStepTicks == 8) Y -= 1;
-    World.PlaySound("ruchnik");
+    World.PlaySound(RaceSound("ruchnik"));
     Race.HandBrake = true;
   }
   if (in.Has(isButton1) && Race.StopMeLoaded && !Race.CreepBack) {
     // Instant stop: one use per tick the button is held.
     Race.Speed = 0;
-    World.PlaySound("ruchnik2");
+    World.PlaySound(RaceSound("ruchnik2"));
     --Race.StopMeLeft;
     if (Race.StopMeLeft == 0) Race.StopMeLoaded = false;
   }
@@ -185,7 +186,7 @@ void TCarSprite::OnHit(platform::TSprite& other, bool& /*done*/) {
   // The gun on the roof goes once its last shot is fired.
   if (kind == SpriteKind::RoofGun && !Race.GunsLoaded) other.Kill();
   if (kind == SpriteKind::Puddle) {
-    World.PlaySound("luja");
+    World.PlaySound(RaceSound("luja"));
     Engine().Add<TLujaUje>(World, other.X, other.Y);
     other.Kill();
   }
@@ -203,7 +204,7 @@ void TCarSprite::OnHit(platform::TSprite& other, bool& /*done*/) {
 }
 
 TLujaUje::TLujaUje(platform::SpriteEngine& engine, RaceWorld& world, double x, double y)
-    : TRaceSprite(engine, world, "lujaUje", SpriteKind::Splash) {
+    : TRaceSprite(engine, world, RacePicture("lujaUje"), SpriteKind::Splash) {
   X = x + 10;
   Y = y;
   Z = 2;

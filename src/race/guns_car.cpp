@@ -1,11 +1,12 @@
 #include "race/guns_car.h"
 
+#include "race/race_assets.h"
 #include "race/race_world.h"
 
 namespace krantovar {
 
 TGunsCar::TGunsCar(platform::SpriteEngine& engine, RaceWorld& world)
-    : TRaceSprite(engine, world, "pistolet", SpriteKind::RoofGun) {
+    : TRaceSprite(engine, world, RacePicture("pistolet"), SpriteKind::RoofGun) {
   FramePos = 0;
   FrameCount = Image->PatternCount();
   FrameLoop = false;

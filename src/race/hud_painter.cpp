@@ -7,13 +7,16 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "race/race_assets.h"
+
 namespace krantovar {
 
 namespace {
 
 // Plate pictures from small to large: three patterns each, the left end, a middle that is the
 // same in every column (so it stretches to any width) and the right end.
-constexpr std::array<const char*, 2> kPlatePictures = {"hud_plate", "hud_banner"};
+constexpr std::array<const char*, 2> kPlatePictures = {RacePicture("hud_plate"),
+                                                       RacePicture("hud_banner")};
 // Room beside a text on its plate: a third of its height (banners get more room than the
 // small figures). Above and below, the text's box has room of its own (the font's leading and
 // descent).

@@ -1,11 +1,12 @@
 #include "race/index_gorod.h"
 
+#include "race/race_assets.h"
 #include "race/race_world.h"
 
 namespace krantovar {
 
 TIndexGorod::TIndexGorod(platform::SpriteEngine& engine, RaceWorld& world)
-    : TRaceSprite(engine, world, "m_gorod", SpriteKind::CitySign) {
+    : TRaceSprite(engine, world, RacePicture("m_gorod"), SpriteKind::CitySign) {
   X = 730;
   Y = 0;
   Z = 10;

@@ -1,6 +1,7 @@
 #include "race/index_icons.h"
 
 #include "platform/numbers.h"
+#include "race/race_assets.h"
 #include "race/race_world.h"
 
 namespace krantovar {
@@ -21,15 +22,18 @@ void TIndexIcon::OnMove(int moveCount) {
 }
 
 TIndexGuns::TIndexGuns(platform::SpriteEngine& engine, RaceWorld& world)
-    : TIndexIcon(engine, world, "guns", world.Race.GunsLoaded, world.Race.StopMeLoaded,
-                 world.Race.NitroActive, world.Race.GunsIconY) {}
+    : TIndexIcon(engine, world, RacePicture("guns"), StateOf(world).GunsLoaded,
+                 StateOf(world).StopMeLoaded, StateOf(world).NitroActive,
+                 StateOf(world).GunsIconY) {}
 
 TIndexStopMe::TIndexStopMe(platform::SpriteEngine& engine, RaceWorld& world)
-    : TIndexIcon(engine, world, "stopMe", world.Race.StopMeLoaded, world.Race.GunsLoaded,
-                 world.Race.NitroActive, world.Race.StopMeIconY) {}
+    : TIndexIcon(engine, world, RacePicture("stopMe"), StateOf(world).StopMeLoaded,
+                 StateOf(world).GunsLoaded, StateOf(world).NitroActive,
+                 StateOf(world).StopMeIconY) {}
 
 TIndexNitro::TIndexNitro(platform::SpriteEngine& engine, RaceWorld& world)
-    : TIndexIcon(engine, world, "nitro", world.Race.NitroActive, world.Race.StopMeLoaded,
-                 world.Race.GunsLoaded, world.Race.NitroIconY) {}
+    : TIndexIcon(engine, world, RacePicture("nitro"), StateOf(world).NitroActive,
+                 StateOf(world).StopMeLoaded, StateOf(world).GunsLoaded,
+                 StateOf(world).NitroIconY) {}
 
 }  // namespace krantovar

@@ -2,13 +2,14 @@
 
 #include "platform/numbers.h"
 #include "race/boom.h"
+#include "race/race_assets.h"
 #include "race/race_world.h"
 #include "race/sled_meteorita.h"
 
 namespace krantovar {
 
 TMeteorit::TMeteorit(platform::SpriteEngine& engine, RaceWorld& world)
-    : TRaceSprite(engine, world, "meteorit", SpriteKind::Meteorite) {
+    : TRaceSprite(engine, world, RacePicture("meteorit"), SpriteKind::Meteorite) {
   World.Randomize();
   const int32_t spread = Race.MeteorSpread;
   X = static_cast<double>(platform::Round(Race.CarX) + spread - World.Rng.Random(2 * spread + 1));
@@ -23,8 +24,8 @@ TMeteorit::TMeteorit(platform::SpriteEngine& engine, RaceWorld& world)
   FrameCount = Image->PatternCount();
   FrameLoop = true;
   FrameSpeed = 0.5;
-  TraceSpawn("meteorit");
-  World.PlaySound("meteorCreate");
+  TraceSpawn(RacePicture("meteorit"));
+  World.PlaySound(RaceSound("meteorCreate"));
 }
 
 void TMeteorit::OnMove(int moveCount) {
@@ -32,9 +33,9 @@ void TMeteorit::OnMove(int moveCount) {
   if (!Race.RaceRunning) return;
   if (Y < 0) Kill();
   // From level 3 it comes down on the road before it leaves the screen.
-  if (World.Level > 2 && Y < 150) {
+  if (Race.Level > 2 && Y < 150) {
     Engine().Add<TBoomSprite>(World, X, Y);
-    World.PlaySound("boom");
+    World.PlaySound(RaceSound("boom"));
     Engine().Add<TSledMeteoritaSprite>(World, X, Y);
     Kill();
   }
@@ -44,11 +45,11 @@ void TMeteorit::OnMove(int moveCount) {
 }
 
 void TMeteorit::OnHit(platform::TSprite& other, bool& /*done*/) {
-  if (World.Level <= 2) return;
+  if (Race.Level <= 2) return;
   const SpriteKind kind = KindOf(other);
   if (IsTraffic(kind)) {
     Engine().Add<TBoomSprite>(World, X, Y);
-    World.PlaySound("boom");
+    World.PlaySound(RaceSound("boom"));
     Engine().Add<TSledMeteoritaSprite>(World, X, Y);
     // The wreck burns out of sight but is still in the way.
     other.Visible = false;
@@ -57,7 +58,7 @@ void TMeteorit::OnHit(platform::TSprite& other, bool& /*done*/) {
   }
   if (kind == SpriteKind::Car) {
     // Hurts even a blinking or a sinking car.
-    World.PlaySound("boom");
+    World.PlaySound(RaceSound("boom"));
     Engine().Add<TBoomSprite>(World, Race.CarX, Race.CarY);
     Race.Health -= 15;
     if (World.GetTrace().Enabled()) World.GetTrace().Line("hit meteorit car");

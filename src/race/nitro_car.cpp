@@ -2,12 +2,13 @@
 
 #include <cmath>
 
+#include "race/race_assets.h"
 #include "race/race_world.h"
 
 namespace krantovar {
 
 TNitroCar::TNitroCar(platform::SpriteEngine& engine, RaceWorld& world)
-    : TRaceSprite(engine, world, "nitroFlames", SpriteKind::NitroFlames) {
+    : TRaceSprite(engine, world, RacePicture("nitroFlames"), SpriteKind::NitroFlames) {
   X = Race.CarX;
   Y = Race.CarY + 90;
   Z = 2;

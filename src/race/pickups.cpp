@@ -6,6 +6,7 @@
 #include "race/guns_car.h"
 #include "race/index_icons.h"
 #include "race/nitro_car.h"
+#include "race/race_assets.h"
 #include "race/race_world.h"
 
 namespace krantovar {
@@ -42,15 +43,15 @@ void TPickup::OnHit(platform::TSprite& other, bool& /*done*/) {
 }
 
 TLiveSprite::TLiveSprite(platform::SpriteEngine& engine, RaceWorld& world)
-    : TPickup(engine, world, "live", "live", 60, 25, true) {}
+    : TPickup(engine, world, RacePicture("live"), RaceSound("live"), 60, 25, true) {}
 
 void TLiveSprite::Collect() {
   ++Race.Lives;
-  World.Score += 20;
+  Race.Score += 20;
 }
 
 TGunsSprite::TGunsSprite(platform::SpriteEngine& engine, RaceWorld& world)
-    : TPickup(engine, world, "guns", "bell", 55, -40, true) {}
+    : TPickup(engine, world, RacePicture("guns"), RaceSound("bell"), 55, -40, true) {}
 
 void TGunsSprite::Collect() {
   Race.GunsLoaded = true;
@@ -58,30 +59,30 @@ void TGunsSprite::Collect() {
   Engine().Add<TGunsCar>(World);
   if (Race.Ammo <= 0) Engine().Add<TIndexGuns>(World);
   Race.Ammo += 5;
-  World.Score += 20;
+  Race.Score += 20;
 }
 
 TBonusSprite::TBonusSprite(platform::SpriteEngine& engine, RaceWorld& world)
-    : TPickup(engine, world, "bonus", "beep", 55, -40, true) {}
+    : TPickup(engine, world, RacePicture("bonus"), RaceSound("beep"), 55, -40, true) {}
 
-void TBonusSprite::Collect() { World.Score += 100; }
+void TBonusSprite::Collect() { Race.Score += 100; }
 
 TStopMeSprite::TStopMeSprite(platform::SpriteEngine& engine, RaceWorld& world)
-    : TPickup(engine, world, "stopMe", "beep", 55, -40, false) {}
+    : TPickup(engine, world, RacePicture("stopMe"), RaceSound("beep"), 55, -40, false) {}
 
 void TStopMeSprite::Collect() {
   Race.StopMeLoaded = true;
-  World.Score += 20;
+  Race.Score += 20;
   if (Race.StopMeLeft <= 0) Engine().Add<TIndexStopMe>(World);
   Race.StopMeLeft += 5;
 }
 
 TNitroSprite::TNitroSprite(platform::SpriteEngine& engine, RaceWorld& world)
-    : TPickup(engine, world, "nitro", "beep", 55, -40, false) {}
+    : TPickup(engine, world, RacePicture("nitro"), RaceSound("beep"), 55, -40, false) {}
 
 void TNitroSprite::Collect() {
   Race.NitroActive = true;
-  World.Score += 50;
+  Race.Score += 50;
   if (!World.Timer_Nitro.Enabled()) Engine().Add<TIndexNitro>(World);
   // A second nitro during a nitro restarts the count but not the timer, and saves the
   // nitro speed of the moment as the one to come back to.
@@ -93,12 +94,12 @@ void TNitroSprite::Collect() {
 }
 
 TMedicSprite::TMedicSprite(platform::SpriteEngine& engine, RaceWorld& world)
-    : TPickup(engine, world, "helth", "beep", 55, -40, true) {}
+    : TPickup(engine, world, RacePicture("helth"), RaceSound("beep"), 55, -40, true) {}
 
 void TMedicSprite::Collect() {
   Race.Health += 20;
   if (Race.Health > 100) Race.Health = 100;
-  World.Score += 20;
+  Race.Score += 20;
 }
 
 }  // namespace krantovar

@@ -7,16 +7,17 @@
 #include "race/damage.h"
 #include "race/meteorit.h"
 #include "race/propast_plus.h"
+#include "race/race_assets.h"
 #include "race/race_world.h"
 #include "race/road.h"
 
 namespace krantovar {
 
 TPropast::TPropast(platform::SpriteEngine& engine, RaceWorld& world)
-    : TRaceSprite(engine, world, "propast", SpriteKind::ChasmEdge) {
+    : TRaceSprite(engine, world, RacePicture("propast"), SpriteKind::ChasmEdge) {
   X = 0;
   // Level 1 starts with the lava in sight; later levels give a little more room.
-  Y = World.Level == 1 ? 550.0 : 620.0;
+  Y = Race.Level == 1 ? 550.0 : 620.0;
   Z = 1;
   FrameStart = 0;
   FrameCount = Image->PatternCount();
@@ -108,7 +109,7 @@ void TPropast::OnHit(platform::TSprite& other, bool& /*done*/) {
   Engine().Add<TBoomSprite>(World, other.X, other.Y);
   other.Kill();
   // Anything the lava swallows may throw a meteorite out of it, from level 2 on.
-  if (World.Level > 1 && remaining >= 1000) {
+  if (Race.Level > 1 && remaining >= 1000) {
     World.Randomize();
     if (World.Rng.Random(Race.MeteorOdds + 1) == 0 && Race.RaceRunning && Race.Speed != 0)
       Engine().Add<TMeteorit>(World);
@@ -116,7 +117,7 @@ void TPropast::OnHit(platform::TSprite& other, bool& /*done*/) {
 }
 
 void TPropast::CatchCar(platform::TSprite& car) {
-  World.PlaySound("boom");
+  World.PlaySound(RaceSound("boom"));
   Engine().Add<TBoomSprite>(World, Race.CarX, Race.CarY);
   // Speed -1 makes the car sink, one pixel a tick, until the lava body below ends the life.
   Race.Speed = -1;

@@ -1,12 +1,13 @@
 #include "race/propast_plus.h"
 
+#include "race/race_assets.h"
 #include "race/race_world.h"
 
 namespace krantovar {
 
 TPropastPiece::TPropastPiece(platform::SpriteEngine& engine, RaceWorld& world, int number,
                              bool& made, double frameSpeed)
-    : TRaceSprite(engine, world, "propastPlus",
+    : TRaceSprite(engine, world, RacePicture("propastPlus"),
                   number == 1 ? SpriteKind::ChasmBody : SpriteKind::ChasmPiece),
       number_(number),
       made_(made) {
@@ -34,7 +35,7 @@ void TPropastPiece::OnMove(int moveCount) {
 }
 
 TPropastPlus1::TPropastPlus1(platform::SpriteEngine& engine, RaceWorld& world)
-    : TPropastPiece(engine, world, 1, world.Race.ChasmPiece1Made, 0.1) {}
+    : TPropastPiece(engine, world, 1, StateOf(world).ChasmPiece1Made, 0.1) {}
 
 void TPropastPlus1::OnHit(platform::TSprite& other, bool& /*done*/) {
   const SpriteKind kind = KindOf(other);
@@ -50,9 +51,9 @@ void TPropastPlus1::OnHit(platform::TSprite& other, bool& /*done*/) {
 }
 
 TPropastPlus2::TPropastPlus2(platform::SpriteEngine& engine, RaceWorld& world)
-    : TPropastPiece(engine, world, 2, world.Race.ChasmPiece2Made, 0.05) {}
+    : TPropastPiece(engine, world, 2, StateOf(world).ChasmPiece2Made, 0.05) {}
 
 TPropastPlus3::TPropastPlus3(platform::SpriteEngine& engine, RaceWorld& world)
-    : TPropastPiece(engine, world, 3, world.Race.ChasmPiece3Made, 0.05) {}
+    : TPropastPiece(engine, world, 3, StateOf(world).ChasmPiece3Made, 0.05) {}
 
 }  // namespace krantovar

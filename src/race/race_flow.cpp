@@ -3,6 +3,7 @@
 #include "race/car.h"
 #include "race/index_gorod.h"
 #include "race/propast.h"
+#include "race/race_assets.h"
 #include "race/race_world.h"
 #include "race/road.h"
 
@@ -26,62 +27,63 @@ RaceWorld::RaceWorld(platform::SpriteEngine& engine, platform::ImageList& pictur
 }
 
 void RaceWorld::TakeCrash() {
-  if (!Race.StartGrace) Race.Health -= 3 * Race.Speed;
-  Race.Speed -= 2;
+  if (!race_.StartGrace) race_.Health -= 3 * race_.Speed;
+  race_.Speed -= 2;
 }
 
 void RaceWorld::EndNitro() {
-  Race.NitroActive = false;
+  race_.NitroActive = false;
   Timer_Nitro.SetEnabled(false);
-  Race.NitroTicks = 0;
+  race_.NitroTicks = 0;
 }
 
 void RaceWorld::CrashSoundOrLoseLife() {
-  if (Race.Health > 0) {
-    PlaySound("boom_stena");
+  if (race_.Health > 0) {
+    PlaySound(RaceSound("boom_stena"));
   } else {
-    PlaySound("boom");
+    PlaySound(RaceSound("boom"));
     ByeByeMyCar();
   }
 }
 
 void RaceWorld::Start() {
   hud_.FindPlates();
-  Race.StartRace();
-  Score = 0;
-  Level = 0;
+  race_.StartRace();
+  held_ = false;
+  race_.Score = 0;
+  race_.Level = 0;
   NextLevel();
 }
 
 void RaceWorld::NextLevel() {
-  Race.LevelEndStage = 0;
-  Race.RaceRunning = false;
-  ++Level;
+  race_.LevelEndStage = 0;
+  race_.RaceRunning = false;
+  ++race_.Level;
   // The scene build below takes a life; a new level costs none.
-  ++Race.Lives;
+  ++race_.Lives;
   ByeByeMyCar();
-  Race.Distance = 0;
-  if (Level != 1) {
-    Race.MeteorSpread -= 7;
-    if (Level % 2 == 0) --Race.MeteorOdds;
-    PlaySound("viva");
-    Score += 50 * (Level - 1);
-    Race.LevelLength = static_cast<int32_t>(platform::Round(Race.LevelLength * 1.25));
+  race_.Distance = 0;
+  if (race_.Level != 1) {
+    race_.MeteorSpread -= 7;
+    if (race_.Level % 2 == 0) --race_.MeteorOdds;
+    PlaySound(RaceSound("viva"));
+    race_.Score += 50 * (race_.Level - 1);
+    race_.LevelLength = static_cast<int32_t>(platform::Round(race_.LevelLength * 1.25));
   }
   // The level intro: the banner shows and nothing moves until Timer_Level fires.
   Timer_Level.SetEnabled(true);
-  Race.RaceRunning = false;
+  race_.RaceRunning = false;
 }
 
 void RaceWorld::ByeByeMyCar() {
   Timer_LevCompl.SetEnabled(false);
-  Race.RaceRunning = false;
-  --Race.Lives;
-  Race.StartLife();
+  race_.RaceRunning = false;
+  --race_.Lives;
+  race_.StartLife();
   Timer_Nitro.SetEnabled(false);
-  if (Race.Lives <= 0) {
+  if (race_.Lives <= 0) {
     // The scene stays as it is; the next race frame shows the game-over screen.
-    Race.GameOverPending = true;
+    race_.GameOverPending = true;
     return;
   }
 
@@ -92,50 +94,68 @@ void RaceWorld::ByeByeMyCar() {
   // has moved. Reordering these lines changes who meets whom first, and every demo with it.
   engine_.Add<TScrollBackground>(*this);
   engine_.Add<TCarSprite>(*this);
-  engine_.Add<TFirstWallSprite>(*this, Race.FirstWallY1);
-  engine_.Add<TFirstWallSprite>(*this, Race.FirstWallY2);
-  if (Level > 4) engine_.Add<TFirstWallSprite>(*this, Race.FirstWallY2 - 200);
+  engine_.Add<TFirstWallSprite>(*this, race_.FirstWallY1);
+  engine_.Add<TFirstWallSprite>(*this, race_.FirstWallY2);
+  if (race_.Level > 4) engine_.Add<TFirstWallSprite>(*this, race_.FirstWallY2 - 200);
   engine_.Add<Tcr_prSprite>(*this);
   engine_.Add<Tcr_prSprite1>(*this);
   engine_.Add<TPropast>(*this);
-  Race.StartGrace = true;
-  engine_.AddPicture(FindImage("m_helth"), 0, 0, 10);
-  engine_.AddPicture(FindImage("m_speed"), 5, 80, 10);
-  engine_.AddPicture(FindImage("m_lives"), 5, 150, 10);
+  race_.StartGrace = true;
+  engine_.AddPicture(FindImage(RacePicture("m_helth")), 0, 0, 10);
+  engine_.AddPicture(FindImage(RacePicture("m_speed")), 5, 80, 10);
+  engine_.AddPicture(FindImage(RacePicture("m_lives")), 5, 150, 10);
   engine_.Add<TIndexGorod>(*this);
-  Race.RaceRunning = true;
-  Race.Paused = false;
+  race_.RaceRunning = true;
+  race_.Paused = false;
 }
 
-bool RaceWorld::TogglePause() {
-  if (InLevelIntroOrCountdown()) return false;
-  Race.Paused = !Race.Paused;
-  Race.RaceRunning = !Race.RaceRunning;
-  return true;
+void RaceWorld::TogglePause() {
+  if (InLevelIntroOrCountdown()) return;
+  race_.Paused = !race_.Paused;
+  race_.RaceRunning = !race_.RaceRunning;
 }
+
+void RaceWorld::Hold() {
+  // A window closed over a paused race asks to leave it: the pause gives way to the question.
+  race_.Paused = false;
+  race_.RaceRunning = false;
+  held_ = true;
+}
+
+void RaceWorld::Resume() {
+  race_.RaceRunning = true;
+  held_ = false;
+}
+
+void RaceWorld::GiveUp() {
+  race_.RaceRunning = false;
+  held_ = false;
+}
+
+void RaceWorld::ClearGameOver() { race_.GameOverPending = false; }
 
 void RaceWorld::Timer_LevelTimer() {
-  Race.RaceRunning = true;
-  Race.SpeedStepTicks = 0;
+  race_.RaceRunning = true;
+  race_.SpeedStepTicks = 0;
   Timer_Level.SetEnabled(false);
 }
 
 void RaceWorld::Timer_LevComplTimer() {
   // NextLevel comes on the eleventh tick, 2750 ms after the countdown began.
-  if (Race.LevelCompleteTicks == 10) {
-    Race.LevelCompleteTicks = 0;
+  if (race_.LevelCompleteTicks == 10) {
+    race_.LevelCompleteTicks = 0;
     Timer_LevCompl.SetEnabled(false);
     NextLevel();
   } else {
-    ++Race.LevelCompleteTicks;
+    ++race_.LevelCompleteTicks;
   }
 }
 
 void RaceWorld::Timer_NitroTimer() {
-  ++Race.NitroTicks;
-  if (Race.NitroTicks == 5) {
+  ++race_.NitroTicks;
+  if (race_.NitroTicks == 5) {
     EndNitro();
-    Race.Speed = Race.NitroSavedSpeed;
+    race_.Speed = race_.NitroSavedSpeed;
   }
 }
 

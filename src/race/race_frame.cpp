@@ -8,6 +8,7 @@
 #include "platform/numbers.h"
 #include "race/damage.h"
 #include "race/pickups.h"
+#include "race/race_assets.h"
 #include "race/race_world.h"
 #include "race/road.h"
 #include "race/sled_meteorita.h"
@@ -28,7 +29,7 @@ int CentredX(int x, int width) { return x - static_cast<int>(platform::Round(wid
 std::vector<HudText> RaceHudTexts(const RaceWorld& world, int32_t remaining,
                                   const TextMeasure& measure) {
   const bool confirmation = world.ConfirmationOpen();
-  const RaceState& r = world.Race;
+  const RaceState& r = world.State();
   std::vector<HudText> hud;
   auto add = [&hud](std::string text, int x, int y, int size,
                     platform::TColor color = platform::clBlack) {
@@ -39,7 +40,7 @@ std::vector<HudText> RaceHudTexts(const RaceWorld& world, int32_t remaining,
     add(std::move(text), CentredX(x, w), y, size);
   };
 
-  addCentred(std::to_string(world.Score), 400, 5, kHudSize);
+  addCentred(std::to_string(world.State().Score), 400, 5, kHudSize);
   add("X " + std::to_string(r.Health), 75, 25, kHudSize);
   if (r.Speed >= 0)
     add("X " + std::to_string(10 * r.Speed), 70, 100, kHudSize);
@@ -55,7 +56,7 @@ std::vector<HudText> RaceHudTexts(const RaceWorld& world, int32_t remaining,
     add("Very Close...", 602, 25, kHudSize);
   }
   add("Level", 737, 72, kHudSize);
-  addCentred(std::to_string(world.Level), 767, 90, kHudSize);
+  addCentred(std::to_string(world.State().Level), 767, 90, kHudSize);
   // Equipment counts beside their indicator icons.
   if (r.GunsLoaded) add(std::to_string(r.Ammo), 60, r.GunsIconY + 7, kHudSize, platform::clNavy);
   if (r.StopMeLoaded)
@@ -64,7 +65,7 @@ std::vector<HudText> RaceHudTexts(const RaceWorld& world, int32_t remaining,
     add(std::to_string(5 - r.NitroTicks), 60, r.NitroIconY + 7, kHudSize, platform::clNavy);
   if (r.Paused && !confirmation) add("PAUSE", 335, 270, kBannerSize);
   if (world.Timer_Level.Enabled() && !r.Paused && !confirmation)
-    addCentred("Level " + std::to_string(world.Level), 400, 250, kBannerSize);
+    addCentred("Level " + std::to_string(world.State().Level), 400, 250, kBannerSize);
   return hud;
 }
 
@@ -84,24 +85,29 @@ platform::TSprite* SpawnRoadItem(RaceWorld& world, int roll) {
   return engine.Add<TBonusSprite>(world);
 }
 
-void RaceWorld::Tick(int moveCount) {
+void RaceWorld::Tick(const TickCommand& command) {
+  command_ = command;
+  if (command.confirmation == Confirmation::Held) Hold();
+  if (command.confirmation == Confirmation::Resumed) Resume();
+  if (command.pause) TogglePause();
+  if (command.fire) Fire();
   // Every sprite moves and makes its own hit tests, in creation order: which of two sprites
   // meets the other first decides what happens (a car that reaches the lava before a wall
   // does, a bullet that hits the traffic before the top sensor counts it), so the order is
   // part of the game and the demos replay only while it stays.
-  engine_.MoveAll(moveCount);
+  engine_.MoveAll(command.moveCount);
   RaceFrame();
 }
 
 // The race frame's steps, in the order they run after the sprites have moved.
 void RaceWorld::RaceFrame() {
   // 1. A race whose last life went leaves for the game-over screen.
-  if (Race.GameOverPending) host_.ShowGameOver();
+  if (race_.GameOverPending) host_.ShowGameOver();
 
   // 2. The first drawing of the scene, and the level end while the level is covered.
   platform::Canvas& canvas = draw_.GetCanvas();
   canvas.Font.Name = FontFace;
-  const bool levelCovered = Race.Distance >= Race.LevelLength;
+  const bool levelCovered = race_.Distance >= race_.LevelLength;
   DrawLevelEndScene(levelCovered);
   if (levelCovered) {
     // The head-up display is gone; the countdown's banner shows.
@@ -112,7 +118,7 @@ void RaceWorld::RaceFrame() {
 
   // 3. Engine sounds, the standstill count and the hand brake.
   EngineSounds();
-  if (Race.Speed <= 0) ++Race.StandstillFrames;
+  if (race_.Speed <= 0) ++race_.StandstillFrames;
   HandBrakeStep();
 
   // 4. The second drawing, then the sprites killed this tick are freed.
@@ -127,12 +133,12 @@ void RaceWorld::RaceFrame() {
 
   // 6. The random spawns and the distance.
   RollRoadItem();
-  if (Race.RaceRunning) Race.Distance += Race.Speed;
-  const int32_t remaining = std::max(0, Race.LevelLength - Race.Distance);
+  if (race_.RaceRunning) race_.Distance += race_.Speed;
+  const int32_t remaining = std::max(0, race_.LevelLength - race_.Distance);
   RollCrater(remaining);
 
   // 7. A running nitro holds its speed, whatever the car's damage allows.
-  if (Race.NitroActive) Race.Speed = kNitroSpeed;
+  if (race_.NitroActive) race_.Speed = kNitroSpeed;
 
   // 8. The head-up display.
   const TextMeasure measure = [&canvas](const std::string& text, int size) {
@@ -155,47 +161,47 @@ void RaceWorld::DrawLevelEndScene(bool levelCovered) {
 void RaceWorld::LevelEndStep() {
   // The level is covered: the race stops, the city sign zooms (stage 1 to 2), then the
   // countdown runs (stage 3) into the next level.
-  Race.RaceRunning = false;
-  if (Race.LevelEndStage == 0) {
-    PlaySound("applaus");
-    Race.LevelEndStage = 1;
+  race_.RaceRunning = false;
+  if (race_.LevelEndStage == 0) {
+    PlaySound(RaceSound("applaus"));
+    race_.LevelEndStage = 1;
   }
-  if (Race.LevelEndStage == 2) {
-    Race.LevelEndStage = 3;
+  if (race_.LevelEndStage == 2) {
+    race_.LevelEndStage = 3;
     Timer_LevCompl.SetEnabled(true);
   }
 }
 
 void RaceWorld::EngineSounds() {
   // Idle, middle and high revs; several at once at higher speeds.
-  if (Race.Speed > 0) PlaySound(kEngineIdle);
-  if (Race.Speed > 3) PlaySound(kEngineMiddle);
-  if (Race.Speed > 8) PlaySound(kEngineHigh);
-  if (Race.Speed < 0) PlaySound(kEngineIdle);
+  if (race_.Speed > 0) PlaySound(kEngineIdle);
+  if (race_.Speed > 3) PlaySound(kEngineMiddle);
+  if (race_.Speed > 8) PlaySound(kEngineHigh);
+  if (race_.Speed < 0) PlaySound(kEngineIdle);
 }
 
 void RaceWorld::HandBrakeStep() {
   // The hand brake takes one step of speed every fifth tick it is held.
-  if (Race.HandBrake) ++Race.HandBrakeFrames;
-  if (Race.Speed == 0) {
-    Race.HandBrakeFrames = 0;
-    Race.HandBrake = false;
+  if (race_.HandBrake) ++race_.HandBrakeFrames;
+  if (race_.Speed == 0) {
+    race_.HandBrakeFrames = 0;
+    race_.HandBrake = false;
   }
-  if (Race.HandBrake && Race.HandBrakeFrames % 5 == 0) {
-    if (Race.Speed > 0) {
-      --Race.Speed;
-      Race.HandBrake = false;
+  if (race_.HandBrake && race_.HandBrakeFrames % 5 == 0) {
+    if (race_.Speed > 0) {
+      --race_.Speed;
+      race_.HandBrake = false;
     }
-    if (Race.Speed < 0) {
-      ++Race.Speed;
-      Race.HandBrake = false;
+    if (race_.Speed < 0) {
+      ++race_.Speed;
+      race_.HandBrake = false;
     }
   }
 }
 
 void RaceWorld::RollRoadItem() {
   // Pickups and rocks, rolled on every frame; they come only while the car moves.
-  if (Rng.Random(170) == 5 && Race.RaceRunning && Race.Speed != 0)
+  if (Rng.Random(170) == 5 && race_.RaceRunning && race_.Speed != 0)
     SpawnRoadItem(*this, Rng.Random(101));
 }
 
@@ -203,8 +209,8 @@ void RaceWorld::RollCrater(int32_t remaining) {
   // Meteorite craters from level 2, never in the last 1000 units. The conditions are tested
   // in this order and stop at the first that fails, so the roll is drawn on every frame from
   // level 2 on, paused or not: a demo's rolls depend on it.
-  if (Level > 1 && Rng.Random(270) == 4 && Race.Speed != 0 && !Race.Paused && !ConfirmationOpen() &&
-      remaining > 1000) {
+  if (race_.Level > 1 && Rng.Random(270) == 4 && race_.Speed != 0 && !race_.Paused &&
+      !ConfirmationOpen() && remaining > 1000) {
     const int x = Rng.Random(601) + 100;
     engine_.Add<TSledMeteoritaSprite>(*this, x, -100);
   }

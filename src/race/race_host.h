@@ -11,8 +11,6 @@ class RaceHost {
   virtual void PlaySound(const std::string& name) = 0;
   // No life is left: the game-over screen takes over.
   virtual void ShowGameOver() = 0;
-  // The exit confirmation stands over the race: the banners hide and no crater is made.
-  virtual bool ConfirmationOpen() const = 0;
 };
 
 }  // namespace krantovar

@@ -9,8 +9,10 @@ TRaceSprite::TRaceSprite(platform::SpriteEngine& engine, RaceWorld& world,
                          const std::string& picture, SpriteKind kind)
     : platform::TImageSprite(engine, world.FindImage(picture)),
       World(world),
-      Race(world.Race),
+      Race(world.race_),
       kind_(kind) {}
+
+RaceState& TRaceSprite::StateOf(RaceWorld& world) { return world.race_; }
 
 void TRaceSprite::TraceSpawn(const std::string& picture) const {
   platform::Trace& trace = World.GetTrace();

@@ -73,6 +73,9 @@ class TRaceSprite : public platform::TImageSprite {
   void ScrollWithRoad();
   // The move of everything that lies on the road: animation, own hit test, scroll.
   void MoveOnRoad(int moveCount);
+  // The race state a sprite of `world` changes (for what a derived sprite binds before its
+  // base is made).
+  static RaceState& StateOf(RaceWorld& world);
 
   RaceWorld& World;
   RaceState& Race;

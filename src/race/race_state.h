@@ -6,6 +6,10 @@ namespace krantovar {
 // The race variables shared by the car, the road, the events and the HUD. One object, owned
 // by the race world, so a test can build a fresh race. Before the first race everything is 0.
 struct RaceState {
+  // The level being played and the points so far, which the other screens show too.
+  int32_t Level = 0;
+  int32_t Score = 0;
+
   // Layout of the play surface, set when a race starts and never changed afterwards.
   int32_t ScreenWidth = 0;
   int32_t ScreenHeight = 0;

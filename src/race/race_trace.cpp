@@ -7,9 +7,9 @@
 namespace krantovar {
 
 std::string RaceWorld::TraceFields() const {
-  const RaceState& r = Race;
+  const RaceState& r = race_;
   std::ostringstream s;
-  s << " Level=" << Level << " Score=" << Score << " RaceRunning=" << r.RaceRunning
+  s << " Level=" << r.Level << " Score=" << r.Score << " RaceRunning=" << r.RaceRunning
     << " Paused=" << r.Paused << " GameOverPending=" << r.GameOverPending << " Lives=" << r.Lives
     << " Health=" << r.Health << " Speed=" << r.Speed << " MaxSpeed=" << r.MaxSpeed
     << " SpeedStepDelay=" << r.SpeedStepDelay << " SpeedStepTicks=" << r.SpeedStepTicks

@@ -1,6 +1,7 @@
 #include "race/road.h"
 
 #include "race/boom.h"
+#include "race/race_assets.h"
 #include "race/race_world.h"
 
 namespace krantovar {
@@ -9,7 +10,7 @@ namespace krantovar {
 
 TScrollBackground::TScrollBackground(platform::SpriteEngine& engine, RaceWorld& world)
     : platform::TBackgroundSprite(engine), world_(world) {
-  Image = &world.FindImage("background");
+  Image = &world.FindImage(RacePicture("background"));
   SetMapSize(200, 10);  // every cell shows pattern 0
   Tiled = true;
   X = 0;
@@ -18,7 +19,7 @@ TScrollBackground::TScrollBackground(platform::SpriteEngine& engine, RaceWorld& 
 }
 
 void TScrollBackground::OnMove(int /*moveCount*/) {
-  if (world_.Race.RaceRunning) Y += world_.Race.Speed;
+  if (world_.State().RaceRunning) Y += world_.State().Speed;
 }
 
 // ---- Traffic ----
@@ -26,12 +27,13 @@ void TScrollBackground::OnMove(int /*moveCount*/) {
 std::string TTrafficCar::RollPicture(RaceWorld& world) {
   // Level 1 has only intact cars, levels 2 and 3 a wreck four times in five, later levels
   // only wrecks.
-  static const char* const kWrecks[] = {"cars_broken4", "cars_broken1", "cars_broken2",
-                                        "cars_broken3"};
-  static const char* const kIntact[] = {"cars_ok4", "cars_ok1", "cars_ok2", "cars_ok3"};
+  static const char* const kWrecks[] = {RacePicture("cars_broken4"), RacePicture("cars_broken1"),
+                                        RacePicture("cars_broken2"), RacePicture("cars_broken3")};
+  static const char* const kIntact[] = {RacePicture("cars_ok4"), RacePicture("cars_ok1"),
+                                        RacePicture("cars_ok2"), RacePicture("cars_ok3")};
   world.Randomize();
-  int r = world.Level <= 3 ? world.Rng.Random(5) : world.Rng.Random(4);
-  if (world.Level == 1) r = 4;
+  int r = world.State().Level <= 3 ? world.Rng.Random(5) : world.Rng.Random(4);
+  if (world.State().Level == 1) r = 4;
   if (r < 4) return kWrecks[r];
   return kIntact[world.Rng.Random(4)];
 }
@@ -109,12 +111,12 @@ void TRoadsideObstacle::OnHit(platform::TSprite& other, bool& /*done*/) {
 }
 
 TStolb::TStolb(platform::SpriteEngine& engine, RaceWorld& world)
-    : TRoadsideObstacle(engine, world, "stolb", 500.0, 3) {}
+    : TRoadsideObstacle(engine, world, RacePicture("stolb"), 500.0, 3) {}
 
 void TStolb::Explode(platform::TSprite& car) { Engine().Add<TBoomSprite>(World, car.X, car.Y); }
 
 TTree::TTree(platform::SpriteEngine& engine, RaceWorld& world)
-    : TRoadsideObstacle(engine, world, "tree", 50.0, 4) {}
+    : TRoadsideObstacle(engine, world, RacePicture("tree"), 50.0, 4) {}
 
 void TTree::Explode(platform::TSprite& /*car*/) {
   Engine().Add<TBoomSprite>(World, Race.CarX - 15, Race.CarY - 90);
@@ -123,7 +125,7 @@ void TTree::Explode(platform::TSprite& /*car*/) {
 // ---- Scenery ----
 
 TRocksMassovka::TRocksMassovka(platform::SpriteEngine& engine, RaceWorld& world)
-    : TRaceSprite(engine, world, "rocks", SpriteKind::Rocks) {
+    : TRaceSprite(engine, world, RacePicture("rocks"), SpriteKind::Rocks) {
   World.Randomize();
   World.Randomize();
   X = World.Rng.Random(2) == 1 ? 700.0 : 0.0;
@@ -134,7 +136,7 @@ TRocksMassovka::TRocksMassovka(platform::SpriteEngine& engine, RaceWorld& world)
 void TRocksMassovka::OnMove(int moveCount) { MoveOnRoad(moveCount); }
 
 TLuja::TLuja(platform::SpriteEngine& engine, RaceWorld& world)
-    : TRaceSprite(engine, world, "luja", SpriteKind::Puddle) {
+    : TRaceSprite(engine, world, RacePicture("luja"), SpriteKind::Puddle) {
   static const double kX[] = {100, 250, 400, 550};
   World.Randomize();
   World.Randomize();
@@ -148,7 +150,7 @@ void TLuja::OnMove(int moveCount) { MoveOnRoad(moveCount); }
 // ---- Sprites outside the screen ----
 
 Tcr_prSprite::Tcr_prSprite(platform::SpriteEngine& engine, RaceWorld& world)
-    : TRaceSprite(engine, world, "cr_pr", SpriteKind::KillZone) {
+    : TRaceSprite(engine, world, RacePicture("cr_pr"), SpriteKind::KillZone) {
   Height = 50;
   X = 0;
   Y = 800.0;
@@ -166,7 +168,7 @@ void Tcr_prSprite::OnMove(int moveCount) {
 void Tcr_prSprite::OnHit(platform::TSprite& other, bool& /*done*/) { other.Kill(); }
 
 Tcr_prSprite1::Tcr_prSprite1(platform::SpriteEngine& engine, RaceWorld& world)
-    : TRaceSprite(engine, world, "zzz", SpriteKind::TopSensor) {
+    : TRaceSprite(engine, world, RacePicture("zzz"), SpriteKind::TopSensor) {
   X = 0;
   Y = -150.0;
   Z = 2;

@@ -1,12 +1,13 @@
 #include "race/sled_meteorita.h"
 
+#include "race/race_assets.h"
 #include "race/race_world.h"
 
 namespace krantovar {
 
 TSledMeteoritaSprite::TSledMeteoritaSprite(platform::SpriteEngine& engine, RaceWorld& world,
                                            double x, double y)
-    : TRaceSprite(engine, world, "sledMeteorita", SpriteKind::Crater) {
+    : TRaceSprite(engine, world, RacePicture("sledMeteorita"), SpriteKind::Crater) {
   X = x - 20;
   Y = y + 10;
   Z = 1;

@@ -4,10 +4,10 @@
 namespace krantovar {
 
 void RaceWorld::Fire() {
-  if (!Race.RaceRunning || !Race.GunsLoaded || Race.BulletFlying) return;
+  if (!race_.RaceRunning || !race_.GunsLoaded || race_.BulletFlying) return;
   engine_.Add<TBuletSprite>(*this);
-  --Race.Ammo;
-  if (Race.Ammo == 0) Race.GunsLoaded = false;
+  --race_.Ammo;
+  if (race_.Ammo == 0) race_.GunsLoaded = false;
 }
 
 }  // namespace krantovar

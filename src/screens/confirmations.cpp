@@ -7,7 +7,9 @@
 
 #include "platform/surface.h"
 #include "race/race_world.h"
+#include "screens/caption.h"
 #include "screens/game.h"
+#include "screens/menu_assets.h"
 #include "screens/menu_sprites.h"
 
 namespace krantovar {
@@ -16,8 +18,8 @@ namespace {
 
 // Confirmation panels are centred on the display, a little above the middle.
 void AddConfirmationPanel(Game& game, int z) {
-  const platform::Picture& pic = game.FindImage("Exit_Main");
-  game.SpriteEngine.Add<TMenu>(game, "Exit_Main",
+  const platform::Picture& pic = game.FindImage(MenuPicture("Exit_Main"));
+  game.SpriteEngine.Add<TMenu>(game, MenuPicture("Exit_Main"),
                                (platform::DXDraw::kWidth - pic.PatternWidth()) / 2.0,
                                (platform::DXDraw::kHeight - pic.PatternHeight()) / 2.0 - 5, z);
 }
@@ -32,27 +34,28 @@ void KillOverlays(platform::SpriteEngine& engine) {
 
 }  // namespace
 
-void ExitConfirmation::Toggle() {
+void ExitConfirmation::Toggle(bool overPause) {
   Game& g = game_;
-  RaceState& race = g.World.Race;
-  // Not while a level ends, nor on a screen without the exit.
-  if (g.World.Timer_LevCompl.Enabled() || race.LevelEndStage != 0) return;
-  if (!g.Current().OffersExit() || race.Paused) return;
+  const RaceWorld& world = g.World;
+  // Not while a level ends, nor on a screen without the exit, nor over a pause unless the
+  // window is being closed.
+  if (world.LevelEnding()) return;
+  if (!g.Current().OffersExit() || (world.State().Paused && !overPause)) return;
   g.Flags.GameMainExit = !g.Flags.GameMainExit;
   g.Timer1.SetEnabled(!g.Timer1.Enabled());
   if (g.Flags.GameMainExit) {
-    race.RaceRunning = false;
-    g.Window.SetCaption("Krantovar [Pause]");
+    if (g.ScreenState == ssRace) g.Race.Hold();
+    g.Window.SetCaption(kPausedCaption);
     g.Window.SetCursor(platform::TCursor::crHandPoint);
-    g.PlaySound("pause");
+    g.PlaySound(MenuSound("pause"));
     AddConfirmationPanel(g, 901);
-    g.SpriteEngine.Add<TMenu>(g, "Exit_Main_Word", 235, 220, 902);
+    g.SpriteEngine.Add<TMenu>(g, MenuPicture("Exit_Main_Word"), 235, 220, 902);
     g.ConfirmYesLit = false;
     g.LightConfirmChoice();
   } else {
-    g.Window.SetCaption("Krantovar");
+    g.Window.SetCaption(kCaption);
     g.Window.SetCursor(platform::TCursor::crNone);
-    g.PlaySound("after_pause");
+    g.PlaySound(MenuSound("after_pause"));
     KillOverlays(g.SpriteEngine);
   }
 }
@@ -62,10 +65,12 @@ void ExitConfirmation::Answer(bool yes) {
   const uint8_t screen = g.ScreenState;
   Toggle();
   if (screen == ssRace) {
-    if (yes)
-      g.SetScreen(g.World.Score > g.HighScores[9].Points ? ssGameOver : ssMainMenu);
-    else
-      g.World.Race.RaceRunning = true;
+    if (yes) {
+      g.World.GiveUp();
+      g.SetScreen(g.Profile.Qualifies(g.World.State().Score) ? ssGameOver : ssMainMenu);
+    } else {
+      g.Race.Resume();
+    }
     return;
   }
   if (!yes) return;
@@ -78,7 +83,7 @@ void ClearConfirmation::Toggle() {
   g.Flags.GameClearHighScore = !g.Flags.GameClearHighScore;
   if (g.Flags.GameClearHighScore) {
     AddConfirmationPanel(g, 801);
-    g.SpriteEngine.Add<TMenu>(g, "HighScore_Clear_Word", 205, 210, 802);
+    g.SpriteEngine.Add<TMenu>(g, MenuPicture("HighScore_Clear_Word"), 205, 210, 802);
     g.ConfirmYesLit = false;
     g.LightConfirmChoice();
   } else {
@@ -93,9 +98,9 @@ void ClearConfirmation::Answer(bool yes) {
 
 void Game::LightConfirmChoice() {
   if (ConfirmYesLit)
-    SpriteEngine.Add<TMenuGame>(*this, "Exit_Main_Yes_d", 240, 340, 902);
+    SpriteEngine.Add<TMenuGame>(*this, MenuPicture("Exit_Main_Yes_d"), 240, 340, 902);
   else
-    SpriteEngine.Add<TMenuGame>(*this, "Exit_Main_No_d", 414, 340, 902);
+    SpriteEngine.Add<TMenuGame>(*this, MenuPicture("Exit_Main_No_d"), 414, 340, 902);
 }
 
 void Game::ShowConfirmChoice() {
@@ -107,11 +112,11 @@ void Game::ShowConfirmChoice() {
 bool Game::HoverExitChoices() {
   if (kYes.Contains(MouseX, MouseY)) {
     ConfirmYesLit = true;
-    return HighlightButton("Exit_Main_Yes_d", 240, 340, 902);
+    return HighlightButton(MenuPicture("Exit_Main_Yes_d"), 240, 340, 902);
   }
   if (kNo.Contains(MouseX, MouseY)) {
     ConfirmYesLit = false;
-    return HighlightButton("Exit_Main_No_d", 414, 340, 902);
+    return HighlightButton(MenuPicture("Exit_Main_No_d"), 414, 340, 902);
   }
   LightConfirmChoice();
   return false;
@@ -139,12 +144,12 @@ bool Game::ConfirmationKey(uint16_t key, platform::ShiftState shift) {
     case 'S':
       ConfirmYesLit = !ConfirmYesLit;
       ShowConfirmChoice();
-      StopSound("button_up");
-      PlaySound("button_up");
+      StopHoverSound();
+      PlaySound(MenuSound("button_up"));
       return true;
     default: return true;
   }
-  PlaySound("button_down");
+  PlaySound(MenuSound("button_down"));
   if (exitOpen)
     Exit.Answer(yes);
   else
@@ -155,7 +160,7 @@ bool Game::ConfirmationKey(uint16_t key, platform::ShiftState shift) {
 void Game::CloseConfirmations() {
   if (Flags.GameMainExit) {
     Flags.GameMainExit = false;
-    Window.SetCaption("Krantovar");
+    Window.SetCaption(kCaption);
   }
   Flags.GameClearHighScore = false;
 }

@@ -12,8 +12,9 @@ class Game;
 class ExitConfirmation {
  public:
   explicit ExitConfirmation(Game& game) : game_(game) {}
-  // Opens it (pausing a race) or closes it (resuming nothing: the answer does that).
-  void Toggle();
+  // Opens it (holding a race) or closes it (resuming nothing: the answer does that). A
+  // paused race takes it only when the window is being closed (`overPause`).
+  void Toggle(bool overPause = false);
   // The answer, the same from the pointer, the keyboard or a controller: in a race YES gives
   // the race up, elsewhere it ends the game.
   void Answer(bool yes);

@@ -37,7 +37,7 @@ void Game::SetScreen(uint8_t state) {
   Current().Enter();
 }
 
-std::string Game::MusicGroup(uint8_t state) { return ScreenOf(state).MusicGroup(); }
+MusicGroup Game::MusicOf(uint8_t state) { return ScreenOf(state).MusicOf(); }
 
 void Game::Timer1Timer() { Current().Timer1Due(); }
 
@@ -65,14 +65,8 @@ platform::TBackgroundSprite* Game::AddBackdrop(const std::string& name) {
 }
 
 void Game::AddMenuColumn() {
-  static const struct {
-    const char* picture;
-    int x, y;
-  } kItems[] = {{"Start Game_n", 514, 118},     {"Options_n", 514, 188},
-                {"High Score_n", 514, 258},     {"Help_n", 514, 328},
-                {"Visit Web Site_n", 514, 398}, {"Exit_n", 514, 468},
-                {"qzl_inactiv", 680, 530}};
-  for (const auto& item : kItems) AddPicture(item.picture, item.x, item.y, 0);
+  for (const MenuButton& b : MainMenuButtons()) AddPicture(b.picture, b.x, b.y, 0);
+  AddPicture("qzl_inactiv", 680, 530, 0);
 }
 
 void Game::LoadPictures(const std::string& collection) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "persist/high_scores.h"
-#include "persist/score_server.h"
+#include "persist/score_protocol.h"
 #include "persist/settings.h"
 #include "platform/application.h"
 #include "platform/input.h"
@@ -22,8 +22,10 @@
 #include "race/race_host.h"
 #include "screens/confirmations.h"
 #include "screens/flags.h"
+#include "screens/player_profile.h"
 #include "screens/score_exchange.h"
 #include "screens/screens.h"
+#include "screens/sound_requests.h"
 
 namespace krantovar {
 
@@ -54,20 +56,6 @@ struct GamePaths {
   std::string Data(const std::string& file) const { return DataDir + "/" + file; }
 };
 
-// What the screens ask of whoever owns the loudspeakers.
-class SoundRequests {
- public:
-  virtual void PlaySound(const std::string& name) = 0;
-  // "all" stops every sound; "button_up" that one (the hover sound restarts on each button).
-  virtual void StopSound(const std::string& name) = 0;
-  // A music group: "1" the menus, "2" the race, "3" the game over.
-  virtual void PlayMusic(const std::string& group) = 0;
-  virtual void StopMusic() = 0;
-
- protected:
-  ~SoundRequests() = default;
-};
-
 class Game : public SoundRequests, private RaceHost {
  public:
   Game(platform::Application& app, GamePaths paths);
@@ -92,8 +80,8 @@ class Game : public SoundRequests, private RaceHost {
 
   // ---- State shared by the screens ----
   uint8_t ScreenState = ssNone;
-  std::string Country;
-  std::string PlayerName;
+  // The player's country, name and high scores, and their saving.
+  PlayerProfile Profile;
   std::string FontFace;
   // The country field takes its next character from this clock time on (milliseconds): a
   // short gap against key repeat that does not depend on the frame rate.
@@ -101,7 +89,6 @@ class Game : public SoundRequests, private RaceHost {
   static constexpr uint32_t kTypingDelayMs = 45;
   uint8_t CursorBlinkTicks = 0;
   bool MenuMusicPending = false;
-  HighScoreTable HighScores = DefaultHighScores();
   int32_t CountryTextWidth = 0;
   int HelpPage = 1;
   int MouseX = 0, MouseY = 0;
@@ -129,8 +116,8 @@ class Game : public SoundRequests, private RaceHost {
   Screen& Current() { return ScreenOf(ScreenState); }
   // Leaves the current screen and enters the one of `state` (also re-enters the same one).
   void SetScreen(uint8_t state);
-  // The music group of a screen ("" for none).
-  std::string MusicGroup(uint8_t state);
+  // The music of a screen.
+  MusicGroup MusicOf(uint8_t state);
 
   // ---- Events the screens answer ----
   void FormKeyDown(uint16_t key, platform::ShiftState shift);
@@ -165,7 +152,6 @@ class Game : public SoundRequests, private RaceHost {
   void GameMainExitClick() { Exit.Toggle(); }
   void GameClearHighScoreClick() { HighScore.Clear.Toggle(); }
   void GameEnterNameClick() { GameOver.Name.Toggle(); }
-  void GameSendResultClick() { GameOver.Name.ToggleSend(); }
 
   // ---- Confirmations ----
   // The exit confirmation, which the main menu, the panels and the race all open.
@@ -224,9 +210,6 @@ class Game : public SoundRequests, private RaceHost {
   void InsertHighScore(const std::string& name, int32_t points);
   // The values Config.cfg keeps, as they are now.
   Settings CurrentSettings() const;
-  // The table as this game last read it from or wrote it to Config.cfg: what another game
-  // changed in the file since then is merged in on saving.
-  HighScoreTable SavedHighScores = DefaultHighScores();
   // A failed save has been told to the player (and no save has worked since).
   bool SaveFailureShown = false;
   // Starts sending the score just entered (Score, Edit2, Edit1) to the score server, off the
@@ -243,9 +226,8 @@ class Game : public SoundRequests, private RaceHost {
   ScoreServerSettings ScoreServer = ScoreServerSettings::FromEnvironment();
   // The score server's page of scores, for the browser ("" without a server).
   std::string ScoresPage() const;
-  // The name a score gets when the game ends before the player confirms one: the name typed
-  // so far, else the remembered player name, else "ANONYMOUS".
-  std::string NameForUnconfirmedScore() const;
+  // The name a score gets when the game ends before the player confirms one.
+  std::string NameForUnconfirmedScore() const { return Profile.NameForUnconfirmedScore(Edit2); }
 
   // One sound routine for the screens and the race (the main window plays it).
   void PlaySound(const std::string& name) override = 0;
@@ -253,7 +235,6 @@ class Game : public SoundRequests, private RaceHost {
  private:
   // RaceHost: what the race asks of the game.
   void ShowGameOver() override { SetScreen(ssGameOver); }
-  bool ConfirmationOpen() const override { return Flags.GameMainExit; }
 };
 
 }  // namespace krantovar

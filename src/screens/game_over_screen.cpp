@@ -5,6 +5,7 @@
 #include "platform/surface.h"
 #include "race/race_world.h"
 #include "screens/game.h"
+#include "screens/menu_assets.h"
 #include "screens/menu_sprites.h"
 #include "screens/typing.h"
 
@@ -16,7 +17,7 @@ constexpr std::string_view kNameLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
 
 void GameOverScreen::Enter() {
   game_.AddPicture("gameOver", 0, 0, -1);
-  game_.PlayMusic("3");
+  game_.PlayMusic(MusicGroup::GameOver);
   // The name entry waits five seconds; the pointer stays hidden until then.
   game_.Timer1.SetEnabled(false);
   game_.Timer1.SetInterval(5000);
@@ -25,7 +26,7 @@ void GameOverScreen::Enter() {
 
 void GameOverScreen::Leave() {
   game_.SpriteEngine.ClearAll();
-  game_.World.Race.GameOverPending = false;
+  game_.World.ClearGameOver();
   game_.Flags.GameEnterName = false;
   game_.Flags.GamegoEdit = false;
   game_.Flags.GameSendResult = false;
@@ -35,26 +36,22 @@ void GameOverScreen::Leave() {
 void GameOverScreen::Timer1Due() {
   game_.Timer1.SetEnabled(false);
   game_.Window.SetCursor(platform::TCursor::crDefault);
-  for (const TLocal_HighScores& entry : game_.HighScores) {
-    if (entry.Points < game_.World.Score) {
-      Name.Toggle();
-      break;
-    }
-  }
+  if (game_.Profile.Qualifies(game_.World.State().Score)) Name.Toggle();
 }
 
 void GameOverScreen::Frame(int) {
   game_.PanelFrameStart();
-  if (game_.Flags.GameEnterName) game_.PlayerName = game_.Edit2;
+  if (game_.Flags.GameEnterName) game_.Profile.PlayerName = game_.Edit2;
   game_.WriteTexts(Texts());
 }
 
 std::vector<ScreenText> GameOverScreen::Texts() const {
   std::vector<ScreenText> out;
   if (!game_.Flags.GameEnterName) return out;
-  const std::string score = std::to_string(game_.World.Score);
+  const std::string score = std::to_string(game_.World.State().Score);
   out.push_back({20, game_.CentredX(400, 20, score), 210, score});
-  out.push_back({20, game_.CentredX(400, 20, game_.PlayerName), 310, game_.PlayerName});
+  out.push_back(
+      {20, game_.CentredX(400, 20, game_.Profile.PlayerName), 310, game_.Profile.PlayerName});
   return out;
 }
 
@@ -63,7 +60,7 @@ void GameOverScreen::Key(uint16_t key, platform::ShiftState shift) {
   using platform::vk::Escape;
   using platform::vk::Return;
   Game& g = game_;
-  const bool qualifies = g.World.Score > g.HighScores[9].Points;
+  const bool qualifies = g.Profile.Qualifies(g.World.State().Score);
   if ((key == Escape || key == Return) && !qualifies && !g.Timer1.Enabled()) {
     g.App.GetClock().Sleep(200);
     g.SetScreen(ssMainMenu);
@@ -75,9 +72,8 @@ void GameOverScreen::Key(uint16_t key, platform::ShiftState shift) {
   }
   if (key == Back && g.Flags.GamegoEdit) RemoveCharacter(g.Edit2);
   if (g.Flags.GamegoEdit && g.Edit2.size() < 10) TypeCharacter(g.Edit2, key);
-  if (key == Return && !shift.Alt && !g.PlayerName.empty() &&
-      g.World.Score > g.HighScores[9].Points) {
-    g.InsertHighScore(g.PlayerName, g.World.Score);
+  if (key == Return && !shift.Alt && !g.Profile.PlayerName.empty() && qualifies) {
+    g.InsertHighScore(g.Profile.PlayerName, g.World.State().Score);
     if (g.Flags.GameSendResult) g.SubmitScore();
     g.SetScreen(ssHighScore);
   }
@@ -93,7 +89,8 @@ bool GameOverScreen::PointerMove() {
 void GameOverScreen::PointerDown(platform::MouseButton button) {
   Game& g = game_;
   if (button != platform::MouseButton::Left || g.Timer1.Enabled()) return;
-  if (g.World.Score < g.HighScores[9].Points) {
+  // A score without a place has no name to take: any click goes on, as Enter and Esc do.
+  if (!g.Profile.Qualifies(g.World.State().Score)) {
     g.App.GetClock().Sleep(200);
     g.SetScreen(ssMainMenu);
     return;
@@ -101,10 +98,10 @@ void GameOverScreen::PointerDown(platform::MouseButton button) {
   if (!g.Edit2.empty()) g.Flags.GamegoEdit = false;
   if (kNameField.Contains(g.MouseX, g.MouseY)) {
     g.Flags.GamegoEdit = true;
-    g.PlaySound("button_down");
+    g.PlaySound(MenuSound("button_down"));
   } else if (kSendBox.Contains(g.MouseX, g.MouseY)) {
     Name.ToggleSend();
-    g.PlaySound("button_down");
+    g.PlaySound(MenuSound("button_down"));
   }
 }
 
@@ -137,8 +134,8 @@ void NameEntry::Toggle() {
   ProgramFlags& flags = game_.Flags;
   flags.GameEnterName = !flags.GameEnterName;
   if (!flags.GameEnterName) return;
-  const platform::Picture& pic = game_.FindImage("Enter_Name");
-  game_.SpriteEngine.Add<TMenu>(game_, "Enter_Name",
+  const platform::Picture& pic = game_.FindImage(MenuPicture("Enter_Name"));
+  game_.SpriteEngine.Add<TMenu>(game_, MenuPicture("Enter_Name"),
                                 (platform::DXDraw::kWidth - pic.PatternWidth()) / 2.0,
                                 (platform::DXDraw::kHeight - pic.PatternHeight()) / 2.0, 0);
   flags.GamegoEdit = game_.Edit2.empty();
@@ -150,9 +147,10 @@ void NameEntry::ToggleSend() {
   flags.GameSendResult = !flags.GameSendResult && game_.HasScoreServer();
   for (platform::TSprite* s : game_.SpriteEngine.Sprites()) {
     auto* menu = dynamic_cast<TMenu*>(s);
-    if (menu && menu->Image == &game_.FindImage("Enter_Name_Send")) s->Kill();
+    if (menu && menu->Image == &game_.FindImage(MenuPicture("Enter_Name_Send"))) s->Kill();
   }
-  if (flags.GameSendResult) game_.SpriteEngine.Add<TMenu>(game_, "Enter_Name_Send", 200, 364, 1);
+  if (flags.GameSendResult)
+    game_.SpriteEngine.Add<TMenu>(game_, MenuPicture("Enter_Name_Send"), 200, 364, 1);
 }
 
 void NameEntry::TurnLetter(int step) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "screens/game.h"
+#include "screens/menu_assets.h"
 #include "version.h"
 
 namespace krantovar {
@@ -47,9 +48,9 @@ const char* const kControls[15] = {
 };
 
 constexpr FocusButton kHelpFocus[] = {
-    {kFootLeft, "Help_Up", 38, 523, 2},
-    {kFootMiddle, "Help_Back_p", 187, 523, 2},
-    {kFootRightClick, "Help_Down", 336, 523, 2},
+    {kFootLeft, MenuPicture("Help_Up"), 38, 523, 2},
+    {kFootMiddle, MenuPicture("Help_Back_p"), 187, 523, 2},
+    {kFootRightClick, MenuPicture("Help_Down"), 336, 523, 2},
 };
 
 }  // namespace
@@ -112,9 +113,11 @@ std::span<const FocusButton> HelpScreen::FocusRow() const { return kHelpFocus; }
 bool HelpScreen::HoverOwn() {
   const int x = game_.MouseX, y = game_.MouseY;
   if (game_.Flags.GameMainExit) return false;
-  if (kFootLeft.Contains(x, y)) return game_.HighlightButton("Help_Up", 38, 523, 2);
-  if (kFootMiddle.Contains(x, y)) return game_.HighlightButton("Help_Back_p", 187, 523, 2);
-  if (kFootRightLit.Contains(x, y)) return game_.HighlightButton("Help_Down", 336, 523, 2);
+  if (kFootLeft.Contains(x, y)) return game_.HighlightButton(MenuPicture("Help_Up"), 38, 523, 2);
+  if (kFootMiddle.Contains(x, y))
+    return game_.HighlightButton(MenuPicture("Help_Back_p"), 187, 523, 2);
+  if (kFootRightLit.Contains(x, y))
+    return game_.HighlightButton(MenuPicture("Help_Down"), 336, 523, 2);
   return false;
 }
 
@@ -131,7 +134,7 @@ void HelpScreen::ClickOwn() {
   } else {
     return;  // the first page has no previous one, the last no next one: no sound either
   }
-  game_.PlaySound("button_down");
+  game_.PlaySound(MenuSound("button_down"));
 }
 
 }  // namespace krantovar

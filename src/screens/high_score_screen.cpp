@@ -2,20 +2,21 @@
 #include <string>
 
 #include "screens/game.h"
+#include "screens/menu_assets.h"
 
 namespace krantovar {
 
 namespace {
 constexpr FocusButton kHighScoreFocus[] = {
-    {kFootLeft, "HighScore_Clear_d", 38, 523, 3},
-    {kFootMiddleHighScoreClick, "HighScore_Back_d", 187, 523, 3},
-    {kFootRightClick, "HighScore_View_d", 336, 523, 3},
+    {kFootLeft, MenuPicture("HighScore_Clear_d"), 38, 523, 3},
+    {kFootMiddleHighScoreClick, MenuPicture("HighScore_Back_d"), 187, 523, 3},
+    {kFootRightClick, MenuPicture("HighScore_View_d"), 336, 523, 3},
 };
 }  // namespace
 
 void HighScoreScreen::Enter() {
   WarpPointerIntoPanel();
-  if (game_.MenuMusicPending) game_.PlayMusic("1");
+  if (game_.MenuMusicPending) game_.PlayMusic(MusicGroup::Menus);
   game_.MenuMusicPending = false;
   AddPanel();
   game_.AddPicture("HighScore_head", 42, 168, 1);
@@ -43,7 +44,7 @@ std::vector<ScreenText> HighScoreScreen::Texts() const {
   if (game_.Flags.GameMainExit) return out;
   for (int p = 1; p <= 10; ++p) {
     const int y = 198 + 30 * (p - 1);
-    const TLocal_HighScores& entry = game_.HighScores[p - 1];
+    const TLocal_HighScores& entry = game_.Profile.HighScores[p - 1];
     out.push_back({19, 85, y, std::to_string(p)});
     out.push_back({19, 160, y, entry.Name});
     out.push_back({19, 362, y, std::to_string(entry.Points)});
@@ -58,9 +59,12 @@ bool HighScoreScreen::HoverOwn() {
   // An open exit confirmation has lit its choice already with the main menu's steps.
   if (game_.Flags.GameMainExit) return false;
   if (game_.Flags.GameClearHighScore) return game_.HoverExitChoices();
-  if (kFootLeft.Contains(x, y)) return game_.HighlightButton("HighScore_Clear_d", 38, 523, 3);
-  if (kFootMiddle.Contains(x, y)) return game_.HighlightButton("HighScore_Back_d", 187, 523, 3);
-  if (kFootRightLit.Contains(x, y)) return game_.HighlightButton("HighScore_View_d", 336, 523, 3);
+  if (kFootLeft.Contains(x, y))
+    return game_.HighlightButton(MenuPicture("HighScore_Clear_d"), 38, 523, 3);
+  if (kFootMiddle.Contains(x, y))
+    return game_.HighlightButton(MenuPicture("HighScore_Back_d"), 187, 523, 3);
+  if (kFootRightLit.Contains(x, y))
+    return game_.HighlightButton(MenuPicture("HighScore_View_d"), 336, 523, 3);
   return false;
 }
 
@@ -83,7 +87,7 @@ void HighScoreScreen::ClickOwn() {
   } else {
     return;
   }
-  game_.PlaySound("button_down");
+  game_.PlaySound(MenuSound("button_down"));
 }
 
 }  // namespace krantovar

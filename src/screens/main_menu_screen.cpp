@@ -1,29 +1,63 @@
 // The main menu, and the pointer's clicks it shares with the panel screens beside its column.
+#include <array>
+#include <iterator>
+
 #include "screens/game.h"
+#include "screens/menu_assets.h"
 
 namespace krantovar {
 
 namespace {
 
-constexpr FocusButton kMainFocus[] = {
-    {kColumn[0].box, kColumn[0].lit, 514, kColumn[0].y, 1},
-    {kColumn[1].box, kColumn[1].lit, 514, kColumn[1].y, 1},
-    {kColumn[2].box, kColumn[2].lit, 514, kColumn[2].y, 1},
-    {kColumn[3].box, kColumn[3].lit, 514, kColumn[3].y, 1},
-    {kColumn[4].box, kColumn[4].lit, 514, kColumn[4].y, 1},
-    {kColumn[5].box, kColumn[5].lit, 514, kColumn[5].y, 1},
+void GoTo(Game& game, uint8_t screen) { game.SetScreen(screen); }
+
+constexpr MenuButton kMainMenu[] = {
+    {"Start Game_n",
+     "Start Game_d",
+     514,
+     118,
+     {514, 770, 118, 172},
+     [](Game& g) { GoTo(g, ssRace); }},
+    {"Options_n", "Options_d", 514, 188, {514, 770, 188, 242}, [](Game& g) { GoTo(g, ssOptions); }},
+    // 45 rows high, the others 55.
+    {"High Score_n",
+     "High Score_d",
+     514,
+     258,
+     {514, 770, 258, 302},
+     [](Game& g) { GoTo(g, ssHighScore); }},
+    {"Help_n", "Help_d", 514, 328, {514, 770, 328, 382}, [](Game& g) { GoTo(g, ssHelp); }},
+    {"Visit Web Site_n",
+     "Visit Web Site_d",
+     514,
+     398,
+     {514, 770, 398, 452},
+     [](Game& g) { g.GoWeb(g.MakerWebPage); }},
+    {"Exit_n", "Exit_d", 514, 468, {514, 770, 468, 522}, [](Game& g) { g.GameMainExitClick(); }},
 };
+
+// The keyboard's and the controller's row is the column itself.
+constexpr auto kMainFocus = [] {
+  std::array<FocusButton, std::size(kMainMenu)> row{};
+  for (size_t i = 0; i < row.size(); ++i) {
+    const MenuButton& b = kMainMenu[i];
+    row[i] = FocusButton{b.box, b.lit, b.x, b.y, 1};
+  }
+  return row;
+}();
 
 }  // namespace
 
+std::span<const MenuButton> MainMenuButtons() { return kMainMenu; }
+
 void MainMenuScreen::Enter() {
   game_.Window.SetCursor(platform::TCursor::crDefault);
-  if (game_.MenuMusicPending) game_.PlayMusic("1");
+  if (game_.MenuMusicPending) game_.PlayMusic(MusicGroup::Menus);
   game_.MenuMusicPending = false;
   game_.HelpPage = 1;
   game_.AddMenuColumn();
   // Same Z and inserted last: drawn below the buttons.
-  game_.AddBackdrop("menu");
+  game_.AddBackdrop(MenuPicture("menu"));
 }
 
 void MainMenuScreen::Frame(int) { game_.MenuFrame(); }
@@ -50,14 +84,14 @@ void MenuScreen::PointerDown(platform::MouseButton button) {
   const int x = game_.MouseX, y = game_.MouseY;
   if (kLogo.Contains(x, y)) {
     game_.GoWeb(game_.MakerWebPage);
-    game_.PlaySound("button_down");
+    game_.PlaySound(MenuSound("button_down"));
   }
   if (!left) return;
   if (game_.Flags.GameMainExit) {
     // A confirmation is modal: nothing behind it answers.
     const bool onYes = kYes.Contains(x, y);
     if (!onYes && !kNo.Contains(x, y)) return;
-    game_.PlaySound("button_down");
+    game_.PlaySound(MenuSound("button_down"));
     game_.Exit.Answer(onYes);
     if (!onYes) game_.SetScreen(ssMainMenu);
     return;

@@ -3,6 +3,7 @@
 #include <span>
 
 #include "screens/game.h"
+#include "screens/menu_assets.h"
 #include "screens/menu_sprites.h"
 
 namespace krantovar {
@@ -13,8 +14,8 @@ void Game::MoveMenuFocus(int step) {
   const int n = int(row.size());
   MenuFocus = MenuFocus < 0 ? (step > 0 ? 0 : n - 1) : ((MenuFocus + step) % n + n) % n;
   LightMenuFocus();
-  StopSound("button_up");
-  PlaySound("button_up");
+  StopHoverSound();
+  PlaySound(MenuSound("button_up"));
 }
 
 void Game::LightMenuFocus() {

@@ -2,6 +2,7 @@
 // Rectangles are inclusive.
 #pragma once
 #include <cstdint>
+#include <span>
 
 #include "screens/screen_state.h"
 
@@ -38,24 +39,6 @@ inline constexpr Box kCountryField{268, 467, 342, 370};
 inline constexpr Box kOptionWords[] = {kWindowWord,   kFullScreenWord, kMusicOnWord,
                                        kMusicOffWord, kSoundOnWord,    kSoundOffWord};
 
-// The main menu's column: where each button answers, its lit picture and what it leads to.
-struct ColumnButton {
-  Box box;
-  const char* lit;
-  int y;
-  uint8_t screen;  // ssNone: not a screen change
-};
-inline constexpr ColumnButton kColumn[] = {
-    {{514, 770, 118, 172}, "Start Game_d", 118, ssRace},
-    {{514, 770, 188, 242}, "Options_d", 188, ssOptions},
-    {{514, 770, 258, 302}, "High Score_d", 258, ssHighScore},  // 45 rows, the others 55
-    {{514, 770, 328, 382}, "Help_d", 328, ssHelp},
-    {{514, 770, 398, 452}, "Visit Web Site_d", 398, ssNone},
-    {{514, 770, 468, 522}, "Exit_d", 468, ssNone},
-};
-inline constexpr int kVisitSite = 4;
-inline constexpr int kExit = 5;
-
 // A button the keyboard and the controller can light and press: where it takes clicks, its lit
 // picture and where that is drawn.
 struct FocusButton {
@@ -66,5 +49,20 @@ struct FocusButton {
   // entering a panel warps the pointer onto one of them, which must not choose it.
   bool pointed = true;
 };
+
+class Game;
+
+// A button of the main menu's column: its picture and lit picture with where they are drawn,
+// where it takes clicks, and what pressing it does, whether by pointer, key or controller.
+// Adding a button to the menu is one row of this table (and its two pictures).
+struct MenuButton {
+  const char* picture;
+  const char* lit;
+  int x, y;
+  Box box;
+  void (*press)(Game& game);
+};
+// The column, top to bottom (main_menu_screen.cpp).
+std::span<const MenuButton> MainMenuButtons();
 
 }  // namespace krantovar

@@ -2,6 +2,7 @@
 
 #include "platform/numbers.h"
 #include "screens/game.h"
+#include "screens/menu_assets.h"
 
 namespace krantovar {
 
@@ -23,7 +24,7 @@ TMenu::TMenu(platform::SpriteEngine& engine, Game& form, const std::string& pict
 
 Palka::Palka(platform::SpriteEngine& engine, Game& form)
     : platform::TImageSprite(engine), form_(form) {
-  SetImage(form.FindImage("palka"));
+  SetImage(form.FindImage(MenuPicture("palka")));
   Z = 800;
 }
 
@@ -32,7 +33,7 @@ void Palka::OnMove(int moveCount) {
   platform::Canvas& canvas = form_.DXDraw.GetCanvas();
   canvas.Font.Name = form_.FontFace;
   canvas.Font.Size = 18;
-  form_.CountryTextWidth = canvas.TextWidth(form_.Country);
+  form_.CountryTextWidth = canvas.TextWidth(form_.Profile.Country);
   canvas.Release();
   if (form_.ScreenState == ssOptions) {
     X = form_.CountryTextWidth + 272;
@@ -41,7 +42,7 @@ void Palka::OnMove(int moveCount) {
   if (form_.ScreenState == ssGameOver) {
     canvas.Font.Name = form_.FontFace;
     canvas.Font.Size = 20;
-    const int w = canvas.TextWidth(form_.PlayerName);
+    const int w = canvas.TextWidth(form_.Profile.PlayerName);
     canvas.Release();
     X = double(platform::Round(w / 2.0) + 402);
     Y = 319;  // level with the name's letters (written at y 310)

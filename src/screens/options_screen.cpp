@@ -1,6 +1,7 @@
 // The options screen: the window mode, the music and the sound switched by a click on the word
 // not in force, and the country typed into its field.
 #include "screens/game.h"
+#include "screens/menu_assets.h"
 #include "screens/typing.h"
 
 namespace krantovar {
@@ -9,11 +10,11 @@ namespace {
 
 // A setting's row is lit by a marker left of its label.
 constexpr FocusButton kOptionsFocus[] = {
-    {{62, 465, 258, 278}, "Options_Row_Lit", 44, 257, 2, false},
-    {{62, 256, 287, 309}, "Options_Row_Lit", 44, 287, 2, false},
-    {{62, 270, 317, 338}, "Options_Row_Lit", 44, 317, 2, false},
-    {{62, 467, 342, 370}, "Options_Row_Lit", 44, 347, 2, false},
-    {kFootMiddle, "Help_Back_p", 187, 523, 2},
+    {{62, 465, 258, 278}, MenuPicture("Options_Row_Lit"), 44, 257, 2, false},
+    {{62, 256, 287, 309}, MenuPicture("Options_Row_Lit"), 44, 287, 2, false},
+    {{62, 270, 317, 338}, MenuPicture("Options_Row_Lit"), 44, 317, 2, false},
+    {{62, 467, 342, 370}, MenuPicture("Options_Row_Lit"), 44, 347, 2, false},
+    {kFootMiddle, MenuPicture("Help_Back_p"), 187, 523, 2},
 };
 constexpr int kDisplayRow = 0, kMusicRow = 1, kSoundRow = 2, kCountryRow = 3;
 
@@ -38,14 +39,14 @@ void OptionsScreen::Leave() {
 
 void OptionsScreen::Frame(int) {
   game_.PanelFrameStart();
-  game_.Country = game_.Edit1;
+  game_.Profile.Country = game_.Edit1;
   game_.WriteTexts(Texts());
 }
 
 std::vector<ScreenText> OptionsScreen::Texts() const {
   const ProgramFlags& flags = game_.Flags;
   std::vector<ScreenText> out;
-  if (!flags.GameMainExit) out.push_back({18, 269, 343, game_.Country});
+  if (!flags.GameMainExit) out.push_back({18, 269, 343, game_.Profile.Country});
   out.push_back({20, 195, 120, "OPTIONS"});
   if (flags.GameMainExit) return out;
   // Each label in black, then the word of the value in force in white over the same word.
@@ -91,7 +92,7 @@ void OptionsScreen::Key(uint16_t key, platform::ShiftState shift) {
   if (key == platform::vk::Back && g.Flags.GamegoEdit) RemoveCharacter(g.Edit1);
   // A modifier types nothing and must not hold up the letter it modifies.
   if (g.Flags.GamegoEdit && !IsModifier(key) && g.CountryTextWidth + 15 <= 180 &&
-      g.TypingDelayLeft() == 0 && g.Country.size() <= 9) {
+      g.TypingDelayLeft() == 0 && g.Profile.Country.size() <= 9) {
     g.TypingResumesAt = g.App.GetClock().Milliseconds() + Game::kTypingDelayMs;
     TypeCharacter(g.Edit1, key);
   }
@@ -116,7 +117,8 @@ bool OptionsScreen::HoverOwn() {
   for (const Box& word : kOptionWords)
     if (word.Contains(x, y)) game_.Window.SetCursor(platform::TCursor::crHandPoint);
   if (kCountryField.Contains(x, y)) game_.Window.SetCursor(platform::TCursor::crIBeam);
-  if (kFootMiddle.Contains(x, y)) return game_.HighlightButton("Help_Back_p", 187, 523, 2);
+  if (kFootMiddle.Contains(x, y))
+    return game_.HighlightButton(MenuPicture("Help_Back_p"), 187, 523, 2);
   return false;
 }
 
@@ -135,13 +137,13 @@ void OptionsScreen::ClickOwn() {
   } else if (kMusicOnWord.Contains(x, y)) {
     if (flags.GameMusic) return;
     g.GameMusicClick();
-    g.PlaySound("button_down");
-    g.PlayMusic("1");
+    g.PlaySound(MenuSound("button_down"));
+    g.PlayMusic(MusicGroup::Menus);
     return;
   } else if (kMusicOffWord.Contains(x, y)) {
     if (!flags.GameMusic) return;
     g.GameMusicClick();
-    g.PlaySound("button_down");
+    g.PlaySound(MenuSound("button_down"));
     g.StopMusic();
     return;
   } else if (kSoundOnWord.Contains(x, y)) {
@@ -157,7 +159,7 @@ void OptionsScreen::ClickOwn() {
   } else {
     return;
   }
-  g.PlaySound("button_down");
+  g.PlaySound(MenuSound("button_down"));
 }
 
 }  // namespace krantovar

@@ -1,6 +1,7 @@
 // What the help, options and high-score panels share: the panel beside the main menu's column,
 // the keys that move through its buttons, and the pointer leaving it.
 #include "screens/game.h"
+#include "screens/menu_assets.h"
 
 namespace krantovar {
 
@@ -9,7 +10,7 @@ void PanelScreen::AddPanel() { game_.AddPicture("menuPodmenu", 17, 117, 0); }
 // Added after every other picture of Z 0, so it is drawn below all of them.
 void PanelScreen::AddColumnAndBackdrop() {
   game_.AddMenuColumn();
-  game_.AddBackdrop("menu");
+  game_.AddBackdrop(MenuPicture("menu"));
 }
 
 void PanelScreen::WarpPointerIntoPanel() {

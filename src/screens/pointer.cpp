@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "screens/game.h"
+#include "screens/menu_assets.h"
 #include "screens/menu_sprites.h"
 
 namespace krantovar {
@@ -26,8 +27,8 @@ bool Game::HighlightButton(const std::string& lit, double x, double y, int z) {
   Window.SetCursor(platform::TCursor::crHandPoint);
   SpriteEngine.Add<TMenuGame>(*this, lit, x, y, z);
   if (HoverSoundArmed) {
-    StopSound("button_up");
-    PlaySound("button_up");
+    StopHoverSound();
+    PlaySound(MenuSound("button_up"));
   }
   HoverSoundArmed = false;
   return true;
@@ -35,25 +36,21 @@ bool Game::HighlightButton(const std::string& lit, double x, double y, int z) {
 
 bool Game::HoverMainMenu() {
   bool lit = false;
-  if (kLogo.Contains(MouseX, MouseY)) lit = HighlightButton("qzl_active", 682, 531, 802);
+  if (kLogo.Contains(MouseX, MouseY))
+    lit = HighlightButton(MenuPicture("qzl_active"), 682, 531, 802);
   if (Flags.GameMainExit) return HoverExitChoices() || lit;
   // Under the clear confirmation the column is as inactive as under the exit one.
   if (ClearConfirmationOpen()) return lit;
-  for (const ColumnButton& b : kColumn)
-    if (b.box.Contains(MouseX, MouseY)) lit = HighlightButton(b.lit, 514, b.y, 1);
+  for (const MenuButton& b : MainMenuButtons())
+    if (b.box.Contains(MouseX, MouseY)) lit = HighlightButton(b.lit, b.x, b.y, 1);
   return lit;
 }
 
 void Game::ClickColumn() {
-  for (int i = 0; i < int(std::size(kColumn)); ++i) {
-    if (!kColumn[i].box.Contains(MouseX, MouseY)) continue;
-    if (kColumn[i].screen != ssNone)
-      SetScreen(kColumn[i].screen);
-    else if (i == kVisitSite)
-      GoWeb(MakerWebPage);
-    else if (i == kExit)
-      GameMainExitClick();
-    PlaySound("button_down");
+  for (const MenuButton& b : MainMenuButtons()) {
+    if (!b.box.Contains(MouseX, MouseY)) continue;
+    b.press(*this);
+    PlaySound(MenuSound("button_down"));
     return;
   }
 }

@@ -1,6 +1,10 @@
-// The race screen: the race world's tick under the game's keys, pointer and controller.
+// The race screen: the race world's tick under the game's keys, pointer and controller, which
+// all end in the tick's command.
+#include <algorithm>
+
 #include "race/race_world.h"
 #include "screens/game.h"
+#include "screens/menu_assets.h"
 
 namespace krantovar {
 
@@ -9,7 +13,7 @@ void RaceScreen::Enter() {
   game_.Window.SetCursor(platform::TCursor::crNone);
   game_.TypingResumesAt = 0;
   game_.CursorBlinkTicks = 0;
-  game_.PlayMusic("2");
+  game_.PlayMusic(MusicGroup::Race);
   // Pictures are true-colour: there is no palette to install with them.
   game_.LoadPictures(kRacePictures);
   game_.World.Start();
@@ -18,29 +22,43 @@ void RaceScreen::Enter() {
 void RaceScreen::Leave() {
   game_.SpriteEngine.ClearAll();
   game_.MenuMusicPending = true;
-  game_.StopSound("all");
+  game_.StopAllSounds();
   game_.LoadPictures(kMenuPictures);
 }
 
 void RaceScreen::Frame(int moveCount) {
   RaceWorld& world = game_.World;
+  TickCommand command = pending_;
+  pending_ = {};
   for (int i = 0; i < platform::isStateCount; ++i)
-    world.Input.held[size_t(i)] = game_.DXInput.Has(platform::InputState(i));
-  world.Tick(moveCount);
+    command.held[size_t(i)] = game_.DXInput.Has(platform::InputState(i));
+  command.moveCount = uint8_t(std::clamp(moveCount, 0, 255));
+  command.timeMs = game_.App.GetClock().Milliseconds();
+  command.windowInactive = !game_.Window.Active();
+  const bool pausedBefore = world.State().Paused;
+  world.Tick(command);
+  // The screens' timer rests while the race does.
+  if (command.pause && world.State().Paused != pausedBefore)
+    game_.Timer1.SetEnabled(!game_.Timer1.Enabled());
 }
 
-void RaceScreen::Fire() { game_.World.Fire(); }
+void RaceScreen::Fire() { pending_.fire = true; }
+
+void RaceScreen::Hold() { pending_.confirmation = Confirmation::Held; }
+
+void RaceScreen::Resume() { pending_.confirmation = Confirmation::Resumed; }
+
+void RaceScreen::Pause() { pending_.pause = !pending_.pause; }
+
+void RaceScreen::AskToLeave() {
+  // Leaving waits while a level starts or ends, and while the race is paused.
+  if (game_.World.CanHold()) game_.GameMainExitClick();
+}
 
 void RaceScreen::Key(uint16_t key, platform::ShiftState shift) {
-  RaceWorld& world = game_.World;
-  // Pause and leaving wait while a level starts or ends.
-  const bool levelTimersOff = !world.InLevelIntroOrCountdown();
-  if (key == 'P' && world.TogglePause()) game_.Timer1.SetEnabled(!game_.Timer1.Enabled());
+  if (key == 'P') Pause();
   if (shift.Ctrl) Fire();
-  if (key == platform::vk::Escape && levelTimersOff && !world.Race.Paused) {
-    world.Race.RaceRunning = false;
-    game_.GameMainExitClick();
-  }
+  if (key == platform::vk::Escape) AskToLeave();
 }
 
 bool RaceScreen::PointerMove() { return game_.Flags.GameMainExit && game_.HoverExitChoices(); }
@@ -49,7 +67,7 @@ void RaceScreen::PointerDown(platform::MouseButton) {
   if (!game_.Flags.GameMainExit) return;
   const bool onYes = kYes.Contains(game_.MouseX, game_.MouseY);
   if (!onYes && !kNo.Contains(game_.MouseX, game_.MouseY)) return;
-  game_.PlaySound("button_down");
+  game_.PlaySound(MenuSound("button_down"));
   game_.Exit.Answer(onYes);
 }
 
@@ -59,8 +77,8 @@ bool RaceScreen::PadButton(int button) {
   // Under the exit confirmation the controller answers it as on the menus.
   if (!HoldsDirections()) return false;
   if (button == kPadX) Fire();
-  if (button == kPadStart) game_.FormKeyDown('P', {});
-  if (button == kPadB || button == kPadBack) game_.FormKeyDown(platform::vk::Escape, {});
+  if (button == kPadStart) Pause();
+  if (button == kPadB || button == kPadBack) AskToLeave();
   return true;
 }
 

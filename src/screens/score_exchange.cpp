@@ -7,6 +7,7 @@
 #include "platform/tape.h"
 #include "platform/trace.h"
 #include "race/race_world.h"
+#include "screens/caption.h"
 #include "screens/game.h"
 
 namespace krantovar {
@@ -96,10 +97,10 @@ std::string Game::ScoresPage() const { return ScoresPageUrl(ScoreServer.Address)
 void Game::SubmitScore() {
   if (!HasScoreServer()) {
     // Nothing to ask: the player hears at once that the score stays here.
-    Shell.ShowMessage("Krantovar", "Can't connect to server!");
+    Shell.ShowMessage(kCaption, "Can't connect to server!");
     return;
   }
-  Exchange.Start(App, ScoreServer, Edit2, World.Score, Edit1);
+  Exchange.Start(App, ScoreServer, Edit2, World.State().Score, Edit1);
 }
 
 void Game::PollScoreExchange() {
@@ -114,14 +115,14 @@ void Game::PollScoreExchange() {
     case ExchangeOutcome::NotSent: trace.Line("score server: score not sent"); break;
     default:
       trace.Line("score server: cannot connect");
-      Shell.ShowMessage("Krantovar", "Can't connect to server!");
+      Shell.ShowMessage(kCaption, "Can't connect to server!");
       break;
   }
 }
 
 void Game::ViewScoresOnline() {
   if (!HasScoreServer()) {
-    Shell.ShowMessage("Krantovar", "No score server is set. See \"Score server\" in the README.");
+    Shell.ShowMessage(kCaption, "No score server is set. See \"Score server\" in the README.");
     return;
   }
   GoWeb(ScoresPage());

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "persist/score_server.h"
+#include "persist/score_protocol.h"
 #include "platform/application.h"
 #include "platform/worker.h"
 

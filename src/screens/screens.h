@@ -9,10 +9,12 @@
 
 #include "platform/input.h"
 #include "platform/window.h"
+#include "race/tick_command.h"
 #include "screens/confirmations.h"
 #include "screens/menu_layout.h"
 #include "screens/screen_state.h"
 #include "screens/screen_text.h"
+#include "screens/sound_requests.h"
 
 namespace krantovar {
 
@@ -26,8 +28,8 @@ class Screen {
   Screen& operator=(const Screen&) = delete;
 
   uint8_t State() const { return state_; }
-  // The music group played on this screen ("" for none).
-  virtual std::string MusicGroup() const { return ""; }
+  // The music played on this screen.
+  virtual MusicGroup MusicOf() const { return MusicGroup::None; }
   virtual void Enter() {}
   // By default the screen's sprites all go.
   virtual void Leave();
@@ -70,7 +72,7 @@ class NoScreen final : public Screen {
 class SplashScreen final : public Screen {
  public:
   explicit SplashScreen(Game& game) : Screen(game, ssSplash) {}
-  std::string MusicGroup() const override { return "1"; }
+  MusicGroup MusicOf() const override { return MusicGroup::Menus; }
   void Enter() override;
   void Frame(int moveCount) override;
   void Key(uint16_t key, platform::ShiftState shift) override;
@@ -83,7 +85,7 @@ class SplashScreen final : public Screen {
 class MenuScreen : public Screen {
  public:
   using Screen::Screen;
-  std::string MusicGroup() const override { return "1"; }
+  MusicGroup MusicOf() const override { return MusicGroup::Menus; }
   void PointerDown(platform::MouseButton button) override;
   bool OffersExit() const override { return true; }
 
@@ -176,7 +178,7 @@ class HighScoreScreen final : public PanelScreen {
 class RaceScreen final : public Screen {
  public:
   explicit RaceScreen(Game& game) : Screen(game, ssRace) {}
-  std::string MusicGroup() const override { return "2"; }
+  MusicGroup MusicOf() const override { return MusicGroup::Race; }
   void Enter() override;
   void Leave() override;
   // The tick's input snapshot, then the race world's tick.
@@ -187,14 +189,24 @@ class RaceScreen final : public Screen {
   bool PadButton(int button) override;
   bool HoldsDirections() const override;
   bool OffersExit() const override { return true; }
-  // The fire button (Ctrl, the controller's X).
+  // The race's actions, whichever device asks: the fire button (Ctrl, the controller's X),
+  // the pause (P, Start) and leaving (Esc, B or Back: the exit confirmation).
   void Fire();
+  void Pause();
+  void AskToLeave();
+  // The exit confirmation opened over the race, or was answered "no".
+  void Hold();
+  void Resume();
+
+ private:
+  // What the devices asked of the race since its last tick.
+  TickCommand pending_;
 };
 
 class GameOverScreen final : public Screen {
  public:
   explicit GameOverScreen(Game& game) : Screen(game, ssGameOver), Name(game) {}
-  std::string MusicGroup() const override { return "3"; }
+  MusicGroup MusicOf() const override { return MusicGroup::GameOver; }
   void Enter() override;
   void Leave() override;
   void Frame(int moveCount) override;

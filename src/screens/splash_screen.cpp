@@ -1,11 +1,12 @@
 #include "screens/game.h"
+#include "screens/menu_assets.h"
 
 namespace krantovar {
 
 void SplashScreen::Enter() {
   game_.MenuMusicPending = false;
-  game_.PlayMusic("1");
-  game_.AddBackdrop("mySplash_fon");
+  game_.PlayMusic(MusicGroup::Menus);
+  game_.AddBackdrop(MenuPicture("mySplash_fon"));
   game_.AddPicture("mySplash", 150, 250, 100);
   game_.Timer1.SetEnabled(true);
 }

@@ -87,12 +87,12 @@ bool Director::Run() {
   news_ = PassNews{};
   const std::vector<Thing> before = Look(f_).things;
   const krantovar::RaceState old = R();
-  const int32_t oldLevel = f_.World.Level;
+  const int32_t oldLevel = f_.World.State().Level;
   const bool inRace = f_.ScreenState == krantovar::ssRace;
   const bool ok = s_.Pass();
   if (!inRace || f_.ScreenState != krantovar::ssRace) return ok;
 
-  news_.levelUp = f_.World.Level > oldLevel;
+  news_.levelUp = f_.World.State().Level > oldLevel;
   news_.lifeLost = !news_.levelUp && R().Lives < old.Lives;
   if (news_.levelUp || news_.lifeLost) return ok;  // the scene was built anew
   const Scene now = Look(f_);
@@ -108,7 +108,7 @@ bool Director::Run() {
     } else if (t.role == Role::Hazard && t.h >= 100 && atCar && R().Speed < old.Speed) {
       news_.crashed = true;
       ++crashes_;
-    } else if (t.role == Role::Meteor && f_.World.Level > 2) {
+    } else if (t.role == Role::Meteor && f_.World.State().Level > 2) {
       if (atCar && R().Health <= old.Health - 15) {
         news_.meteorHit = true;
         ++meteorHits_;

@@ -33,7 +33,7 @@ class Director {
 
   Session& S() { return s_; }
   const krantovar::TMainForm& F() const { return f_; }
-  const krantovar::RaceState& R() const { return f_.World.Race; }
+  const krantovar::RaceState& R() const { return f_.World.State(); }
   uint64_t Step() const { return s_.Step(); }
   const PassNews& News() const { return news_; }
   // Whether the race is on and the car can be driven.

@@ -96,8 +96,8 @@ bool Pilot::TargetInSights(const Scene& scene) {
 Steering Pilot::Steer(const krantovar::TMainForm& form, const Scene& scene, const Wishes& wishes) {
   Steering best;
   if (!scene.haveCar) return best;
-  const krantovar::RaceState& r = form.World.Race;
-  const bool meteorsHurt = form.World.Level > 2;
+  const krantovar::RaceState& r = form.World.State();
+  const bool meteorsHurt = form.World.State().Level > 2;
   const int stepTicks = r.SpeedStepDelay + 2;
   auto speedAt = [&](int t) {
     if (r.NitroActive) return 15;

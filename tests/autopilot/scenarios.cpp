@@ -69,7 +69,7 @@ void RaceTour(Director& d) {
     if (r.LevelEndStage == 1 && signAt == 0) signAt = step;
     if (signAt != 0 && step == signAt + 60) d.Shot("race_city_sign.png");
     if (r.LevelEndStage == 3 && r.LevelCompleteTicks >= 3) d.Shot("race_level_end.png");
-    if (d.F().World.Level == 2 && level2At == 0) {
+    if (d.F().World.State().Level == 2 && level2At == 0) {
       level2At = step;
       endAt = std::max<uint64_t>(2000, step + 70);
     }
@@ -86,7 +86,7 @@ void RaceTour(Director& d) {
 // The screenshots of the events, each at the first moment that shows its subject well.
 void EventPhotos(Director& d, uint64_t& nitroSince, uint64_t& signSince, uint64_t& bulletSince) {
   const krantovar::RaceState& r = d.R();
-  const int level = d.F().World.Level;
+  const int level = d.F().World.State().Level;
   const Scene scene = Look(d.F());
   for (const Thing& t : scene.things) {
     // Meteorites may fly up beside the road, or even beside the screen.
@@ -137,8 +137,8 @@ void EventsTour(Director& d) {
   uint64_t nitroSince = 0, signSince = 0, bulletSince = 0, doneAt = 0;
   int level = 1;
   while (d.F().ScreenState == ssRace) {
-    if (d.F().World.Level != level) {
-      level = d.F().World.Level;
+    if (d.F().World.State().Level != level) {
+      level = d.F().World.State().Level;
       d.S().Comment("level " + std::to_string(level));
     }
     EventPhotos(d, nitroSince, signSince, bulletSince);
@@ -212,7 +212,7 @@ void GameOverTour(Director& d) {
   d.CoastTo(30);
   d.S().Hold(key::Up, true);
   // Points first, enough for a place in the table: pickups and shots.
-  while (d.F().World.Score < 200 || d.R().StartGrace) {
+  while (d.F().World.State().Score < 200 || d.R().StartGrace) {
     if (!d.Drive(Collecting(d, 200, 200), true)) return;
   }
   IntoTheLavaAndTheTable(d, false);
@@ -330,7 +330,9 @@ void ContrastTour(Director& d) {
     if (signAt != 0 && d.Step() == signAt + 60) d.Shot("race_city_sign.png");
     if (r.LevelEndStage == 3 && r.LevelCompleteTicks >= 3) d.Shot("race_level_end.png");
     // Points enough for the table before the lava has the car.
-    if (d.F().World.Level == 2 && !r.StartGrace && r.RaceRunning && d.F().World.Score >= 200) break;
+    if (d.F().World.State().Level == 2 && !r.StartGrace && r.RaceRunning &&
+        d.F().World.State().Score >= 200)
+      break;
     if (!d.Drive(Collecting(d, 200, 200), true)) return;
   }
   IntoTheLavaAndTheTable(d, true);
