@@ -367,4 +367,24 @@ TEST_F(ScoreServerLimits, TheTableIsPrivateAndTheVersionIsKnown) {
   EXPECT_TRUE(kvtest::ReadFile("version.txt").starts_with("krantovar-scores 2."));
 }
 
+// A store package holds the server alone, a player's install the game alone.
+TEST(ScoreServerInstall, TheServerIsAComponentOfItsOwn) {
+  kvtest::TempWorkDir work;
+  const std::filesystem::path server = work.Path() / "server", game = work.Path() / "game";
+  const std::string install = std::string(KV_CMAKE_COMMAND) + " --install " + kvtest::BuildDir() +
+                              " >out.txt 2>&1 --prefix ";
+  ASSERT_EQ(std::system((install + server.string() + " --component server").c_str()), 0)
+      << kvtest::ReadFile("out.txt");
+  EXPECT_TRUE(std::filesystem::exists(server / "bin/krantovar-scores"));
+  EXPECT_FALSE(std::filesystem::exists(server / "bin/krantovar"));
+  const std::string unit = kvtest::ReadFile(server / "lib/systemd/system/krantovar-scores.service");
+  EXPECT_NE(unit.find("ExecStart=" + (server / "bin/krantovar-scores").string() + " "),
+            std::string::npos)
+      << unit;
+  ASSERT_EQ(std::system((install + game.string()).c_str()), 0) << kvtest::ReadFile("out.txt");
+  EXPECT_TRUE(std::filesystem::exists(game / "bin/krantovar"));
+  EXPECT_FALSE(std::filesystem::exists(game / "bin/krantovar-scores"));
+  EXPECT_FALSE(std::filesystem::exists(game / "lib/systemd"));
+}
+
 }  // namespace
