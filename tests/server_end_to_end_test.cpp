@@ -266,14 +266,17 @@ class RawConnection {
 
 class ScoreServerLimits : public ::testing::Test {
  protected:
-  // Limits small enough to reach; the deadline and the idle timeout far off unless asked.
+  // Limits small enough to reach; the deadline and the idle timeout far off unless asked. One
+  // serving thread takes connections in the order they came, so which of three from one
+  // address is over the limit does not depend on how threads are scheduled.
   void SetUp() override { Start("3600"); }
   void Start(const std::string& deadline) {
     server_.reset();
     server_ = std::make_unique<ServerProcess>(
         (work.Path() / "scores.db").string(), log(),
         std::vector<std::string>{"--max-requests", "3", "--max-per-address", "2",
-                                 "--request-deadline", deadline, "--idle-timeout", "3600"});
+                                 "--request-deadline", deadline, "--idle-timeout", "3600",
+                                 "--threads", "1"});
     ASSERT_GT(server_->Port(), 0) << kvtest::ReadFile(log());
   }
   std::string log() const { return (work.Path() / "server.log").string(); }
