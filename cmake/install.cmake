@@ -5,6 +5,7 @@
 #   bin/krantovar
 #   share/krantovar/{Data,Music,krantovar.html}
 #   share/applications/, share/metainfo/, share/icons/hicolor/, share/man/man6/
+# All of it is the `game` component; the score server is a component of its own (server/).
 include(GNUInstallDirs)
 
 set(KV_DESKTOP_DIR ${CMAKE_SOURCE_DIR}/assets/desktop)
@@ -26,20 +27,23 @@ foreach(size 48 128 256)
     DEPENDS ${KV_DESKTOP_DIR}/krantovar.svg
     VERBATIM)
   list(APPEND KV_ICON_PNGS ${png})
-  install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          COMPONENT game)
 endforeach()
 add_custom_target(icon_data ALL DEPENDS ${KV_ICON_PNGS})
 
-install(TARGETS krantovar RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS krantovar RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT game)
 install(DIRECTORY ${KV_DATA_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/krantovar
-        FILES_MATCHING PATTERN "*.dxg" PATTERN "*.dxw")
+        COMPONENT game FILES_MATCHING PATTERN "*.dxg" PATTERN "*.dxw")
 install(DIRECTORY ${KV_MUSIC_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/krantovar
-        FILES_MATCHING PATTERN "*.xm")
-install(FILES ${CMAKE_BINARY_DIR}/krantovar.html DESTINATION ${CMAKE_INSTALL_DATADIR}/krantovar)
+        COMPONENT game FILES_MATCHING PATTERN "*.xm")
+install(FILES ${CMAKE_BINARY_DIR}/krantovar.html DESTINATION ${CMAKE_INSTALL_DATADIR}/krantovar
+        COMPONENT game)
 install(FILES ${KV_DESKTOP_DIR}/${KV_APP_ID}.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT game)
 install(FILES ${CMAKE_BINARY_DIR}/desktop/${KV_APP_ID}.metainfo.xml
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT game)
 install(FILES ${KV_DESKTOP_DIR}/krantovar.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-install(FILES ${CMAKE_BINARY_DIR}/desktop/krantovar.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT game)
+install(FILES ${CMAKE_BINARY_DIR}/desktop/krantovar.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6
+        COMPONENT game)

@@ -1,9 +1,19 @@
 #include "server/http_front.h"
 
-#include <httplib.h>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <microhttpd.h>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
-#include <chrono>
+#include <atomic>
+#include <charconv>
+#include <condition_variable>
 #include <ctime>
+#include <mutex>
+#include <thread>
+#include <unordered_set>
 
 namespace krantovar::scores {
 
@@ -18,26 +28,44 @@ std::string UtcNow() {
   return text;
 }
 
-std::string Trim(std::string text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
-  std::size_t start = 0;
-  while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
-  return text.substr(start);
+std::int64_t SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
-// Marks every answer that came from the service (and is harmless to clients), so the logger
-// below can tell them from the ones httplib made itself.
-constexpr const char* kOwnHeader = "X-Content-Type-Options";
+// One connection, from its accept to its close.
+struct Connection {
+  int fd = -1;
+  // When the request under way began: the connection's start or the previous answer.
+  std::atomic<std::int64_t> requestStartMs{0};
+  unsigned requests = 0;
+  bool cut = false;  // shut down for overrunning its deadline (the sweeper's own flag)
+};
 
-std::string ClientAddress(const httplib::Request& req, bool trustForwardedFor) {
-  if (trustForwardedFor && req.has_header("X-Forwarded-For")) {
-    const std::string forwarded = req.get_header_value("X-Forwarded-For");
-    const std::size_t comma = forwarded.rfind(',');
-    const std::string last =
-        Trim(comma == std::string::npos ? forwarded : forwarded.substr(comma + 1));
-    if (!last.empty()) return last;
-  }
-  return req.remote_addr;
+// One request, from its request line to its completion.
+struct Request {
+  std::string target;
+  std::size_t bodyBytes = 0;
+  bool headersSeen = false;
+  bool answered = false;
+};
+
+std::string PeerAddress(MHD_Connection* c) {
+  const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+  if (info == nullptr || info->client_addr == nullptr) return "-";
+  char text[INET6_ADDRSTRLEN] = "-";
+  const sockaddr* a = info->client_addr;
+  if (a->sa_family == AF_INET)
+    inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(a)->sin_addr, text, sizeof text);
+  else if (a->sa_family == AF_INET6)
+    inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(a)->sin6_addr, text, sizeof text);
+  return text;
+}
+
+Connection* ConnectionOf(MHD_Connection* c) {
+  const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+  return info != nullptr ? static_cast<Connection*>(info->socket_context) : nullptr;
 }
 
 }  // namespace
@@ -62,56 +90,233 @@ std::string LogSafe(std::string_view text, std::size_t limit) {
   return out;
 }
 
-HttpFront::HttpFront(ScoreService& service, LogSink log, bool trustForwardedFor)
-    : service_(service),
-      log_(std::move(log)),
-      trustForwardedFor_(trustForwardedFor),
-      server_(std::make_unique<httplib::Server>()) {
-  server_->set_read_timeout(5, 0);
-  server_->set_write_timeout(5, 0);
-  server_->set_keep_alive_timeout(5);
-  // Answers are small and written in pieces: without this, a kept-alive connection waits
-  // for the client's delayed acknowledgement (about 40 ms) on every answer.
-  server_->set_tcp_nodelay(true);
-  // Requests carry everything in their address; a body is never needed.
-  server_->set_payload_max_length(1024);
+struct HttpFront::Impl {
+  Impl(ScoreService& s, LogSink l, bool trust, FrontLimits f)
+      : service(s), log(std::move(l)), trustForwardedFor(trust), limits(f) {}
+  ScoreService& service;
+  LogSink log;
+  bool trustForwardedFor;
+  FrontLimits limits;
+  int listenFd = -1;
 
-  server_->Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
-    const std::string address = ClientAddress(req, trustForwardedFor_);
-    const Answer a = service_.Handle(req.target, address);
-    res.status = a.status;
-    res.set_header(kOwnHeader, "nosniff");
-    for (const auto& [name, value] : a.headers)
-      if (name != kOwnHeader) res.set_header(name, value);
-    res.set_content(a.body, a.contentType);
+  std::mutex stopMutex;
+  std::condition_variable stopped;
+  bool stopping = false;
+
+  // Every open connection, for the sweeper that enforces the request deadline.
+  std::mutex connectionsMutex;
+  std::unordered_set<Connection*> connections;
+
+  void Log(const std::string& address, std::string_view method, std::string_view target,
+           const Answer& a) {
     // The path only: the query holds the record, and with it the key.
-    const std::string path = req.target.substr(0, req.target.find('?'));
-    log_(UtcNow() + " " + LogSafe(address, 64) + " " + req.method + " " + LogSafe(path) + " " +
-         std::to_string(a.status) + " " + a.note);
-  });
-  // Whatever the handler above did not answer (other methods, requests httplib refuses itself).
-  server_->set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-    if (res.has_header(kOwnHeader)) return;
-    const std::string path = req.target.substr(0, req.target.find('?'));
-    // A request refused before it was read has no method or path: "-" keeps the columns.
-    auto field = [](const std::string& text, std::size_t limit) {
+    const std::string_view path = target.substr(0, target.find('?'));
+    auto field = [](std::string_view text, std::size_t limit) {
       return text.empty() ? std::string("-") : LogSafe(text, limit);
     };
-    log_(UtcNow() + " " + field(ClientAddress(req, trustForwardedFor_), 64) + " " +
-         field(req.method, 16) + " " + field(path, 120) + " " + std::to_string(res.status) +
-         " refused");
-  });
+    log(UtcNow() + " " + field(address, 64) + " " + field(method, 16) + " " + field(path, 120) +
+        " " + std::to_string(a.status) + " " + a.note);
+  }
+
+  MHD_Result Send(MHD_Connection* c, Request& r, const Answer& a) {
+    r.answered = true;
+    MHD_Response* response = MHD_create_response_from_buffer(
+        a.body.size(), const_cast<char*>(a.body.data()), MHD_RESPMEM_MUST_COPY);
+    if (response == nullptr) return MHD_NO;
+    MHD_add_response_header(response, "Content-Type", a.contentType.c_str());
+    MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
+    for (const auto& [name, value] : a.headers)
+      MHD_add_response_header(response, name.c_str(), value.c_str());
+    if (Connection* state = ConnectionOf(c)) {
+      if (++state->requests >= limits.maxRequestsPerConnection)
+        MHD_add_response_header(response, "Connection", "close");
+      state->requestStartMs = SteadyMs();
+    }
+    const MHD_Result queued = MHD_queue_response(c, static_cast<unsigned>(a.status), response);
+    MHD_destroy_response(response);
+    return queued;
+  }
+
+  MHD_Result OnRequest(MHD_Connection* c, const char* method, const char* uploadData,
+                       std::size_t* uploadSize, void** requestContext) {
+    (void)uploadData;
+    auto* r = static_cast<Request*>(*requestContext);
+    if (r == nullptr) return MHD_NO;
+    if (r->answered) {  // the rest of a body already refused
+      *uploadSize = 0;
+      return MHD_YES;
+    }
+    if (!r->headersSeen) {
+      r->headersSeen = true;
+      const char* length = MHD_lookup_connection_value(c, MHD_HEADER_KIND, "Content-Length");
+      std::size_t declared = 0;
+      if (length != nullptr) {
+        const std::string_view text(length);
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), declared);
+        if (ec != std::errc() || declared > kMaxRequestBody)
+          return Refuse(c, *r, method, Refusal(413, "body too large"));
+      }
+      // A body in chunks has no length up front, and the library can answer only before a
+      // body is read or after all of it: refused at once rather than read to its end.
+      if (MHD_lookup_connection_value(c, MHD_HEADER_KIND, "Transfer-Encoding") != nullptr)
+        return Refuse(c, *r, method, Refusal(411, "a body must have a length"));
+      return MHD_YES;
+    }
+    if (*uploadSize != 0) {
+      // A body within its declared length: counted all the same, and never kept.
+      r->bodyBytes += *uploadSize;
+      *uploadSize = 0;
+      // More than was declared cannot be answered any more: the connection is dropped.
+      if (r->bodyBytes > kMaxRequestBody) return MHD_NO;
+      return MHD_YES;
+    }
+    RequestView view;
+    view.method = method;
+    view.target = r->target;
+    view.peer = PeerAddress(c);
+    MHD_get_connection_values(
+        c, MHD_HEADER_KIND,
+        [](void* list, MHD_ValueKind, const char* name, const char* value) {
+          static_cast<HeaderList*>(list)->emplace_back(name, value != nullptr ? value : "");
+          return MHD_YES;
+        },
+        &view.headers);
+    std::string address;
+    const Answer a = AnswerRequest(service, view, trustForwardedFor, address);
+    Log(address, method, r->target, a);
+    return Send(c, *r, a);
+  }
+
+  MHD_Result Refuse(MHD_Connection* c, Request& r, const char* method, const Answer& a) {
+    Log(PeerAddress(c), method, r.target, a);
+    // The rest of the body is not read: the connection closes after the answer.
+    return Send(c, r, a);
+  }
+
+  void Sweep() {
+    const std::int64_t limit = std::chrono::milliseconds(limits.requestDeadline).count();
+    const std::int64_t now = SteadyMs();
+    const std::lock_guard lock(connectionsMutex);
+    for (Connection* state : connections) {
+      if (state->cut || now - state->requestStartMs.load() <= limit) continue;
+      // The library notices and closes the connection; the descriptor stays valid meanwhile,
+      // since it is closed only after the close notice, which waits for this lock.
+      ::shutdown(state->fd, SHUT_RDWR);
+      state->cut = true;
+    }
+  }
+};
+
+namespace {
+
+void* OnRequestLine(void* cls, const char* uri, MHD_Connection*) {
+  (void)cls;
+  auto* r = new Request;
+  r->target = uri != nullptr ? uri : "";
+  return r;
 }
 
-HttpFront::~HttpFront() = default;
+void OnCompleted(void*, MHD_Connection*, void** requestContext, MHD_RequestTerminationCode) {
+  delete static_cast<Request*>(*requestContext);
+  *requestContext = nullptr;
+}
+
+void OnConnection(void* cls, MHD_Connection* c, void** socketContext,
+                  MHD_ConnectionNotificationCode code) {
+  auto* impl = static_cast<HttpFront::Impl*>(cls);
+  if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+    auto* state = new Connection;
+    const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_CONNECTION_FD);
+    state->fd = info != nullptr ? info->connect_fd : -1;
+    state->requestStartMs = SteadyMs();
+    *socketContext = state;
+    const std::lock_guard lock(impl->connectionsMutex);
+    impl->connections.insert(state);
+  } else {
+    auto* state = static_cast<Connection*>(*socketContext);
+    {
+      const std::lock_guard lock(impl->connectionsMutex);
+      impl->connections.erase(state);
+    }
+    delete state;
+    *socketContext = nullptr;
+  }
+}
+
+MHD_Result OnAccess(void* cls, MHD_Connection* c, const char*, const char* method, const char*,
+                    const char* uploadData, std::size_t* uploadSize, void** requestContext) {
+  return static_cast<HttpFront::Impl*>(cls)->OnRequest(c, method, uploadData, uploadSize,
+                                                       requestContext);
+}
+
+}  // namespace
+
+HttpFront::HttpFront(ScoreService& service, LogSink log, bool trustForwardedFor, FrontLimits limits)
+    : impl_(std::make_unique<Impl>(service, std::move(log), trustForwardedFor, limits)) {}
+
+HttpFront::~HttpFront() {
+  if (impl_->listenFd >= 0) ::close(impl_->listenFd);
+}
 
 int HttpFront::Bind(const std::string& host, int port) {
-  if (port == 0) return server_->bind_to_any_port(host);
-  return server_->bind_to_port(host, port) ? port : -1;
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return -1;
+  int fd = -1;
+  for (addrinfo* a = found; a != nullptr && fd < 0; a = a->ai_next) {
+    fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a->ai_protocol);
+    if (fd < 0) continue;
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (::bind(fd, a->ai_addr, a->ai_addrlen) != 0 || ::listen(fd, 1024) != 0) {
+      ::close(fd);
+      fd = -1;
+    }
+  }
+  freeaddrinfo(found);
+  if (fd < 0) return -1;
+  sockaddr_storage bound{};
+  socklen_t size = sizeof bound;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &size);
+  impl_->listenFd = fd;
+  return ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
+                                           : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
 }
 
-bool HttpFront::Run() { return server_->listen_after_bind(); }
+bool HttpFront::Run() {
+  Impl& m = *impl_;
+  if (m.listenFd < 0) return false;
+  MHD_Daemon* daemon = MHD_start_daemon(
+      MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL, 0, nullptr, nullptr, &OnAccess, &m,
+      MHD_OPTION_LISTEN_SOCKET, m.listenFd, MHD_OPTION_THREAD_POOL_SIZE,
+      static_cast<unsigned>(m.limits.threads), MHD_OPTION_CONNECTION_LIMIT,
+      static_cast<unsigned>(m.limits.maxConnections), MHD_OPTION_PER_IP_CONNECTION_LIMIT,
+      static_cast<unsigned>(m.limits.maxConnectionsPerAddress), MHD_OPTION_CONNECTION_TIMEOUT,
+      static_cast<unsigned>(m.limits.idleTimeout.count()), MHD_OPTION_CONNECTION_MEMORY_LIMIT,
+      kConnectionMemory, MHD_OPTION_URI_LOG_CALLBACK, &OnRequestLine, &m,
+      MHD_OPTION_NOTIFY_COMPLETED, &OnCompleted, &m, MHD_OPTION_NOTIFY_CONNECTION, &OnConnection,
+      &m, MHD_OPTION_SIGPIPE_HANDLED_BY_APP, 1, MHD_OPTION_END);
+  if (daemon == nullptr) return false;
+  // The daemon closes the listening socket when it stops.
+  m.listenFd = -1;
+  {
+    std::unique_lock lock(m.stopMutex);
+    while (!m.stopping) {
+      m.stopped.wait_for(lock, std::chrono::milliseconds(500));
+      if (!m.stopping) m.Sweep();
+    }
+  }
+  MHD_stop_daemon(daemon);
+  return true;
+}
 
-void HttpFront::Stop() { server_->stop(); }
+void HttpFront::Stop() {
+  const std::lock_guard lock(impl_->stopMutex);
+  impl_->stopping = true;
+  impl_->stopped.notify_all();
+}
 
 }  // namespace krantovar::scores

@@ -3,11 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "server/front_rules.h"
 #include "server/score_service.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace krantovar::scores {
 
@@ -17,14 +14,19 @@ using LogSink = std::function<void(const std::string& line)>;
 // Text fit for one log line: bytes outside printable ASCII as \xNN, cut to `limit` bytes.
 std::string LogSafe(std::string_view text, std::size_t limit = 120);
 
-// The service over HTTP (cpp-httplib): every GET goes to ScoreService::Handle, and every
-// request, answered by the service or not, leaves one line in the log.
+// The service over HTTP with libmicrohttpd: a few threads wait on epoll for all connections,
+// so a slow or idle client holds a little memory and no thread. Every request the service
+// answers or the front refuses leaves one line in the log; connections the library refuses
+// before a request is read (over a connection limit, headers beyond kConnectionMemory) leave
+// none.
 class HttpFront {
  public:
   // With `trustForwardedFor`, the client's address is the last entry of X-Forwarded-For (the
   // one a reverse proxy in front adds); otherwise the connection's address.
-  HttpFront(ScoreService& service, LogSink log, bool trustForwardedFor);
+  HttpFront(ScoreService& service, LogSink log, bool trustForwardedFor, FrontLimits limits = {});
   ~HttpFront();
+  HttpFront(const HttpFront&) = delete;
+  HttpFront& operator=(const HttpFront&) = delete;
 
   // The port bound (a free one for port 0), or -1 when the address cannot be bound.
   int Bind(const std::string& host, int port);
@@ -32,11 +34,10 @@ class HttpFront {
   bool Run();
   void Stop();
 
+  struct Impl;
+
  private:
-  ScoreService& service_;
-  LogSink log_;
-  bool trustForwardedFor_;
-  std::unique_ptr<httplib::Server> server_;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace krantovar::scores

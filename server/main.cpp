@@ -1,8 +1,11 @@
 // krantovar-scores: the online score table the game sends its scores to.
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +48,20 @@ int Serve(const Command& c) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
+  // Every connection is a descriptor: room for all the allowed ones and the database's.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+    const rlim_t wanted = static_cast<rlim_t>(c.limits.maxConnections) + 64;
+    if (files.rlim_cur < wanted) {
+      files.rlim_cur = std::min(wanted, files.rlim_max);
+      setrlimit(RLIMIT_NOFILE, &files);
+    }
+    if (files.rlim_cur < wanted)
+      std::cerr << "krantovar-scores: only " << files.rlim_cur
+                << " open files allowed; fewer connections than --max-connections will be "
+                   "taken\n";
+  }
+
   SqliteScoreStore store(c.database);
   const SystemClock clock;
   ServiceSettings settings;
@@ -58,7 +75,7 @@ int Serve(const Command& c) {
         const std::lock_guard lock(logMutex);
         std::cerr << line << "\n";
       },
-      c.trustForwardedFor);
+      c.trustForwardedFor, c.limits);
   const int port = front.Bind(c.listen, c.port);
   if (port < 0) return Fail("cannot listen on " + c.listen + " port " + std::to_string(c.port));
   std::cout << "krantovar-scores: serving " << c.database << " on http://" << c.listen << ":"
@@ -80,11 +97,14 @@ int Serve(const Command& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The table, its log and its copies are for this user only, whatever umask started it.
+  umask(0077);
   const Command c = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!c.error.empty()) return Fail(c.error + " (see krantovar-scores --help)") + 1;
   try {
     switch (c.kind) {
       case Command::Kind::Help: std::cout << UsageText(); return 0;
+      case Command::Kind::Version: std::cout << "krantovar-scores " KV_VERSION "\n"; return 0;
       case Command::Kind::Backup:
         BackupDatabase(c.database, c.backupFile);
         std::cout << "copied " << c.database << " to " << c.backupFile << "\n";

@@ -1,48 +1,52 @@
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <cstddef>
-#include <deque>
-#include <functional>
+#include <cstdint>
 #include <mutex>
-#include <optional>
 #include <string>
-#include <unordered_set>
+#include <string_view>
+#include <unordered_map>
 
 #include "server/clock.h"
 
 namespace krantovar::scores {
 
-// 128 bits from the kernel's random source, as 32 lower-case hex digits. Throws when the
-// kernel gives none (the server then refuses to hand out a value rather than a guessable one).
-std::string RandomToken();
+// `bytes` bytes from the kernel's random source. Throws when the kernel gives none (the server
+// then refuses to start rather than sign with a guessable secret).
+std::string RandomBytes(std::size_t bytes);
 
 // The values the version answer hands out and a submission must bring back: each is accepted
-// once, and only within its lifetime. Safe to use from several threads.
+// once, and only within its lifetime. A value carries its own expiry and a signature made with
+// a secret only this process knows, so handing one out costs no memory at all: a flood of
+// version requests cannot fill anything. Only values that were used are remembered, until they
+// expire. Safe to use from several threads.
+//
+// A value is 32 lower-case hex digits (16 bytes): the expiry (seconds since 1970, 4 bytes), a
+// serial number (4 bytes) and the first 8 bytes of HMAC-SHA256 over those 8 under the secret.
 class OneTimeValues {
  public:
-  using Random = std::function<std::string()>;
-  OneTimeValues(const Clock& clock, std::chrono::seconds lifetime, std::size_t capacity,
-                Random random = RandomToken);
+  // An empty `secret` is replaced by 32 random bytes.
+  OneTimeValues(const Clock& clock, std::chrono::seconds lifetime, std::string secret = "");
 
-  // A fresh value, or none when `capacity` live values are already out (a flood of version
-  // requests must not grow the memory without bound).
-  std::optional<std::string> Issue();
-  // True for a value that was issued, has not expired and was not redeemed before; the value
-  // is used up either way.
-  bool Redeem(const std::string& value);
-  std::size_t Outstanding();
+  std::string Issue();
+  // True for a value this process signed that has not expired and was not used before; the
+  // value is then used up. Release gives it back (its submission could not be stored).
+  bool Use(std::string_view value);
+  void Release(std::string_view value);
+  // Used values still remembered (each until its expiry).
+  std::size_t Remembered();
 
  private:
-  void DropExpired(std::chrono::steady_clock::time_point now);
+  std::string Sign(std::uint32_t expiry, std::uint32_t serial) const;
 
   const Clock& clock_;
   const std::chrono::seconds lifetime_;
-  const std::size_t capacity_;
-  Random random_;
+  const std::string secret_;
+  std::atomic<std::uint32_t> serial_;
   std::mutex mutex_;
-  // Every value lives equally long, so the order of issue is the order of expiry.
-  std::deque<std::pair<std::chrono::steady_clock::time_point, std::string>> byExpiry_;
-  std::unordered_set<std::string> live_;
+  std::unordered_map<std::string, std::int64_t> used_;  // value -> its expiry
+  std::int64_t nextSweep_ = 0;
 };
 
 }  // namespace krantovar::scores

@@ -1,7 +1,13 @@
 #include "server/options.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <cstdio>
+#include <cstring>
 
 namespace krantovar::scores {
 
@@ -31,6 +37,8 @@ std::string CheckKey(const std::string& key) {
 }  // namespace
 
 std::string UsageText() {
+  const FrontLimits d;
+  auto n = [](auto number) { return std::to_string(number); };
   return "Usage:\n"
          "  krantovar-scores [OPTIONS]          serve the score table\n"
          "  krantovar-scores backup FILE [--db FILE]\n"
@@ -49,6 +57,37 @@ std::string UsageText() {
          "                       take the client's address from X-Forwarded-For (only behind\n"
          "                       a reverse proxy that sets it)\n"
          "  --help               this text\n"
+         "  --version            the program's version\n"
+         "\n"
+         "Limits (a stranger can spend no more than these):\n"
+         "  --max-connections N  open connections in all (default " +
+         n(d.maxConnections) +
+         ")\n"
+         "  --max-per-address N  open connections from one address (default " +
+         n(d.maxConnectionsPerAddress) +
+         "; 0 for no\n"
+         "                       limit, needed behind a proxy)\n"
+         "  --request-deadline S seconds a whole request may take (default " +
+         n(d.requestDeadline.count()) +
+         ")\n"
+         "  --idle-timeout S     seconds a connection may stay quiet (default " +
+         n(d.idleTimeout.count()) +
+         ")\n"
+         "  --max-requests N     requests on one kept-alive connection (default " +
+         n(d.maxRequestsPerConnection) +
+         ")\n"
+         "  --threads N          threads serving connections (default " +
+         n(d.threads) +
+         ")\n"
+         "  fixed: a request body of at most " +
+         n(kMaxRequestBody) +
+         " bytes (with a length or chunked),\n"
+         "  at most " +
+         n(kMaxHeaderLines) + " header lines, request line and headers within " +
+         n(kConnectionMemory / 1024) +
+         " KiB, a request\n"
+         "  target of at most 1024 bytes; one-time values last 600 s and cost no memory\n"
+         "  until used\n"
          "\n"
          "The key (the value the game has in KRANTOVAR_SCORE_KEY) comes from the environment\n"
          "variable KRANTOVAR_SCORE_KEY or from --key-file, never from the command line.\n"
@@ -79,8 +118,20 @@ Command ParseCommandLine(const std::vector<std::string>& args) {
       if (!hasValue) c.error = a + " needs a value";
       return hasValue;
     };
+    auto number = [&](unsigned min, unsigned max, unsigned& out) {
+      if (needValue() && !ParseNumber(value, min, max, out)) c.error = "bad " + a + ": " + value;
+      ++i;
+    };
+    auto seconds = [&](std::chrono::seconds& out) {
+      unsigned s = 0;
+      number(1, 3600, s);
+      out = std::chrono::seconds(s);
+    };
     if (a == "--help" || a == "-h") {
       c.kind = Command::Kind::Help;
+      return c;
+    } else if (a == "--version") {
+      c.kind = Command::Kind::Version;
       return c;
     } else if (a == "--db") {
       if (needValue()) c.database = args[++i];
@@ -101,6 +152,18 @@ Command ParseCommandLine(const std::vector<std::string>& args) {
       if (needValue()) c.keyFile = args[++i];
     } else if (serving && a == "--trust-forwarded-for") {
       c.trustForwardedFor = true;
+    } else if (serving && a == "--max-connections") {
+      number(1, 100'000, c.limits.maxConnections);
+    } else if (serving && a == "--max-per-address") {
+      number(0, 100'000, c.limits.maxConnectionsPerAddress);
+    } else if (serving && a == "--request-deadline") {
+      seconds(c.limits.requestDeadline);
+    } else if (serving && a == "--idle-timeout") {
+      seconds(c.limits.idleTimeout);
+    } else if (serving && a == "--max-requests") {
+      number(1, 1'000'000, c.limits.maxRequestsPerConnection);
+    } else if (serving && a == "--threads") {
+      number(1, 64, c.limits.threads);
     } else {
       c.error = "unknown argument: " + a;
     }
@@ -113,12 +176,26 @@ KeyResult LoadKey(const std::string& keyFile, const char* environmentValue) {
   KeyResult r;
   std::string source;
   if (!keyFile.empty()) {
-    std::ifstream in(keyFile);
-    if (!in) {
-      r.error = "cannot read the key file " + keyFile;
+    const int fd = ::open(keyFile.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || fstat(fd, &info) != 0) {
+      r.error = "cannot read the key file " + keyFile + ": " + std::strerror(errno);
+      if (fd >= 0) ::close(fd);
       return r;
     }
-    std::getline(in, r.key);
+    if ((info.st_mode & 077) != 0) {
+      char mode[8];
+      std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+      r.error = "the key file " + keyFile + " may be read or changed by other users (mode " + mode +
+                "): make it private with chmod 600 " + keyFile;
+      ::close(fd);
+      return r;
+    }
+    char buffer[256];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    const std::string text(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+    r.key = text.substr(0, text.find('\n'));
     if (!r.key.empty() && r.key.back() == '\r') r.key.pop_back();
     source = "the key file " + keyFile;
   } else if (environmentValue != nullptr && *environmentValue != '\0') {

@@ -10,6 +10,12 @@
 
 namespace krantovar::scores {
 
+// The addresses counted at most at once (each costs a few hundred bytes).
+inline constexpr std::size_t kMaxAddresses = 65'536;
+
+// What the limit counts by: the address itself, or for IPv6 its /64 network.
+std::string RateKey(const std::string& address);
+
 // At most `perMinute` requests from one address in any 60 seconds (0: no limit). Safe to use
 // from several threads.
 class RateLimiter {

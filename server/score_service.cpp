@@ -52,12 +52,11 @@ void AddPageHeaders(Answer& a) {
 
 }  // namespace
 
-ScoreService::ScoreService(ScoreStore& store, const Clock& clock, ServiceSettings settings,
-                           OneTimeValues::Random random)
+ScoreService::ScoreService(ScoreStore& store, const Clock& clock, ServiceSettings settings)
     : store_(store),
       clock_(clock),
       settings_(std::move(settings)),
-      oneTime_(clock, settings_.oneTimeLifetime, settings_.maxOutstanding, std::move(random)),
+      oneTime_(clock, settings_.oneTimeLifetime, settings_.secret),
       versionLimit_(clock, settings_.ratePerMinute),
       submitLimit_(clock, settings_.ratePerMinute) {}
 
@@ -69,6 +68,7 @@ Answer ScoreService::Handle(std::string_view target, const std::string& address)
   try {
     if (path == kScriptPath) return Script(query, address);
     if (path == kJsonPath) return Json();
+    if (path == "/") return Home();
   } catch (const std::exception& e) {
     // The reason goes to the log only; the client learns no more than that it failed.
     return Error(500, "server error", std::string("failed: ") + e.what());
@@ -104,12 +104,10 @@ Answer ScoreService::Script(std::string_view rawQuery, const std::string& addres
 
 Answer ScoreService::Version(const std::string& address) {
   if (!versionLimit_.Allow(address)) return Error(429, "too many requests", "version");
-  const auto value = oneTime_.Issue();
-  if (!value) return Error(503, "busy", "version");
   // The game takes the fifth field as the value to send back; the others say which program
   // and protocol this is and how many seconds the value lasts.
   Answer a;
-  a.body = VersionAnswer(settings_.oneTimeLifetime.count(), *value);
+  a.body = VersionAnswer(settings_.oneTimeLifetime.count(), oneTime_.Issue());
   a.note = "version: issued";
   return a;
 }
@@ -122,14 +120,21 @@ Answer ScoreService::Submit(const std::string& encoded, const std::string& addre
   // The key before the one-time value: a record with a wrong key must not use up a value.
   if (settings_.key.empty() || !SameKey(s.key, settings_.key))
     return Error(403, "wrong key", "submission");
-  if (!oneTime_.Redeem(s.oneTimeValue)) return Error(403, "stale one-time value", "submission");
+  if (!oneTime_.Use(s.oneTimeValue)) return Error(403, "stale one-time value", "submission");
   NewScore score;
   score.name = s.name;
   score.country = s.country;
   score.score = s.score;
   score.createdUnix =
       std::chrono::duration_cast<std::chrono::seconds>(clock_.Wall().time_since_epoch()).count();
-  const std::int64_t id = store_.Add(score);
+  std::int64_t id = 0;
+  try {
+    id = store_.Add(score);
+  } catch (...) {
+    // Not stored: the player may send the same record again.
+    oneTime_.Release(s.oneTimeValue);
+    throw;
+  }
   Answer a;
   a.body = "OK";
   a.note = "submission: stored id=" + std::to_string(id) + " name=" + s.name +
@@ -137,10 +142,35 @@ Answer ScoreService::Submit(const std::string& encoded, const std::string& addre
   return a;
 }
 
+ScoreService::Pages ScoreService::CurrentPages() {
+  const std::uint64_t version = store_.DataVersion();
+  const std::lock_guard lock(pagesMutex_);
+  if (pages_.html == nullptr || pages_.dataVersion != version) {
+    const auto best = store_.Best(settings_.tableSize);
+    pages_.html = std::make_shared<const std::string>(ScoresHtml(best));
+    pages_.json = std::make_shared<const std::string>(ScoresJson(best));
+    pages_.dataVersion = version;
+  }
+  return pages_;
+}
+
+Answer ScoreService::Home() {
+  Answer a;
+  a.contentType = "text/html; charset=utf-8";
+  a.body =
+      "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Krantovar scores</title>"
+      "</head><body><h1>Krantovar scores</h1><p><a href=\"/cgi/version.pl?prg=Krantovar&amp;"
+      "show&amp;type=0\">The best 100</a> (also as <a href=\"/scores.json\">JSON</a>).</p>"
+      "</body></html>\n";
+  AddPageHeaders(a);
+  a.note = "home";
+  return a;
+}
+
 Answer ScoreService::Page() {
   Answer a;
   a.contentType = "text/html; charset=utf-8";
-  a.body = ScoresHtml(store_.Best(settings_.tableSize));
+  a.body = *CurrentPages().html;
   AddPageHeaders(a);
   a.note = "page";
   return a;
@@ -149,7 +179,7 @@ Answer ScoreService::Page() {
 Answer ScoreService::Json() {
   Answer a;
   a.contentType = "application/json";
-  a.body = ScoresJson(store_.Best(settings_.tableSize));
+  a.body = *CurrentPages().json;
   AddPageHeaders(a);
   a.note = "json";
   return a;

@@ -1,6 +1,8 @@
 #pragma once
 #include <chrono>
 #include <cstddef>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,8 +21,8 @@ struct ServiceSettings {
   // Version requests and submissions, each, per address and minute; 0 for no limit.
   int ratePerMinute = 30;
   std::chrono::seconds oneTimeLifetime{600};
-  // Live one-time values at most (a flood of version requests must not grow the memory).
-  std::size_t maxOutstanding = 100'000;
+  // What the one-time values are signed with; empty for a random one made at the start.
+  std::string secret;
   // The longest request target (path and query) taken.
   std::size_t maxTarget = 1024;
   int tableSize = 100;
@@ -42,10 +44,11 @@ struct Answer {
 //   /cgi/version.pl?hs&prg=Krantovar&inf=<record> "OK", or "ERR <reason>"
 //   /cgi/version.pl?prg=Krantovar&show&type=0     the best scores as a page
 //   /scores.json                                  the same as JSON
+//   /                                             a short page that links the table
+// The pages are kept as answers ready to send, made again only when the table has changed.
 class ScoreService {
  public:
-  ScoreService(ScoreStore& store, const Clock& clock, ServiceSettings settings,
-               OneTimeValues::Random random = RandomToken);
+  ScoreService(ScoreStore& store, const Clock& clock, ServiceSettings settings);
 
   Answer Handle(std::string_view target, const std::string& address);
 
@@ -55,6 +58,13 @@ class ScoreService {
   Answer Submit(const std::string& encoded, const std::string& address);
   Answer Page();
   Answer Json();
+  Answer Home();
+  struct Pages {
+    std::uint64_t dataVersion = 0;
+    std::shared_ptr<const std::string> html, json;
+  };
+  // The table's pages as of now: the kept ones, or new ones when the table changed.
+  Pages CurrentPages();
 
   ScoreStore& store_;
   const Clock& clock_;
@@ -62,6 +72,8 @@ class ScoreService {
   OneTimeValues oneTime_;
   RateLimiter versionLimit_;
   RateLimiter submitLimit_;
+  std::mutex pagesMutex_;
+  Pages pages_;
 };
 
 }  // namespace krantovar::scores

@@ -39,6 +39,9 @@ class ScoreStore {
   // False when there is no score with that id.
   virtual bool Remove(std::int64_t id) = 0;
   virtual std::int64_t Count() = 0;
+  // A number that changes whenever the table may have changed, by this process or another;
+  // cheap enough to ask before every page.
+  virtual std::uint64_t DataVersion() = 0;
 };
 
 }  // namespace krantovar::scores

@@ -1,8 +1,12 @@
 #include "server/sqlite_score_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace krantovar::scores {
 
@@ -53,8 +57,18 @@ sqlite3* OpenFile(const std::string& path, int flags) {
 
 }  // namespace
 
+void CreatePrivate(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+  } else if (errno != EEXIST) {
+    throw StoreError("cannot create " + path + ": " + std::strerror(errno));
+  }
+}
+
 SqliteScoreStore::SqliteScoreStore(const std::string& path) {
-  db_ = OpenFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
+  CreatePrivate(path);
+  db_ = OpenFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
   try {
     Exec("PRAGMA journal_mode=WAL");
     // A score answered with "OK" is on the disk, not only in the log's cache.
@@ -62,28 +76,33 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
     Exec(kSchema);
     if (sqlite3_prepare_v2(db_,
                            "INSERT INTO scores (name, country, score, created) VALUES (?, ?, ?, ?)",
-                           -1, &insert_, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v2(db_,
+                           -1, &insert_, nullptr) != SQLITE_OK)
+      Fail("prepare");
+    reader_ = OpenFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+    if (sqlite3_prepare_v2(reader_,
                            "SELECT id, name, country, score, created FROM scores "
                            "ORDER BY score DESC, id ASC LIMIT ?",
-                           -1, &best_, nullptr) != SQLITE_OK)
-      Fail("prepare");
+                           -1, &best_, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(reader_, "PRAGMA data_version", -1, &dataVersion_, nullptr) != SQLITE_OK)
+      Fail("prepare", reader_);
   } catch (...) {
-    sqlite3_finalize(insert_);
-    sqlite3_finalize(best_);
-    sqlite3_close(db_);
+    Close();
     throw;
   }
 }
 
-SqliteScoreStore::~SqliteScoreStore() {
+SqliteScoreStore::~SqliteScoreStore() { Close(); }
+
+void SqliteScoreStore::Close() {
   sqlite3_finalize(insert_);
   sqlite3_finalize(best_);
+  sqlite3_finalize(dataVersion_);
+  sqlite3_close(reader_);
   sqlite3_close(db_);
 }
 
-void SqliteScoreStore::Fail(const std::string& what) {
-  throw StoreError(what + ": " + sqlite3_errmsg(db_));
+void SqliteScoreStore::Fail(const std::string& what, sqlite3* db) {
+  throw StoreError(what + ": " + sqlite3_errmsg(db != nullptr ? db : db_));
 }
 
 void SqliteScoreStore::Exec(const char* sql) {
@@ -96,27 +115,66 @@ void SqliteScoreStore::Exec(const char* sql) {
 }
 
 std::int64_t SqliteScoreStore::Add(const NewScore& score) {
+  Waiting me;
+  me.score = &score;
+  std::unique_lock lock(queueMutex_);
+  queue_.push_back(&me);
+  while (!me.done) {
+    if (committing_) {
+      committed_.wait(lock);
+      continue;
+    }
+    // Nobody is writing: this thread commits everything waiting, its own row included.
+    committing_ = true;
+    const std::vector<Waiting*> batch = std::move(queue_);
+    queue_.clear();
+    lock.unlock();
+    CommitTogether(batch);
+    lock.lock();
+    for (Waiting* w : batch) w->done = true;
+    committing_ = false;
+    committed_.notify_all();
+  }
+  if (me.error) std::rethrow_exception(me.error);
+  return me.id;
+}
+
+void SqliteScoreStore::CommitTogether(const std::vector<Waiting*>& batch) {
   const std::lock_guard lock(mutex_);
-  Exec("BEGIN IMMEDIATE");
   try {
-    const Statement s(db_, insert_);
-    sqlite3_bind_text(insert_, 1, score.name.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert_, 2, score.country.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int(insert_, 3, score.score);
-    sqlite3_bind_int64(insert_, 4, score.createdUnix);
-    if (sqlite3_step(insert_) != SQLITE_DONE) Fail("insert");
-    const std::int64_t id = sqlite3_last_insert_rowid(db_);
-    Exec("COMMIT");
-    return id;
+    Exec("BEGIN IMMEDIATE");
+    try {
+      for (Waiting* w : batch) {
+        const Statement s(db_, insert_);
+        const NewScore& score = *w->score;
+        sqlite3_bind_text(insert_, 1, score.name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert_, 2, score.country.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int(insert_, 3, score.score);
+        sqlite3_bind_int64(insert_, 4, score.createdUnix);
+        if (sqlite3_step(insert_) != SQLITE_DONE) Fail("insert");
+        w->id = sqlite3_last_insert_rowid(db_);
+      }
+      Exec("COMMIT");
+    } catch (...) {
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
   } catch (...) {
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    throw;
+    // None of the rows is stored: every one of them hears so.
+    for (Waiting* w : batch) w->error = std::current_exception();
   }
 }
 
+std::uint64_t SqliteScoreStore::DataVersion() {
+  const std::lock_guard lock(readMutex_);
+  const Statement s(reader_, dataVersion_);
+  if (sqlite3_step(dataVersion_) != SQLITE_ROW) Fail("data_version", reader_);
+  return static_cast<std::uint64_t>(sqlite3_column_int64(dataVersion_, 0));
+}
+
 std::vector<StoredScore> SqliteScoreStore::Best(int count) {
-  const std::lock_guard lock(mutex_);
-  const Statement s(db_, best_);
+  const std::lock_guard lock(readMutex_);
+  const Statement s(reader_, best_);
   sqlite3_bind_int(best_, 1, count);
   std::vector<StoredScore> out;
   int rc;
@@ -129,7 +187,7 @@ std::vector<StoredScore> SqliteScoreStore::Best(int count) {
     row.createdUnix = sqlite3_column_int64(best_, 4);
     out.push_back(std::move(row));
   }
-  if (rc != SQLITE_DONE) Fail("select");
+  if (rc != SQLITE_DONE) Fail("select", reader_);
   return out;
 }
 
@@ -166,7 +224,8 @@ void BackupDatabase(const std::string& from, const std::string& to) {
   sqlite3* target = nullptr;
   std::string error;
   try {
-    target = OpenFile(partial, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    CreatePrivate(partial);
+    target = OpenFile(partial, SQLITE_OPEN_READWRITE);
     sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
     if (backup == nullptr) {
       error = sqlite3_errmsg(target);

@@ -1,4 +1,6 @@
 #pragma once
+#include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -11,7 +13,11 @@ struct sqlite3_stmt;
 namespace krantovar::scores {
 
 // The score table in one SQLite file, in write-ahead-log mode: a crash in the middle of a
-// write leaves the table as it was before that write.
+// write leaves the table as it was before that write. Submissions that arrive while another
+// commit is on its way to the disk wait and are then stored together in one transaction (one
+// disk flush for all); each Add returns only once the commit holding its row is durable.
+// Reads go through a connection of their own, so they never wait for a flush.
+// The file, its log and its copies are made readable by their owner only.
 class SqliteScoreStore final : public ScoreStore {
  public:
   // Opens or creates the file; throws StoreError.
@@ -24,16 +30,38 @@ class SqliteScoreStore final : public ScoreStore {
   std::vector<StoredScore> Best(int count) override;
   bool Remove(std::int64_t id) override;
   std::int64_t Count() override;
+  std::uint64_t DataVersion() override;
 
  private:
+  struct Waiting {
+    const NewScore* score = nullptr;
+    std::int64_t id = 0;
+    std::exception_ptr error;
+    bool done = false;
+  };
+  void Close();
   void Exec(const char* sql);
-  [[noreturn]] void Fail(const std::string& what);
+  [[noreturn]] void Fail(const std::string& what, sqlite3* db = nullptr);
+  void CommitTogether(const std::vector<Waiting*>& batch);
 
-  std::mutex mutex_;
+  std::mutex mutex_;  // the writing connection
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
+
+  std::mutex readMutex_;  // the reading connection
+  sqlite3* reader_ = nullptr;
   sqlite3_stmt* best_ = nullptr;
+  sqlite3_stmt* dataVersion_ = nullptr;
+
+  std::mutex queueMutex_;
+  std::condition_variable committed_;
+  std::vector<Waiting*> queue_;
+  bool committing_ = false;
 };
+
+// Creates `path` empty with mode 0600 when it does not exist yet (SQLite gives its log files
+// the mode of the database file). Throws StoreError.
+void CreatePrivate(const std::string& path);
 
 // A consistent copy of the database at `from` in the new file `to`, taken with SQLite's backup
 // interface, so the server may go on writing meanwhile. The copy is written beside `to` and

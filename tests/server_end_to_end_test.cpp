@@ -2,11 +2,15 @@
 // 127.0.0.1 with a fresh database, and the game, on its game-over screen, sends a qualifying
 // score through its own exchange code. A relay in between keeps the requests the game made,
 // so that its submission can be sent a second time.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,7 +36,8 @@ constexpr const char* kKey = "EndToEndKey7";
 // krantovar-scores on a free port, its log in a file; stopped with SIGTERM at the end.
 class ServerProcess {
  public:
-  ServerProcess(const std::string& database, const std::string& log) {
+  ServerProcess(const std::string& database, const std::string& log,
+                const std::vector<std::string>& extra = {}) {
     int out[2];
     if (pipe(out) != 0) return;
     posix_spawn_file_actions_t files;
@@ -50,6 +55,7 @@ class ServerProcess {
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::vector<std::string> args = {KV_SCORES_BIN, "--port", "0", "--db", database};
+    args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -215,6 +221,173 @@ TEST(ScoreServerEndToEnd, APlayedGameSendsItsScore) {
   EXPECT_NE(json.Body.find("\"name\":\"DRIVER\""), std::string::npos) << json.Body;
   EXPECT_EQ(server.Stop(), 0);
   EXPECT_NE(kvtest::ReadFile(log).find("submission: stored id=1 name=DRIVER"), std::string::npos);
+}
+
+// A raw connection from a chosen loopback address, for requests no well-behaved client sends.
+class RawConnection {
+ public:
+  RawConnection(int port, const char* source = "127.0.0.1") {
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    inet_pton(AF_INET, source, &a.sin_addr);
+    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, "127.0.0.1", &a.sin_addr);
+    connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  }
+  ~RawConnection() { close(fd_); }
+  bool Connected() const { return connected_; }
+  // Sends what it can; a server that stops reading and closes ends the sending.
+  void Send(const std::string& data) {
+    for (std::size_t at = 0; at < data.size();) {
+      const ssize_t n = send(fd_, data.data() + at, data.size() - at, MSG_NOSIGNAL);
+      if (n <= 0) return;
+      at += static_cast<std::size_t>(n);
+    }
+  }
+  // Everything until the server closes the connection (or a minute passes: a failure).
+  std::string ReadToClose() {
+    std::string out;
+    char buffer[4096];
+    pollfd p{fd_, POLLIN, 0};
+    while (poll(&p, 1, 60000) == 1) {
+      const ssize_t n = recv(fd_, buffer, sizeof buffer, 0);
+      if (n <= 0) return out;
+      out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return out + "<no close>";
+  }
+
+ private:
+  int fd_ = -1;
+  bool connected_ = false;
+};
+
+class ScoreServerLimits : public ::testing::Test {
+ protected:
+  // Limits small enough to reach; the deadline and the idle timeout far off unless asked. One
+  // serving thread takes connections in the order they came, so which of three from one
+  // address is over the limit does not depend on how threads are scheduled.
+  void SetUp() override { Start("3600"); }
+  void Start(const std::string& deadline) {
+    server_.reset();
+    server_ = std::make_unique<ServerProcess>(
+        (work.Path() / "scores.db").string(), log(),
+        std::vector<std::string>{"--max-requests", "3", "--max-per-address", "2",
+                                 "--request-deadline", deadline, "--idle-timeout", "3600",
+                                 "--threads", "1"});
+    ASSERT_GT(server_->Port(), 0) << kvtest::ReadFile(log());
+  }
+  std::string log() const { return (work.Path() / "server.log").string(); }
+  int Port() const { return server_->Port(); }
+
+  kvtest::TempWorkDir work;
+  std::unique_ptr<ServerProcess> server_;
+};
+
+TEST_F(ScoreServerLimits, OversizedRequestsAreRefusedWithoutReadingThem) {
+  // Short bodies: a close with more of the request unread would reset the connection, and
+  // the answer with it.
+  const std::string chunks = "5\r\nhello\r\n0\r\n\r\n";
+  std::string headers;
+  for (int i = 0; i < 200; ++i)
+    headers += "X-Filler-" + std::to_string(i) + ": " + std::string(100, 'y') + "\r\n";
+  struct Case {
+    const char* what;
+    std::string request;
+    std::string answer;  // the start of the answer
+    std::string body;    // in the answer
+  };
+  const Case cases[] = {
+      {"body in chunks",
+       "POST /scores.json HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks,
+       "HTTP/1.1 411", "ERR a body must have a length"},
+      {"declared body over the limit",
+       "GET /scores.json HTTP/1.1\r\nHost: x\r\nContent-Length: 1025\r\n\r\n", "HTTP/1.1 413",
+       "ERR body too large"},
+      {"small body, ignored",
+       "GET /scores.json HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\nConnection: "
+       "close\r\n\r\nhello",
+       "HTTP/1.1 200", "{\"scores\":[]}"},
+      {"headers beyond the connection's memory",
+       "GET /scores.json HTTP/1.1\r\nHost: x\r\n" + headers + "\r\n", "HTTP/1.1 431", ""},
+      {"a method that is not GET",
+       "DELETE /scores.json HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", "HTTP/1.1 405",
+       "ERR method not allowed"},
+      {"the root page", "GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", "HTTP/1.1 200",
+       "href=\"/scores.json\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RawConnection raw(Port());
+    ASSERT_TRUE(raw.Connected());
+    raw.Send(c.request);
+    const std::string answer = raw.ReadToClose();
+    EXPECT_TRUE(answer.starts_with(c.answer)) << answer.substr(0, 200);
+    EXPECT_NE(answer.find(c.body), std::string::npos) << answer.substr(0, 400);
+  }
+}
+
+TEST_F(ScoreServerLimits, AConnectionServesItsAllowanceOfRequestsThenCloses) {
+  RawConnection raw(Port());
+  std::string requests;
+  for (int i = 0; i < 5; ++i) requests += "GET /scores.json HTTP/1.1\r\nHost: x\r\n\r\n";
+  raw.Send(requests);
+  const std::string answers = raw.ReadToClose();
+  EXPECT_EQ(kvtest::Occurrences(answers, "HTTP/1.1 200"), 3u) << answers;
+  EXPECT_EQ(kvtest::Occurrences(answers, "Connection: close"), 1u) << answers;
+}
+
+TEST_F(ScoreServerLimits, OneAddressHoldsFewConnectionsWhileOthersAreServed) {
+  // Two requests begun and never finished, from one address: its allowance.
+  RawConnection slow1(Port(), "127.0.0.9"), slow2(Port(), "127.0.0.9");
+  slow1.Send("GET /scores.json HTTP/1.1\r\nHo");
+  slow2.Send("GET /scores.json HTTP/1.1\r\nHo");
+  const std::string request = "GET /scores.json HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+  // One more connection from that address is closed unanswered; other players are served.
+  RawConnection third(Port(), "127.0.0.9");
+  third.Send(request);
+  EXPECT_EQ(third.ReadToClose(), "");
+  RawConnection other(Port(), "127.0.0.10");
+  other.Send(request);
+  EXPECT_TRUE(other.ReadToClose().starts_with("HTTP/1.1 200"));
+}
+
+TEST_F(ScoreServerLimits, ARequestThatTakesTooLongIsCut) {
+  Start("1");
+  // Begun and never finished: closed at the deadline, whatever the idle timeout says.
+  RawConnection slow(Port(), "127.0.0.9");
+  slow.Send("GET /scores.json HTTP/1.1\r\nHo");
+  EXPECT_EQ(slow.ReadToClose(), "");
+}
+
+TEST_F(ScoreServerLimits, TheTableIsPrivateAndTheVersionIsKnown) {
+  struct stat info {};
+  ASSERT_EQ(stat((work.Path() / "scores.db").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  ASSERT_EQ(std::system((std::string(KV_SCORES_BIN) + " --version >version.txt").c_str()), 0);
+  EXPECT_TRUE(kvtest::ReadFile("version.txt").starts_with("krantovar-scores 2."));
+}
+
+// A store package holds the server alone, a player's install the game alone.
+TEST(ScoreServerInstall, TheServerIsAComponentOfItsOwn) {
+  kvtest::TempWorkDir work;
+  const std::filesystem::path server = work.Path() / "server", game = work.Path() / "game";
+  const std::string install = std::string(KV_CMAKE_COMMAND) + " --install " + kvtest::BuildDir() +
+                              " >out.txt 2>&1 --prefix ";
+  ASSERT_EQ(std::system((install + server.string() + " --component server").c_str()), 0)
+      << kvtest::ReadFile("out.txt");
+  EXPECT_TRUE(std::filesystem::exists(server / "bin/krantovar-scores"));
+  EXPECT_FALSE(std::filesystem::exists(server / "bin/krantovar"));
+  const std::string unit = kvtest::ReadFile(server / "lib/systemd/system/krantovar-scores.service");
+  EXPECT_NE(unit.find("ExecStart=" + (server / "bin/krantovar-scores").string() + " "),
+            std::string::npos)
+      << unit;
+  ASSERT_EQ(std::system((install + game.string()).c_str()), 0) << kvtest::ReadFile("out.txt");
+  EXPECT_TRUE(std::filesystem::exists(game / "bin/krantovar"));
+  EXPECT_FALSE(std::filesystem::exists(game / "bin/krantovar-scores"));
+  EXPECT_FALSE(std::filesystem::exists(game / "lib/systemd"));
 }
 
 }  // namespace

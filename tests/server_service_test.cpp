@@ -1,12 +1,14 @@
 // The score server's answers, driven with the game's own request addresses and records.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
 #include "game_harness.h"
 #include "persist/score_protocol.h"
 #include "persist/text_codec.h"
+#include "server/one_time_values.h"
 #include "server/score_pages.h"
 #include "server_fixture.h"
 
@@ -187,16 +189,58 @@ TEST_F(ScoreServiceTest, AValueLastsTenMinutes) {
   EXPECT_EQ(rig.store.Count(), 2);
 }
 
-TEST(ScoreServiceLimits, OutstandingValuesAreBoundedUntilTheyExpire) {
-  auto settings = kvtest::RigSettings();
-  settings.maxOutstanding = 3;
-  kvtest::ServiceRig rig(settings);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(rig.Get(VersionTarget()).status, 200);
-  const Answer full = rig.Get(VersionTarget());
-  EXPECT_EQ(full.status, 503);
-  EXPECT_EQ(full.body, "ERR busy");
-  rig.clock.Advance(600s);
-  EXPECT_EQ(rig.Get(VersionTarget()).status, 200);
+// A flood of version requests from many addresses once filled a pool of values and locked every
+// player out; handing out a value must cost nothing that a flood could use up.
+TEST(ScoreServiceLimits, AFloodOfVersionRequestsLeavesNothingBehindAndLocksNobodyOut) {
+  kvtest::ServiceRig rig(kvtest::RigSettings(30));
+  for (int address = 0; address < 3500; ++address)
+    for (int i = 0; i < 30; ++i)
+      ASSERT_EQ(rig.Get(VersionTarget(), "10.1." + std::to_string(address)).status, 200);
+  const std::string fresh = EchoValue(rig.Get(VersionTarget(), "10.2.0.1").body);
+  EXPECT_EQ(rig.Get(GameSubmission("Ann", 7, "Key42", fresh, "EE"), "10.2.0.1").body, "OK");
+}
+
+TEST(OneTimeValues, OnlyValuesSignedHereAndUnexpiredAreTakenOnce) {
+  kvtest::ManualClock clock;
+  OneTimeValues values(clock, 600s, "secret one");
+  OneTimeValues other(clock, 600s, "secret two");
+  const std::string v = values.Issue();
+  ASSERT_EQ(v.size(), 32u);
+  std::string flipped = v;
+  flipped[31] = flipped[31] == '0' ? '1' : '0';
+  std::string later = v;  // the expiry moved on, the signature kept
+  later[7] = later[7] == 'f' ? 'e' : 'f';
+  std::string upper = v;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  struct Case {
+    const char* what;
+    std::string value;
+  };
+  const Case refused[] = {
+      {"signed with another secret", other.Issue()},
+      {"signature changed", flipped},
+      {"expiry changed", later},
+      {"upper case", upper},
+      {"cut short", v.substr(0, 30)},
+      {"longer", v + "00"},
+      {"empty", ""},
+      {"not hex", std::string(32, 'g')},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(values.Use(c.value));
+  }
+  EXPECT_EQ(values.Remembered(), 0u);
+  EXPECT_TRUE(values.Use(v));
+  EXPECT_FALSE(values.Use(v));
+  // Given back after a failed store, it is good once more.
+  values.Release(v);
+  EXPECT_TRUE(values.Use(v));
+  EXPECT_EQ(values.Remembered(), 1u);
+  // A used value is forgotten once it has expired: it can no longer be taken anyway.
+  clock.Advance(600s);
+  EXPECT_EQ(values.Remembered(), 0u);
+  EXPECT_FALSE(values.Use(v));
 }
 
 TEST(ScoreServiceLimits, SubmissionsAndVersionRequestsAreLimitedPerAddressAndMinute) {

@@ -1,9 +1,12 @@
 // The score server's database, its backup and removal, and its command line.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "server/options.h"
@@ -88,6 +91,49 @@ TEST(ScoreStore, ABackupOfAMissingDatabaseFailsAndCreatesNothing) {
   EXPECT_FALSE(std::filesystem::exists(folder.File("copy.db")));
 }
 
+// Writers that arrive together share commits; each still gets its own row and id, and the
+// rows are all there once every Add has returned.
+TEST(ScoreStore, WritersAtOnceEachGetTheirOwnStoredRow) {
+  kvtest::TempFolder folder;
+  SqliteScoreStore store(folder.File("scores.db"));
+  constexpr int kThreads = 8, kEach = 40;
+  std::vector<std::vector<std::int64_t>> ids(kThreads);
+  std::vector<std::thread> writers;
+  for (int t = 0; t < kThreads; ++t)
+    writers.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i)
+        ids[t].push_back(store.Add({"T" + std::to_string(t), "EE", t * 1000 + i, 0}));
+    });
+  for (auto& w : writers) w.join();
+  std::set<std::int64_t> distinct;
+  for (const auto& list : ids) distinct.insert(list.begin(), list.end());
+  EXPECT_EQ(distinct.size(), std::size_t{kThreads * kEach});
+  EXPECT_EQ(store.Count(), kThreads * kEach);
+  // Reopened, as after a crash right after the last answer.
+  SqliteScoreStore again(folder.File("scores.db"));
+  for (const StoredScore& s : again.Best(kThreads * kEach)) {
+    const int t = s.name[1] - '0';
+    EXPECT_TRUE(std::find(ids[t].begin(), ids[t].end(), s.id) != ids[t].end()) << s.id;
+  }
+}
+
+TEST(ScoreStore, TheTableItsLogAndItsCopiesAreTheOwnersOnly) {
+  kvtest::TempFolder folder;
+  const mode_t before = umask(022);  // as a shell would start it
+  {
+    SqliteScoreStore store(folder.File("scores.db"));
+    store.Add({"Ann", "EE", 1, 0});
+    BackupDatabase(folder.File("scores.db"), folder.File("copy.db"));
+    for (const char* name : {"scores.db", "scores.db-wal", "scores.db-shm", "copy.db"}) {
+      SCOPED_TRACE(name);
+      struct stat info {};
+      ASSERT_EQ(stat(folder.File(name).c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0600u);
+    }
+  }
+  umask(before);
+}
+
 struct CommandCase {
   std::vector<std::string> args;
   Command::Kind kind;
@@ -114,6 +160,17 @@ TEST(ServerCommandLine, SettingsAndSubcommands) {
       {{"remove", "0"}, Command::Kind::Remove, "not a score id"},
       {{"remove", "3", "--port", "1"}, Command::Kind::Remove, "unknown argument: --port"},
       {{"serve"}, Command::Kind::Serve, "unknown argument: serve"},
+      {{"--version"}, Command::Kind::Version, ""},
+      {{"--max-connections", "50", "--max-per-address", "0", "--request-deadline", "3",
+        "--idle-timeout", "2", "--max-requests", "7", "--threads", "2"},
+       Command::Kind::Serve,
+       ""},
+      {{"--max-connections", "0"}, Command::Kind::Serve, "bad --max-connections: 0"},
+      {{"--request-deadline", "0"}, Command::Kind::Serve, "bad --request-deadline: 0"},
+      {{"--idle-timeout", "x"}, Command::Kind::Serve, "bad --idle-timeout: x"},
+      {{"--threads", "65"}, Command::Kind::Serve, "bad --threads: 65"},
+      {{"--max-requests"}, Command::Kind::Serve, "--max-requests needs a value"},
+      {{"backup", "c.db", "--threads", "2"}, Command::Kind::Backup, "unknown argument: --threads"},
   };
   for (const CommandCase& c : cases) {
     std::string joined;
@@ -131,6 +188,25 @@ TEST(ServerCommandLine, SettingsAndSubcommands) {
   EXPECT_EQ(serve.database, "/tmp/x.db");
   EXPECT_EQ(ParseCommandLine({"remove", "17"}).removeId, 17);
   EXPECT_EQ(ParseCommandLine({}).database, "scores.db");
+  const FrontLimits set =
+      ParseCommandLine({"--max-connections", "50", "--max-per-address", "0", "--request-deadline",
+                        "3", "--idle-timeout", "2", "--max-requests", "7", "--threads", "2"})
+          .limits;
+  EXPECT_EQ(set.maxConnections, 50u);
+  EXPECT_EQ(set.maxConnectionsPerAddress, 0u);
+  EXPECT_EQ(set.requestDeadline, std::chrono::seconds(3));
+  EXPECT_EQ(set.idleTimeout, std::chrono::seconds(2));
+  EXPECT_EQ(set.maxRequestsPerConnection, 7u);
+  EXPECT_EQ(set.threads, 2u);
+  // Every limit is in the help, with its default.
+  const std::string help = UsageText();
+  for (const char* line :
+       {"--max-connections N  open connections in all (default 1000)",
+        "from one address (default 16;", "take (default 10)", "stay quiet (default 5)",
+        "connection (default 100)", "connections (default 4)",
+        "at most 1024 bytes (with a length or chunked)", "at most 64 header lines",
+        "within 16 KiB"})
+    EXPECT_NE(help.find(line), std::string::npos) << line;
 }
 
 TEST(ServerCommandLine, TheKeyComesFromItsFileOrTheEnvironment) {
@@ -140,6 +216,14 @@ TEST(ServerCommandLine, TheKeyComesFromItsFileOrTheEnvironment) {
   const std::string bar = folder.File("bar");
   const std::string tooLong(65, 'k');
   std::ofstream(bar) << "a|b\n";
+  const std::string open = folder.File("open"), group = folder.File("group");
+  std::ofstream(open) << "Shared\n";
+  std::ofstream(group) << "Shared\n";
+  namespace fs = std::filesystem;
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  fs::permissions(bar, fs::perms::owner_read);
+  fs::permissions(open, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  fs::permissions(group, fs::perms::owner_read | fs::perms::group_write);
   struct Case {
     std::string keyFile;
     const char* environment;
@@ -153,6 +237,10 @@ TEST(ServerCommandLine, TheKeyComesFromItsFileOrTheEnvironment) {
       {"", "", "", "no key"},
       {folder.File("missing"), "FromEnv", "", "cannot read the key file"},
       {bar, nullptr, "", "the key may hold only"},
+      {open, "FromEnv", "",
+       "the key file " + open + " may be read or changed by other users (mode 0604)"},
+      {group, "FromEnv", "",
+       "the key file " + group + " may be read or changed by other users (mode 0420)"},
       {"", "with space", "", "the key may hold only"},
       {"", tooLong.c_str(), "", "the key is longer than 64"},
   };
