@@ -75,7 +75,7 @@ TEST(ControllerSession, MenusRaceNameTableAndExitWithOnlyAController) {
   std::filesystem::copy_file(saved, "Config.cfg");
   g.Start();
   bool entered = false;
-  for (const auto& e : g.form.Profile.HighScores) entered = entered || e.Name == "AB";
+  for (const auto& e : g.form.TheGame.Profile.HighScores) entered = entered || e.Name == "AB";
   EXPECT_TRUE(entered);
 }
 

@@ -28,9 +28,9 @@ fs::path DataWith(const fs::path& work, const std::string& folder, const std::st
 TEST(AssetCheck, StartUpNamesEveryMissingPictureInOneMessage) {
   kvtest::Game g;
   // A race collection that holds no pictures at all.
-  g.form.Paths.DataDir =
+  g.form.TheGame.Paths.DataDir =
       DataWith(g.work.Path(), "Data", "GraphicsMain.dxg", std::string("DXG2\0\0\0\0", 8));
-  g.form.FormCreate();
+  g.form.Create();
   try {
     g.form.Show();
     FAIL() << "the game started without its race pictures";
@@ -47,7 +47,7 @@ TEST(AssetCheck, StartUpNamesEveryMissingPictureInOneMessage) {
 
 TEST(AssetCheck, ASongThatCannotBeLoadedIsReportedOnce) {
   kvtest::Game g;
-  g.form.Paths.MusicDir = DataWith(g.work.Path(), "Music", "Menu.xm", "not a module");
+  g.form.TheGame.Paths.MusicDir = DataWith(g.work.Path(), "Music", "Menu.xm", "not a module");
   ASSERT_TRUE(g.StartTrace());
   g.Start();  // the splash asks for the menu song
   g.form.PlayMusic(MusicGroup::Menus);

@@ -22,7 +22,7 @@ class WaveListTest : public ::testing::Test {
   platform::VirtualClock clock;
   platform::Trace trace;
   platform::AudioDevice device{true};
-  platform::DXWaveList waves{device, clock, trace};
+  platform::SoundEffects waves{device, clock, trace};
   void SetUp() override {
     for (const char* engine : krantovar::kEngineSounds) waves.SetMaxCopies(engine, 1);
     waves.LoadFromFile(kvtest::BuildDir() + "/Data/Sound.dxw");
@@ -135,17 +135,17 @@ class MusicTest : public ::testing::Test {
  protected:
   kvtest::Game g;
   void SetUp() override {
-    g.form.Paths.MusicDir = (g.work.Path() / "music").string();
-    std::filesystem::create_directories(g.form.Paths.MusicDir);
+    g.form.TheGame.Paths.MusicDir = (g.work.Path() / "music").string();
+    std::filesystem::create_directories(g.form.TheGame.Paths.MusicDir);
     for (const char* song : {"Menu", "Main", "GameOver"})
-      std::filesystem::copy_file(TestModule(), g.form.Paths.MusicDir + "/" + song + ".xm",
+      std::filesystem::copy_file(TestModule(), g.form.TheGame.Paths.MusicDir + "/" + song + ".xm",
                                  std::filesystem::copy_options::overwrite_existing);
     g.Start();
   }
 };
 
 TEST_F(MusicTest, TheSplashPlaysTheMenuSongAndAWrapRestartsIt) {
-  TMainForm& f = g.form;
+  MainWindow& f = g.form;
   const int32_t first = f.SongHandle;
   ASSERT_NE(first, 0);
   // The song runs on until the tick that reads order 0 after a higher order reloads it.
@@ -169,12 +169,12 @@ struct MusicCase {
 class PlayMusicTest : public MusicTest, public ::testing::WithParamInterface<MusicCase> {};
 
 TEST_P(PlayMusicTest, PlayMusicFollowsTheMusicFlag) {
-  TMainForm& f = g.form;
+  MainWindow& f = g.form;
   const MusicCase& c = GetParam();
   if (c.stopFirst) f.StopMusic();
   EXPECT_EQ(f.SongHandle != 0, !c.stopFirst);
   const int32_t before = f.SongHandle;
-  f.Flags.GameMusic = c.musicOn;
+  f.TheGame.Flags.MusicOn = c.musicOn;
   f.LastSongOrder = 5;
   f.PlayMusic(MusicGroup::Race);
   EXPECT_EQ(f.SongHandle != 0, c.expectSong);
@@ -195,47 +195,47 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlayMusicTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MusicTest, MissingSongFileGivesSilenceAndTheKeepAliveRestsUntilTheNextPlay) {
-  TMainForm& f = g.form;
-  f.Paths.MusicDir = "/nonexistent";
+  MainWindow& f = g.form;
+  f.TheGame.Paths.MusicDir = "/nonexistent";
   f.PlayMusic(MusicGroup::Menus);
   EXPECT_EQ(f.SongHandle, 0);
   g.Step(50);
   EXPECT_EQ(f.SongHandle, 0);
-  f.Paths.MusicDir = (g.work.Path() / "music").string();
+  f.TheGame.Paths.MusicDir = (g.work.Path() / "music").string();
   f.PlayMusic(MusicGroup::Menus);
   EXPECT_NE(f.SongHandle, 0);
 }
 
 TEST_F(MusicTest, SoundOffPlaysNothingButStopStillStops) {
-  TMainForm& f = g.form;
+  MainWindow& f = g.form;
   f.PlaySound("bell");
-  EXPECT_EQ(f.DXWaveList.Sounding("bell"), 1);
-  f.GameSoundClick();
+  EXPECT_EQ(f.SoundEffects.Sounding("bell"), 1);
+  f.TheGame.ToggleSound();
   f.PlaySound("beep");
-  EXPECT_EQ(f.DXWaveList.Sounding("beep"), 0);
+  EXPECT_EQ(f.SoundEffects.Sounding("beep"), 0);
   f.StopHoverSound();  // the hover sound alone
-  EXPECT_EQ(f.DXWaveList.Sounding("bell"), 1);
+  EXPECT_EQ(f.SoundEffects.Sounding("bell"), 1);
   f.StopAllSounds();
-  EXPECT_EQ(f.DXWaveList.Sounding("bell"), 0);
+  EXPECT_EQ(f.SoundEffects.Sounding("bell"), 0);
 }
 
 // Which song a wrap restarts depends on the screen shown when the wrap is seen.
 class MusicWrapTest : public MusicTest, public ::testing::WithParamInterface<uint8_t> {};
 
 TEST_P(MusicWrapTest, WrapRestartsTheMusicOfTheScreenShown) {
-  TMainForm& f = g.form;
+  MainWindow& f = g.form;
   ASSERT_TRUE(g.StartTrace());
   g.Key(platform::vk::Escape);  // to the main menu
   const uint8_t screen = GetParam();
-  if (screen != ssMainMenu) f.SetScreen(screen);
+  if (screen != ssMainMenu) f.TheGame.SetScreen(screen);
   const int32_t entered = f.SongHandle;
   for (int step = 0; step < 4000 && f.SongHandle == entered; ++step) g.Step();
-  ASSERT_EQ(f.ScreenState, screen);
+  ASSERT_EQ(f.TheGame.ScreenState, screen);
   std::istringstream in(g.TraceSince());
   std::string line, lastPlay;
   while (std::getline(in, line))
     if (line.rfind("music play ", 0) == 0) lastPlay = line;
-  EXPECT_EQ(lastPlay, "music play " + std::to_string(int(g.form.MusicOf(screen))));
+  EXPECT_EQ(lastPlay, "music play " + std::to_string(int(g.form.TheGame.MusicOf(screen))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MusicWrapTest,

@@ -21,18 +21,18 @@ class ConfirmationTest : public ::testing::Test {
     g.StartOnMainMenu();
     real = DefaultHighScores();
     real[0] = {"REAL", 999999};
-    g.form.Profile.HighScores = real;
+    g.form.TheGame.Profile.HighScores = real;
   }
   void ToHighScore() {
     g.Click(600, 280);
     g.Step(1);
-    ASSERT_EQ(g.form.ScreenState, ssHighScore);
+    ASSERT_EQ(g.form.TheGame.ScreenState, ssHighScore);
   }
   size_t Live(bool panels) {
     size_t n = 0;
-    for (platform::TSprite* s : g.form.SpriteEngine.Sprites())
-      if (!s->Dying() &&
-          (panels ? dynamic_cast<TMenu*>(s) != nullptr : dynamic_cast<TMenuGame*>(s) != nullptr))
+    for (platform::Sprite* s : g.form.TheGame.SpriteEngine.Sprites())
+      if (!s->Dying() && (panels ? dynamic_cast<OverlayPicture*>(s) != nullptr
+                                 : dynamic_cast<ButtonHighlight*>(s) != nullptr))
         ++n;
     return n;
   }
@@ -43,35 +43,35 @@ class ConfirmationTest : public ::testing::Test {
 TEST_F(ConfirmationTest, PointerLeavingThePanelKeepsTheClearConfirmationShowingAndArmedOnlyThere) {
   ToHighScore();
   g.Click(kClearX, kFootY);
-  ASSERT_TRUE(g.form.Flags.GameClearHighScore);
-  g.form.DXDrawMouseMove(600, 350);  // over the column, outside the panel
-  EXPECT_EQ(g.form.ScreenState, ssHighScore);
+  ASSERT_TRUE(g.form.TheGame.Flags.ClearConfirmationShown);
+  g.form.TheGame.PointerMoved(600, 350);  // over the column, outside the panel
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssHighScore);
   EXPECT_EQ(Live(true), 2u);  // panel and question still shown
   g.Click(600, 140);          // the column does not answer under it
-  EXPECT_EQ(g.form.ScreenState, ssHighScore);
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssHighScore);
   // Leaving the screen by any other way closes the confirmation with it.
-  g.form.SetScreen(ssMainMenu);
-  EXPECT_FALSE(g.form.Flags.GameClearHighScore);
+  g.form.TheGame.SetScreen(ssMainMenu);
+  EXPECT_FALSE(g.form.TheGame.Flags.ClearConfirmationShown);
   ToHighScore();
   g.Click(kYesX, kChoiceY);  // where YES was: the table stays
-  EXPECT_EQ(g.form.Profile.HighScores, real);
+  EXPECT_EQ(g.form.TheGame.Profile.HighScores, real);
 }
 
 // Reported: after the exit confirmation on a sub-screen the main menu looked normal but no
 // longer worked.
 TEST_F(ConfirmationTest, LeavingASubScreenUnderTheExitConfirmationLeavesAWorkingMainMenu) {
   g.Click(600, 350);  // help
-  ASSERT_EQ(g.form.ScreenState, ssHelp);
+  ASSERT_EQ(g.form.TheGame.ScreenState, ssHelp);
   g.form.CloseRequest();
-  ASSERT_TRUE(g.form.Flags.GameMainExit);
-  g.form.DXDrawMouseMove(kNoX + 100, kChoiceY);  // on NO, beyond the panel's edge
-  EXPECT_EQ(g.form.ScreenState, ssHelp);
-  EXPECT_TRUE(g.form.Flags.GameMainExit);
-  g.form.SetScreen(ssMainMenu);
-  EXPECT_FALSE(g.form.Flags.GameMainExit);
+  ASSERT_TRUE(g.form.TheGame.Flags.ExitConfirmationOpen);
+  g.form.TheGame.PointerMoved(kNoX + 100, kChoiceY);  // on NO, beyond the panel's edge
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssHelp);
+  EXPECT_TRUE(g.form.TheGame.Flags.ExitConfirmationOpen);
+  g.form.TheGame.SetScreen(ssMainMenu);
+  EXPECT_FALSE(g.form.TheGame.Flags.ExitConfirmationOpen);
   EXPECT_EQ(g.window.Caption(), "Krantovar");
   g.Click(600, 210);
-  EXPECT_EQ(g.form.ScreenState, ssOptions);
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssOptions);
 }
 
 // Reported: CLEAR clicked under the exit confirmation, Esc closed one and left the other armed
@@ -80,13 +80,13 @@ TEST_F(ConfirmationTest, NothingBehindTheExitConfirmationAnswersAClick) {
   ToHighScore();
   g.form.CloseRequest();
   g.Click(kClearX, kFootY);
-  EXPECT_FALSE(g.form.Flags.GameClearHighScore);
+  EXPECT_FALSE(g.form.TheGame.Flags.ClearConfirmationShown);
   g.Key(vk::Escape);
-  EXPECT_FALSE(g.form.Flags.GameMainExit);
+  EXPECT_FALSE(g.form.TheGame.Flags.ExitConfirmationOpen);
   EXPECT_EQ(Live(true), 0u);
   g.Click(kBackX, kFootY);
-  EXPECT_EQ(g.form.ScreenState, ssMainMenu);
-  EXPECT_EQ(g.form.Profile.HighScores, real);
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssMainMenu);
+  EXPECT_EQ(g.form.TheGame.Profile.HighScores, real);
 }
 
 struct KeyAnswer {
@@ -102,15 +102,15 @@ TEST_P(ConfirmationKeys, AnswerTheExitConfirmationOnEveryScreen) {
   for (uint8_t screen : {ssMainMenu, ssHelp, ssOptions, ssHighScore}) {
     kvtest::Game fresh;
     fresh.Start();
-    fresh.form.SetScreen(screen);
+    fresh.form.TheGame.SetScreen(screen);
     fresh.Step(1);
     fresh.form.CloseRequest();
-    ASSERT_TRUE(fresh.form.Flags.GameMainExit);
+    ASSERT_TRUE(fresh.form.TheGame.Flags.ExitConfirmationOpen);
     for (uint16_t k : GetParam().keys) fresh.Key(k);
     EXPECT_EQ(fresh.app.Terminated(), GetParam().yes) << int(screen);
     if (!GetParam().yes) {
-      EXPECT_FALSE(fresh.form.Flags.GameMainExit) << int(screen);
-      EXPECT_EQ(fresh.form.ScreenState, screen);
+      EXPECT_FALSE(fresh.form.TheGame.Flags.ExitConfirmationOpen) << int(screen);
+      EXPECT_EQ(fresh.form.TheGame.ScreenState, screen);
     }
   }
 }
@@ -119,25 +119,25 @@ TEST_P(ConfirmationKeys, AnswerTheClearConfirmation) {
   ToHighScore();
   g.Key(vk::Right);  // CLEAR lit
   g.Key(vk::Return);
-  ASSERT_TRUE(g.form.Flags.GameClearHighScore);
+  ASSERT_TRUE(g.form.TheGame.Flags.ClearConfirmationShown);
   for (uint16_t k : GetParam().keys) g.Key(k);
-  EXPECT_FALSE(g.form.Flags.GameClearHighScore);
-  EXPECT_EQ(g.form.ScreenState, ssHighScore);
+  EXPECT_FALSE(g.form.TheGame.Flags.ClearConfirmationShown);
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssHighScore);
   EXPECT_EQ(Live(true), 0u);
-  EXPECT_EQ(g.form.Profile.HighScores, GetParam().yes ? DefaultHighScores() : real);
+  EXPECT_EQ(g.form.TheGame.Profile.HighScores, GetParam().yes ? DefaultHighScores() : real);
 }
 
 TEST_P(ConfirmationKeys, AnswerTheRaceExitConfirmation) {
-  g.form.SetScreen(ssRace);
+  g.form.TheGame.SetScreen(ssRace);
   g.Step(400);  // past the level's opening
   g.Key(vk::Escape);
-  ASSERT_TRUE(g.form.Flags.GameMainExit);
+  ASSERT_TRUE(g.form.TheGame.Flags.ExitConfirmationOpen);
   for (uint16_t k : GetParam().keys) g.Key(k);
-  EXPECT_FALSE(g.form.Flags.GameMainExit);
-  EXPECT_EQ(g.form.ScreenState, GetParam().yes ? ssMainMenu : ssRace);
+  EXPECT_FALSE(g.form.TheGame.Flags.ExitConfirmationOpen);
+  EXPECT_EQ(g.form.TheGame.ScreenState, GetParam().yes ? ssMainMenu : ssRace);
   if (!GetParam().yes) {
     g.Step();  // the race's next tick
-    EXPECT_TRUE(g.form.World.State().RaceRunning);
+    EXPECT_TRUE(g.form.TheGame.World.State().RaceRunning);
   }
 }
 
@@ -153,15 +153,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ConfirmationTest, PointerAndKeysShareTheLitChoice) {
   g.Key(vk::Escape);
-  ASSERT_TRUE(g.form.Flags.GameMainExit);
-  EXPECT_FALSE(g.form.ConfirmYesLit);
+  ASSERT_TRUE(g.form.TheGame.Flags.ExitConfirmationOpen);
+  EXPECT_FALSE(g.form.TheGame.ConfirmYesLit);
   EXPECT_EQ(Live(false), 1u);
-  g.form.DXDrawMouseMove(kYesX, kChoiceY);
-  EXPECT_TRUE(g.form.ConfirmYesLit);
-  g.form.DXDrawMouseMove(10, 10);  // off both: YES stays lit
+  g.form.TheGame.PointerMoved(kYesX, kChoiceY);
+  EXPECT_TRUE(g.form.TheGame.ConfirmYesLit);
+  g.form.TheGame.PointerMoved(10, 10);  // off both: YES stays lit
   EXPECT_EQ(Live(false), 1u);
   g.Key(vk::Left);
-  EXPECT_FALSE(g.form.ConfirmYesLit);
+  EXPECT_FALSE(g.form.TheGame.ConfirmYesLit);
   g.Key(vk::Return);
   EXPECT_FALSE(g.app.Terminated());
 }

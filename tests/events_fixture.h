@@ -4,7 +4,7 @@
 // far from the city. It runs without the main window.
 #include <utility>
 
-#include "race/propast.h"
+#include "race/lava_edge.h"
 #include "race_rig.h"
 
 namespace kvtest {
@@ -18,7 +18,7 @@ struct EventsGame : RaceRig {
     R().PaceTicks = 1;
   }
 
-  krantovar::TPropast& Lava() { return *Live<krantovar::TPropast>().at(0); }
+  krantovar::LavaEdge& Lava() { return *Live<krantovar::LavaEdge>().at(0); }
 
   // Puts a sprite over the car's nose.
   template <class T, class... Args>

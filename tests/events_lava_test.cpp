@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "events_fixture.h"
-#include "race/boom.h"
-#include "race/guns_car.h"
-#include "race/index_icons.h"
-#include "race/meteorit.h"
-#include "race/nitro_car.h"
+#include "race/crater.h"
+#include "race/equipment_icons.h"
+#include "race/explosion.h"
+#include "race/lava_pieces.h"
+#include "race/meteorite.h"
+#include "race/nitro_flames.h"
 #include "race/pickups.h"
-#include "race/propast_plus.h"
-#include "race/sled_meteorita.h"
+#include "race/roof_gun.h"
 
 using namespace krantovar;
 
@@ -25,7 +25,7 @@ namespace {
 using kvtest::EventsGame;
 
 void RemoveKillZone(EventsGame& g) {
-  for (Tcr_prSprite* s : g.Live<Tcr_prSprite>()) s->Kill();
+  for (KillZone* s : g.Live<KillZone>()) s->Kill();
   g.engine.CollectDead();
 }
 
@@ -177,7 +177,7 @@ TEST_P(CatchTest, CaughtOnceTheLavaReachesTheCarsMiddle) {
   EventsGame g;
   g.Step();  // the car publishes its place
   g.R().PaceTicks = 1;
-  TCarSprite& car = g.Car();
+  PlayerCar& car = g.Car();
   g.Lava().Y = car.Y + c.lavaBelowCarTop;
   g.TakeSounds();
   g.Step();
@@ -185,7 +185,7 @@ TEST_P(CatchTest, CaughtOnceTheLavaReachesTheCarsMiddle) {
   EXPECT_EQ(car.Visible, !c.caught);
   EXPECT_EQ(g.R().Speed, c.caught ? -1 : 0);
   EXPECT_EQ(EventsGame::Count(g.TakeSounds(), "boom"), c.caught ? 1 : 0);
-  const auto booms = g.Live<TBoomSprite>();
+  const auto booms = g.Live<Explosion>();
   ASSERT_EQ(booms.size(), c.caught ? 1u : 0u);
   if (c.caught) {
     EXPECT_EQ(booms[0]->X, g.R().CarX + 10);
@@ -218,7 +218,7 @@ TEST_P(SinkTest, CaughtCarSinksUntilTheLavaBodyEndsTheLife) {
   if (GetParam().nitro) {
     // A nitro running: the speed is held at 15 and the lava pushed back, so it must already
     // stand above the car's middle.
-    g.PlaceOnCar<TNitroSprite>();
+    g.PlaceOnCar<NitroPickup>();
     g.Step();
     ASSERT_TRUE(g.R().NitroActive);
     ASSERT_EQ(g.R().Speed, 15);
@@ -226,17 +226,17 @@ TEST_P(SinkTest, CaughtCarSinksUntilTheLavaBodyEndsTheLife) {
   } else {
     g.Lava().Y = g.Car().Y + 50;
   }
-  TCarSprite* car = &g.Car();
+  PlayerCar* car = &g.Car();
   g.Step();
   ASSERT_TRUE(g.R().CarCaught);
   // The nitro is over: no flames, no icon, the speed stays -1.
   EXPECT_FALSE(g.R().NitroActive);
-  EXPECT_FALSE(g.world.Timer_Nitro.Enabled());
+  EXPECT_FALSE(g.world.NitroTimer.Enabled());
   EXPECT_EQ(g.R().NitroTicks, 0);
   EXPECT_EQ(g.R().Speed, -1);
   g.Step();
-  EXPECT_TRUE(g.Live<TNitroCar>().empty());
-  EXPECT_TRUE(g.Live<TIndexNitro>().empty());
+  EXPECT_TRUE(g.Live<NitroFlames>().empty());
+  EXPECT_TRUE(g.Live<NitroIcon>().empty());
 
   int ticks = 0, firstAt300 = -1;
   while (g.R().Lives == 3 && ticks < 400) {
@@ -279,10 +279,10 @@ TEST(Lava, IgnoresEverythingOnceTheCarIsCaught) {
   g.R().Speed = -1;
   g.R().PaceTicks = 1;
   g.Lava().Y = 600;
-  auto* bonus = g.Place<TBonusSprite>(300, 620);
+  auto* bonus = g.Place<BonusPickup>(300, 620);
   g.Step();
   EXPECT_TRUE(g.Alive(bonus));
-  EXPECT_TRUE(g.Live<TBoomSprite>().empty());
+  EXPECT_TRUE(g.Live<Explosion>().empty());
 }
 
 TEST(Lava, LastLifeLostInTheLavaIsGameOver) {
@@ -313,15 +313,15 @@ TEST_P(PieceTest, PiecesAppearBelowAClimbedEdge) {
   g.Step();
   ASSERT_EQ(g.Lava().Y, c.chasmY);
   std::vector<double> ys;
-  for (auto* p : g.Live<TPropastPlus1>()) ys.push_back(p->Y);
-  for (auto* p : g.Live<TPropastPlus2>()) ys.push_back(p->Y);
-  for (auto* p : g.Live<TPropastPlus3>()) ys.push_back(p->Y);
+  for (auto* p : g.Live<LavaPiece1>()) ys.push_back(p->Y);
+  for (auto* p : g.Live<LavaPiece2>()) ys.push_back(p->Y);
+  for (auto* p : g.Live<LavaPiece3>()) ys.push_back(p->Y);
   EXPECT_EQ(ys, c.pieces);
   EXPECT_EQ(g.R().ChasmPiece1Made, c.pieces.size() >= 1);
   EXPECT_EQ(g.R().ChasmPiece2Made, c.pieces.size() >= 2);
   EXPECT_EQ(g.R().ChasmPiece3Made, c.pieces.size() >= 3);
   EXPECT_EQ(g.R().ChasmPieceHeight, 150);
-  for (TPropastPiece* p : g.Live<TPropastPiece>()) {
+  for (LavaPiece* p : g.Live<LavaPiece>()) {
     EXPECT_EQ(p->X, 0);
     EXPECT_EQ(p->Z, 1);
     EXPECT_EQ(p->Image->Name(), "propastPlus");
@@ -341,13 +341,13 @@ TEST(Lava, PieceOneComesAndGoesWhileTheEdgeIsBelow300) {
   g.Car().Y = 5;
   g.Lava().Y = 400;
   std::vector<int> live, made;
-  auto* bonus = g.Place<TBonusSprite>(300, 560);  // inside piece 1's place
+  auto* bonus = g.Place<BonusPickup>(300, 560);  // inside piece 1's place
   for (int i = 0; i < 6; ++i) {
     g.R().PaceTicks = 1;
     g.Lava().Y = 400;
     bonus->Y = 560;
     g.Step();
-    live.push_back(static_cast<int>(g.Live<TPropastPlus1>().size()));
+    live.push_back(static_cast<int>(g.Live<LavaPiece1>().size()));
     made.push_back(g.R().ChasmPiece1Made);
   }
   EXPECT_EQ(live, (std::vector<int>{1, 0, 1, 0, 1, 0}));
@@ -363,13 +363,13 @@ TEST(Lava, PieceOneSwallowsSilentlyAndLetsMeteoritesBy) {
   g.Step();  // piece 1 is made
   g.R().PaceTicks = 1;
   g.Lava().Y = 250;
-  auto* bonus = g.Place<TBonusSprite>(300, 420);
-  auto* meteor = g.Place<TMeteorit>(500, 420);
+  auto* bonus = g.Place<BonusPickup>(300, 420);
+  auto* meteor = g.Place<Meteorite>(500, 420);
   g.TakeSounds();
   g.Step();
   EXPECT_FALSE(g.Alive(bonus));
   EXPECT_TRUE(g.Alive(meteor));
-  EXPECT_TRUE(g.Live<TBoomSprite>().empty());
+  EXPECT_TRUE(g.Live<Explosion>().empty());
   EXPECT_EQ(EventsGame::Count(g.TakeSounds(), "boom"), 0);
 }
 
@@ -396,14 +396,14 @@ TEST_P(SwallowTest, BurnsReplacesAndThrowsMeteorites) {
   g.R().Speed = c.speed;
   g.R().Distance = g.R().LevelLength - c.remaining;
   g.Lava().Y = 550;
-  platform::TSprite* prey = c.prey == Prey::Wall
-                                ? static_cast<platform::TSprite*>(g.Place<TWallSprite>(272, 560))
-                                : g.Place<TBonusSprite>(305, 560);
+  platform::Sprite* prey = c.prey == Prey::Wall
+                               ? static_cast<platform::Sprite*>(g.Place<RoadTraffic>(272, 560))
+                               : g.Place<BonusPickup>(305, 560);
   const double x = prey->X, y = prey->Y;
   g.TakeSounds();
   g.Step();
   EXPECT_EQ(g.Alive(prey), !c.burnt);
-  const auto booms = g.Live<TBoomSprite>();
+  const auto booms = g.Live<Explosion>();
   ASSERT_EQ(booms.size(), c.burnt ? 1u : 0u);
   if (c.burnt) {
     EXPECT_EQ(booms[0]->X, x + 10);
@@ -411,9 +411,9 @@ TEST_P(SwallowTest, BurnsReplacesAndThrowsMeteorites) {
   }
   // The replacement comes from the first roll after the hit's reseed: 0-10 a post, 11-25 a
   // tree, 26-32 a puddle, 33-100 a traffic car.
-  const size_t posts = g.Live<TStolb>().size(), trees = g.Live<TTree>().size(),
-               puddles = g.Live<TLuja>().size();
-  size_t walls = g.Live<TWallSprite>().size();
+  const size_t posts = g.Live<Post>().size(), trees = g.Live<FallenTree>().size(),
+               puddles = g.Live<Puddle>().size();
+  size_t walls = g.Live<RoadTraffic>().size();
   if (g.Alive(prey)) --walls;  // the untouched car itself
   EXPECT_EQ(posts + trees + puddles + walls, c.replaced ? 1u : 0u);
   if (c.replaced) {
@@ -424,7 +424,7 @@ TEST_P(SwallowTest, BurnsReplacesAndThrowsMeteorites) {
     EXPECT_EQ(puddles, roll >= 26 && roll <= 32 ? 1u : 0u) << roll;
     EXPECT_EQ(walls, roll >= 33 ? 1u : 0u) << roll;
   }
-  EXPECT_EQ(g.Live<TMeteorit>().size(), c.meteor ? 1u : 0u);
+  EXPECT_EQ(g.Live<Meteorite>().size(), c.meteor ? 1u : 0u);
   EXPECT_EQ(EventsGame::Count(g.TakeSounds(), "meteorCreate"), c.meteor ? 1 : 0);
 }
 
@@ -446,7 +446,7 @@ enum class LavaFate { PassesBy, Burns, Replaced };
 
 struct KindCase {
   const char* name;
-  std::function<platform::TSprite*(EventsGame&)> make;
+  std::function<platform::Sprite*(EventsGame&)> make;
   LavaFate fate;
 };
 
@@ -455,7 +455,7 @@ class LavaKindTest : public ::testing::TestWithParam<KindCase> {};
 TEST_P(LavaKindTest, PassesBurnsOrReplaces) {
   const KindCase& c = GetParam();
   EventsGame g;
-  platform::TSprite* s = c.make(g);
+  platform::Sprite* s = c.make(g);
   const size_t before = g.engine.Count();
   bool done = false;
   g.Lava().OnHit(*s, done);
@@ -465,27 +465,27 @@ TEST_P(LavaKindTest, PassesBurnsOrReplaces) {
 }
 
 template <class T, class... Args>
-std::function<platform::TSprite*(EventsGame&)> Make(Args... args) {
+std::function<platform::Sprite*(EventsGame&)> Make(Args... args) {
   return [=](EventsGame& g) { return g.Place<T>(300, 560, args...); };
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, LavaKindTest,
-    ::testing::Values(KindCase{"Explosion", Make<TBoomSprite>(0.0, 0.0), LavaFate::PassesBy},
-                      KindCase{"Meteorite", Make<TMeteorit>(), LavaFate::PassesBy},
-                      KindCase{"Icon", Make<TIndexNitro>(), LavaFate::PassesBy},
-                      KindCase{"LavaBody", Make<TPropastPlus1>(), LavaFate::PassesBy},
-                      KindCase{"Traffic", Make<TWallSprite>(), LavaFate::Replaced},
-                      KindCase{"OpeningTraffic", Make<TFirstWallSprite>(0.0), LavaFate::Replaced},
-                      KindCase{"Post", Make<TStolb>(), LavaFate::Replaced},
-                      KindCase{"Tree", Make<TTree>(), LavaFate::Replaced},
-                      KindCase{"Puddle", Make<TLuja>(), LavaFate::Replaced},
-                      KindCase{"Splash", Make<TLujaUje>(0.0, 0.0), LavaFate::Replaced},
-                      KindCase{"Rocks", Make<TRocksMassovka>(), LavaFate::Burns},
-                      KindCase{"Crater", Make<TSledMeteoritaSprite>(0.0, 0.0), LavaFate::Burns},
-                      KindCase{"Pickup", Make<TBonusSprite>(), LavaFate::Burns},
-                      KindCase{"RoofGun", Make<TGunsCar>(), LavaFate::Burns},
-                      KindCase{"NitroFlames", Make<TNitroCar>(), LavaFate::Burns}),
+    ::testing::Values(KindCase{"Explosion", Make<Explosion>(0.0, 0.0), LavaFate::PassesBy},
+                      KindCase{"Meteorite", Make<Meteorite>(), LavaFate::PassesBy},
+                      KindCase{"Icon", Make<NitroIcon>(), LavaFate::PassesBy},
+                      KindCase{"LavaBody", Make<LavaPiece1>(), LavaFate::PassesBy},
+                      KindCase{"Traffic", Make<RoadTraffic>(), LavaFate::Replaced},
+                      KindCase{"OpeningTraffic", Make<OpeningTraffic>(0.0), LavaFate::Replaced},
+                      KindCase{"Post", Make<Post>(), LavaFate::Replaced},
+                      KindCase{"Tree", Make<FallenTree>(), LavaFate::Replaced},
+                      KindCase{"Puddle", Make<Puddle>(), LavaFate::Replaced},
+                      KindCase{"Splash", Make<PuddleSplash>(0.0, 0.0), LavaFate::Replaced},
+                      KindCase{"Rocks", Make<RoadsideRocks>(), LavaFate::Burns},
+                      KindCase{"Crater", Make<Crater>(0.0, 0.0), LavaFate::Burns},
+                      KindCase{"Pickup", Make<BonusPickup>(), LavaFate::Burns},
+                      KindCase{"RoofGun", Make<RoofGun>(), LavaFate::Burns},
+                      KindCase{"NitroFlames", Make<NitroFlames>(), LavaFate::Burns}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // MeteorOdds falls by one on every even level: 0 on levels 20 and 21, -1 on 22 and 23, where
@@ -503,7 +503,7 @@ TEST_P(OddsTest, MeteoritesPerSwallowedObject) {
   const OddsCase& c = GetParam();
   EventsGame g;
   while (g.world.State().Level < c.level) g.world.NextLevel();
-  g.world.Timer_Level.OnTimer();
+  g.world.LevelIntroTimer.OnTimer();
   g.ClearRoadKeepLava();
   g.R().StartGrace = false;
   g.R().Speed = 1;
@@ -513,7 +513,7 @@ TEST_P(OddsTest, MeteoritesPerSwallowedObject) {
   for (int i = 0; i < 20; ++i) {
     g.R().Health = 100;
     g.Lava().Y = 550;
-    g.Place<TBonusSprite>(305, 560);
+    g.Place<BonusPickup>(305, 560);
     g.Step();
   }
   EXPECT_EQ(EventsGame::Count(g.TakeSounds(), "meteorCreate"), c.meteorites);
@@ -533,7 +533,7 @@ TEST(Meteorite, AimedNearTheCarAndMostlyMovedOffItsColumn) {
   for (int i = 0; i < 600; ++i) {
     g.clock.Advance(1);  // each meteorite reseeds from the clock
     g.TakeSounds();
-    auto* m = g.engine.Add<TMeteorit>(g.world);
+    auto* m = g.engine.Add<Meteorite>(g.world);
     EXPECT_EQ(g.TakeSounds(), std::vector<std::string>{"meteorCreate"});
     EXPECT_EQ(m->Y, 500);
     EXPECT_EQ(m->Z, 10);
@@ -562,7 +562,7 @@ TEST(Meteorite, SpreadZeroAimsAtTheCarOrJustRightOfIt) {
   int atCar = 0, right = 0;
   for (int i = 0; i < 300; ++i) {
     g.clock.Advance(1);
-    auto* m = g.engine.Add<TMeteorit>(g.world);
+    auto* m = g.engine.Add<Meteorite>(g.world);
     if (m->X == 300) ++atCar;
     if (m->X == g.R().CarX + 95) ++right;
     m->Kill();
@@ -594,8 +594,8 @@ TEST_P(FlightTest, HarmlessOnLevel2LandsAndHitsFromLevel3) {
   const double farX = carX > 400 ? 150 : 650;  // a column the car is not in
   // Over the car's column, or far from it; a wall stands in the car's column, the car moved
   // out from under it.
-  TMeteorit* m = g.Place<TMeteorit>(c.target == Target::Nothing ? farX : carX + 5, 500);
-  TWallSprite* wall = c.target == Target::Wall ? g.Place<TWallSprite>(carX, 250) : nullptr;
+  Meteorite* m = g.Place<Meteorite>(c.target == Target::Nothing ? farX : carX + 5, 500);
+  RoadTraffic* wall = c.target == Target::Wall ? g.Place<RoadTraffic>(carX, 250) : nullptr;
   if (wall) g.Car().X = farX;
   g.TakeSounds();
   std::vector<std::string> sounds;
@@ -609,16 +609,16 @@ TEST_P(FlightTest, HarmlessOnLevel2LandsAndHitsFromLevel3) {
   }
   ASSERT_FALSE(g.Alive(m));
   EXPECT_EQ(g.R().Health, c.healthAfter);
-  const auto craters = g.Live<TSledMeteoritaSprite>();
+  const auto craters = g.Live<Crater>();
   ASSERT_EQ(craters.size(), c.crater ? 1u : 0u);
   const int booms = EventsGame::Count(sounds, "boom");
   if (c.level <= 2) {
     EXPECT_LT(lastY, 0);  // left through the top
     EXPECT_EQ(booms, 0);
-    EXPECT_TRUE(g.Live<TBoomSprite>().empty());
+    EXPECT_TRUE(g.Live<Explosion>().empty());
   } else {
     EXPECT_EQ(booms, 1);
-    EXPECT_EQ(g.Live<TBoomSprite>().size(), 1u);
+    EXPECT_EQ(g.Live<Explosion>().size(), 1u);
   }
   if (c.level > 2 && c.target == Target::Nothing) {
     // It lands on the tick it starts above Y 150: the crater lies 20 left and 10 lower.
@@ -648,15 +648,15 @@ TEST(Meteorite, KnockedOutTrafficIsInvisibleButStillInTheWay) {
   kvtest::RaceOf(g.world).Level = 3;
   g.Step();
   const double carX = g.Car().X;
-  auto* wall = g.Place<TWallSprite>(carX, 200);
-  auto* meteor = g.Place<TMeteorit>(carX + 5, 300);
+  auto* wall = g.Place<RoadTraffic>(carX, 200);
+  auto* meteor = g.Place<Meteorite>(carX + 5, 300);
   g.Step();
   ASSERT_FALSE(g.Alive(meteor));
   ASSERT_TRUE(g.Alive(wall));
   ASSERT_FALSE(wall->Visible);
   EXPECT_EQ(g.R().Health, 100);
   // Without its crater on the way, the car drives into the car it cannot see.
-  for (auto* s : g.Live<TSledMeteoritaSprite>()) s->Kill();
+  for (auto* s : g.Live<Crater>()) s->Kill();
   g.R().Speed = 8;
   g.R().Distance = -100000;
   g.TakeSounds();
@@ -673,7 +673,7 @@ TEST(Meteorite, HurtsTheCarEvenDuringGraceAndWhenCaught) {
     g.Step();
     g.R().StartGrace = !caught;
     g.R().CarCaught = caught;
-    g.Place<TMeteorit>(g.Car().X + 5, 480);
+    g.Place<Meteorite>(g.Car().X + 5, 480);
     g.Step();
     EXPECT_EQ(g.R().Health, 85) << caught;
   }

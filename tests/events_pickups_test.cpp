@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "events_fixture.h"
-#include "race/boom.h"
 #include "race/bullet.h"
-#include "race/guns_car.h"
-#include "race/index_gorod.h"
-#include "race/index_icons.h"
-#include "race/nitro_car.h"
+#include "race/city_sign.h"
+#include "race/crater.h"
+#include "race/equipment_icons.h"
+#include "race/explosion.h"
+#include "race/nitro_flames.h"
 #include "race/pickups.h"
 #include "race/race_frame.h"
-#include "race/sled_meteorita.h"
+#include "race/roof_gun.h"
 
 using namespace krantovar;
 
@@ -42,14 +42,14 @@ struct PickupGame : kvtest::EventsGame {
 
 enum class Kind { Live, Guns, Bonus, StopMe, Nitro, Medic };
 
-platform::TSprite* Make(PickupGame& g, Kind k) {
+platform::Sprite* Make(PickupGame& g, Kind k) {
   switch (k) {
-    case Kind::Live: return g.PlaceOnCar<TLiveSprite>();
-    case Kind::Guns: return g.PlaceOnCar<TGunsSprite>();
-    case Kind::Bonus: return g.PlaceOnCar<TBonusSprite>();
-    case Kind::StopMe: return g.PlaceOnCar<TStopMeSprite>();
-    case Kind::Nitro: return g.PlaceOnCar<TNitroSprite>();
-    case Kind::Medic: return g.PlaceOnCar<TMedicSprite>();
+    case Kind::Live: return g.PlaceOnCar<ExtraLifePickup>();
+    case Kind::Guns: return g.PlaceOnCar<GunPickup>();
+    case Kind::Bonus: return g.PlaceOnCar<BonusPickup>();
+    case Kind::StopMe: return g.PlaceOnCar<InstantStopPickup>();
+    case Kind::Nitro: return g.PlaceOnCar<NitroPickup>();
+    case Kind::Medic: return g.PlaceOnCar<RepairPickup>();
   }
   return nullptr;
 }
@@ -70,7 +70,7 @@ TEST_P(EffectTest, CollectedByTheCar) {
   g.R().Health = c.health;
   g.R().Speed = 4;
   kvtest::RaceOf(g.world).Score = 1000;
-  platform::TSprite* p = Make(g, c.kind);
+  platform::Sprite* p = Make(g, c.kind);
   g.TakeSounds();
   g.Step();
   EXPECT_FALSE(g.Alive(p));
@@ -96,9 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Pickup, OnlyTheCarCollects) {
   PickupGame g;
-  auto* bonus = g.Place<TBonusSprite>(272, 100);
-  g.Place<TWallSprite>(272, 100);
-  g.Place<TBoomSprite>(262, 100, 252.0, 100.0);
+  auto* bonus = g.Place<BonusPickup>(272, 100);
+  g.Place<RoadTraffic>(272, 100);
+  g.Place<Explosion>(262, 100, 252.0, 100.0);
   g.Step();
   EXPECT_TRUE(g.Alive(bonus));
   EXPECT_EQ(g.world.State().Score, 0);
@@ -115,7 +115,7 @@ TEST_P(LeaveTest, FourKindsGoAtY1000TheOthersWaitForTheKillZone) {
   const LeaveCase& c = GetParam();
   PickupGame g;
   for (double y : {999.0, 1000.0}) {
-    platform::TSprite* p = Make(g, c.kind);
+    platform::Sprite* p = Make(g, c.kind);
     p->Y = y;
     g.Step();
     EXPECT_EQ(g.Alive(p), y < 1000 || !c.killedAt1000) << y;
@@ -133,7 +133,7 @@ TEST(Pickup, DriftsUpWhileReversingAndStaysAboveTheRoad) {
   PickupGame g;
   g.R().Speed = -3;
   g.R().SpeedStepTicks = 0;
-  auto* p = g.Place<TGunsSprite>(155, -40);
+  auto* p = g.Place<GunPickup>(155, -40);
   g.Step(25);
   ASSERT_TRUE(g.Alive(p));
   EXPECT_EQ(p->Y, -40 - 3 * 25);
@@ -143,31 +143,31 @@ TEST(Pickup, DriftsUpWhileReversingAndStaysAboveTheRoad) {
 
 TEST(Gun, FirstPickupMakesTheIconTheSecondOnlyMoreShotsAndAnotherGun) {
   PickupGame g;
-  g.Collect<TGunsSprite>();
+  g.Collect<GunPickup>();
   EXPECT_TRUE(g.R().GunsLoaded);
   EXPECT_EQ(g.R().Ammo, 5);
-  ASSERT_EQ(g.Live<TIndexGuns>().size(), 1u);
-  const TIndexGuns& icon = *g.Live<TIndexGuns>()[0];
+  ASSERT_EQ(g.Live<GunIcon>().size(), 1u);
+  const GunIcon& icon = *g.Live<GunIcon>()[0];
   EXPECT_EQ(icon.X, 15);
   EXPECT_EQ(icon.Y, 220);
   EXPECT_EQ(icon.Z, 10);
   EXPECT_EQ(g.R().GunsIconY, 220);
-  ASSERT_EQ(g.Live<TGunsCar>().size(), 1u);
+  ASSERT_EQ(g.Live<RoofGun>().size(), 1u);
   g.Step();
-  const TGunsCar& gun = *g.Live<TGunsCar>()[0];
+  const RoofGun& gun = *g.Live<RoofGun>()[0];
   EXPECT_EQ(gun.X, g.R().CarX + 6);
   EXPECT_EQ(gun.Y, g.R().CarY + 20);
   EXPECT_EQ(gun.Z, 3);
-  g.Collect<TGunsSprite>();
+  g.Collect<GunPickup>();
   EXPECT_EQ(g.R().Ammo, 10);
-  EXPECT_EQ(g.Live<TIndexGuns>().size(), 1u);
-  EXPECT_EQ(g.Live<TGunsCar>().size(), 2u);
+  EXPECT_EQ(g.Live<GunIcon>().size(), 1u);
+  EXPECT_EQ(g.Live<RoofGun>().size(), 2u);
   EXPECT_EQ(g.world.State().Score, 40);
 }
 
 TEST(Gun, LastShotClearsTheGunAndItsIconGoesNextTick) {
   PickupGame g;
-  g.Collect<TGunsSprite>();
+  g.Collect<GunPickup>();
   g.R().Ammo = 1;
   g.TakeSounds();
   g.Fire();
@@ -176,10 +176,10 @@ TEST(Gun, LastShotClearsTheGunAndItsIconGoesNextTick) {
   EXPECT_TRUE(g.R().BulletFlying);
   EXPECT_EQ(g.world.State().Score, 20 + 5);
   EXPECT_EQ(g.TakeSounds(), std::vector<std::string>{"shoot"});
-  EXPECT_EQ(g.Live<TIndexGuns>().size(), 1u);
+  EXPECT_EQ(g.Live<GunIcon>().size(), 1u);
   g.Step();
-  EXPECT_TRUE(g.Live<TIndexGuns>().empty());
-  EXPECT_TRUE(g.Live<TGunsCar>().empty());
+  EXPECT_TRUE(g.Live<GunIcon>().empty());
+  EXPECT_TRUE(g.Live<RoofGun>().empty());
   // The HUD no longer writes a count beside the icon.
   const auto hud = RaceHudTexts(g.world, 5000, [](const std::string&, int) { return 10; });
   for (const HudText& t : hud) EXPECT_NE(t.Color, platform::clNavy) << t.Text;
@@ -187,12 +187,12 @@ TEST(Gun, LastShotClearsTheGunAndItsIconGoesNextTick) {
 
 TEST(Gun, OneBulletAtATime) {
   PickupGame g;
-  g.Collect<TGunsSprite>();
+  g.Collect<GunPickup>();
   g.Fire();
   g.Fire();
-  EXPECT_EQ(g.Live<TBuletSprite>().size(), 1u);
+  EXPECT_EQ(g.Live<Bullet>().size(), 1u);
   EXPECT_EQ(g.R().Ammo, 4);
-  const TBuletSprite& b = *g.Live<TBuletSprite>()[0];
+  const Bullet& b = *g.Live<Bullet>()[0];
   EXPECT_EQ(b.X, g.R().CarX + 8);
   EXPECT_EQ(b.Y, g.R().CarY);
   EXPECT_EQ(b.Z, g.R().CarZ);
@@ -205,22 +205,22 @@ TEST(Gun, OneBulletAtATime) {
   EXPECT_EQ(ticks, static_cast<int>(g.R().CarY) / 20 + 2);
   g.Fire();
   EXPECT_EQ(g.R().Ammo, 3);
-  EXPECT_EQ(g.Live<TBuletSprite>().size(), 1u);
+  EXPECT_EQ(g.Live<Bullet>().size(), 1u);
 }
 
 TEST(Gun, BulletPassesOpeningTrafficAndRoadsideAndDestroysTraffic) {
   PickupGame g;
-  g.Collect<TGunsSprite>();
+  g.Collect<GunPickup>();
   const double x = g.R().CarX;
-  auto* first = g.Place<TFirstWallSprite>(x, 250, 250.0);
-  auto* post = g.Place<TStolb>(x + 5, 150);
-  auto* wall = g.Place<TWallSprite>(x, -20);
+  auto* first = g.Place<OpeningTraffic>(x, 250, 250.0);
+  auto* post = g.Place<Post>(x + 5, 150);
+  auto* wall = g.Place<RoadTraffic>(x, -20);
   kvtest::RaceOf(g.world).Score = 0;
   g.Fire();
   g.TakeSounds();
   double bulletY = 0, bulletX = 0;
   for (int i = 0; i < 30 && g.Alive(wall); ++i) {
-    const auto bullets = g.Live<TBuletSprite>();
+    const auto bullets = g.Live<Bullet>();
     ASSERT_EQ(bullets.size(), 1u);
     bulletX = bullets[0]->X;
     bulletY = bullets[0]->Y;
@@ -232,29 +232,29 @@ TEST(Gun, BulletPassesOpeningTrafficAndRoadsideAndDestroysTraffic) {
   EXPECT_FALSE(g.R().BulletFlying);
   EXPECT_EQ(g.world.State().Score, 5 + 20);
   EXPECT_EQ(kvtest::EventsGame::Count(g.TakeSounds(), "boom"), 1);
-  const auto booms = g.Live<TBoomSprite>();
+  const auto booms = g.Live<Explosion>();
   ASSERT_EQ(booms.size(), 1u);
   EXPECT_EQ(booms[0]->X, bulletX + 10);
   EXPECT_EQ(booms[0]->Y, bulletY);
   // A new car waits above the road; the bullet is drawn once more up and left of the hit.
   bool replaced = false;
-  for (auto* w : g.Live<TWallSprite>()) replaced |= w->Y == -50;
+  for (auto* w : g.Live<RoadTraffic>()) replaced |= w->Y == -50;
   EXPECT_TRUE(replaced);
-  EXPECT_TRUE(g.Live<TBuletSprite>().empty());
+  EXPECT_TRUE(g.Live<Bullet>().empty());
   // The next shot can go.
   g.Fire();
-  EXPECT_EQ(g.Live<TBuletSprite>().size(), 1u);
+  EXPECT_EQ(g.Live<Bullet>().size(), 1u);
 }
 
 TEST(Gun, GunOnTheCarGoesWithTheLevelEndOrTheWreck) {
   for (int which = 0; which < 2; ++which) {
     PickupGame g;
-    g.Collect<TGunsSprite>();
-    ASSERT_EQ(g.Live<TGunsCar>().size(), 1u);
+    g.Collect<GunPickup>();
+    ASSERT_EQ(g.Live<RoofGun>().size(), 1u);
     if (which == 0) g.R().LevelEndStage = 1;
     if (which == 1) g.R().Health = 0;
     g.Step();
-    EXPECT_TRUE(g.Live<TGunsCar>().empty()) << which;
+    EXPECT_TRUE(g.Live<RoofGun>().empty()) << which;
     EXPECT_TRUE(g.R().GunsLoaded);
   }
 }
@@ -265,16 +265,16 @@ TEST(Nitro, FiveTimerTicksAtSpeed15ThenTheSavedSpeed) {
   PickupGame g;
   g.R().Speed = 5;
   const double distance = g.R().Distance;
-  g.Collect<TNitroSprite>();
+  g.Collect<NitroPickup>();
   const uint32_t start = g.clock.Milliseconds() - 15;  // the pass that collected it
   EXPECT_TRUE(g.R().NitroActive);
   EXPECT_EQ(g.R().Speed, 15);
   EXPECT_EQ(g.R().NitroSavedSpeed, 5);
-  EXPECT_TRUE(g.world.Timer_Nitro.Enabled());
-  ASSERT_EQ(g.Live<TIndexNitro>().size(), 1u);
+  EXPECT_TRUE(g.world.NitroTimer.Enabled());
+  ASSERT_EQ(g.Live<NitroIcon>().size(), 1u);
   EXPECT_EQ(g.R().NitroIconY, 220);
-  ASSERT_EQ(g.Live<TNitroCar>().size(), 1u);
-  const TNitroCar& flames = *g.Live<TNitroCar>()[0];
+  ASSERT_EQ(g.Live<NitroFlames>().size(), 1u);
+  const NitroFlames& flames = *g.Live<NitroFlames>()[0];
   EXPECT_EQ(flames.Y, g.R().CarY + 90);
   EXPECT_EQ(flames.Z, 2);
   // Behind the car, wobbling with the distance.
@@ -294,23 +294,23 @@ TEST(Nitro, FiveTimerTicksAtSpeed15ThenTheSavedSpeed) {
   EXPECT_GE(g.clock.Milliseconds() - start, 5000u);
   EXPECT_LE(g.clock.Milliseconds() - start, 5015u);
   EXPECT_EQ(g.R().Speed, 5);
-  EXPECT_FALSE(g.world.Timer_Nitro.Enabled());
+  EXPECT_FALSE(g.world.NitroTimer.Enabled());
   g.Step();
-  EXPECT_TRUE(g.Live<TNitroCar>().empty());
-  EXPECT_TRUE(g.Live<TIndexNitro>().empty());
+  EXPECT_TRUE(g.Live<NitroFlames>().empty());
+  EXPECT_TRUE(g.Live<NitroIcon>().empty());
 }
 
 TEST(Nitro, SecondNitroRestartsTheCountAndSavesTheNitroSpeed) {
   PickupGame g;
   g.R().Speed = 5;
-  g.Collect<TNitroSprite>();
+  g.Collect<NitroPickup>();
   const uint32_t start = g.clock.Milliseconds() - 15;  // the pass that collected it
   while (g.R().NitroTicks < 3) g.Step();
-  g.Collect<TNitroSprite>();
+  g.Collect<NitroPickup>();
   EXPECT_EQ(g.R().NitroTicks, 0);
   EXPECT_EQ(g.R().NitroSavedSpeed, 15);
-  EXPECT_EQ(g.Live<TIndexNitro>().size(), 1u);
-  EXPECT_EQ(g.Live<TNitroCar>().size(), 2u);
+  EXPECT_EQ(g.Live<NitroIcon>().size(), 1u);
+  EXPECT_EQ(g.Live<NitroFlames>().size(), 2u);
   // The timer was not restarted: five more of its ticks from the last whole second. The road
   // is kept clear meanwhile: a pickup rolled onto it could bring another nitro.
   while (g.R().NitroActive && g.clock.Milliseconds() < start + 10000) g.Drive(1);
@@ -325,18 +325,18 @@ TEST(Nitro, SecondNitroRestartsTheCountAndSavesTheNitroSpeed) {
 TEST(Nitro, CraterEndsItAndTakesTheFlamesAndTheIcon) {
   PickupGame g;
   g.R().Speed = 5;
-  g.Collect<TNitroSprite>();
-  auto* crater = g.Place<TSledMeteoritaSprite>(0, 0, 0.0, 0.0);
+  g.Collect<NitroPickup>();
+  auto* crater = g.Place<Crater>(0, 0, 0.0, 0.0);
   crater->X = g.Car().X;
   crater->Y = g.Car().Y + 16;
   g.Step();
   EXPECT_FALSE(g.R().NitroActive);
-  EXPECT_FALSE(g.world.Timer_Nitro.Enabled());
+  EXPECT_FALSE(g.world.NitroTimer.Enabled());
   EXPECT_EQ(g.R().NitroTicks, 0);
   EXPECT_EQ(g.R().Speed, 1);
   g.Step();
-  EXPECT_TRUE(g.Live<TNitroCar>().empty());
-  EXPECT_TRUE(g.Live<TIndexNitro>().empty());
+  EXPECT_TRUE(g.Live<NitroFlames>().empty());
+  EXPECT_TRUE(g.Live<NitroIcon>().empty());
 }
 
 // ---- Indicator slots ----
@@ -356,9 +356,9 @@ TEST_P(SlotTest, IconsTakeTheSlotOfTheirArrival) {
   PickupGame g;
   for (Act a : c.acts) {
     switch (a) {
-      case Act::Guns: g.Collect<TGunsSprite>(); break;
-      case Act::StopMe: g.Collect<TStopMeSprite>(); break;
-      case Act::Nitro: g.Collect<TNitroSprite>(); break;
+      case Act::Guns: g.Collect<GunPickup>(); break;
+      case Act::StopMe: g.Collect<InstantStopPickup>(); break;
+      case Act::Nitro: g.Collect<NitroPickup>(); break;
       case Act::GunsRunOut:
         g.R().GunsLoaded = false;
         g.R().Ammo = 0;
@@ -367,9 +367,9 @@ TEST_P(SlotTest, IconsTakeTheSlotOfTheirArrival) {
     }
   }
   std::map<std::string, std::vector<double>> icons;
-  for (auto* i : g.Live<TIndexGuns>()) icons["guns"].push_back(i->Y);
-  for (auto* i : g.Live<TIndexStopMe>()) icons["stopMe"].push_back(i->Y);
-  for (auto* i : g.Live<TIndexNitro>()) icons["nitro"].push_back(i->Y);
+  for (auto* i : g.Live<GunIcon>()) icons["guns"].push_back(i->Y);
+  for (auto* i : g.Live<InstantStopIcon>()) icons["stopMe"].push_back(i->Y);
+  for (auto* i : g.Live<NitroIcon>()) icons["nitro"].push_back(i->Y);
   EXPECT_EQ(icons, c.icons);
   if (g.R().GunsLoaded) {
     EXPECT_EQ(g.R().GunsIconY, icons["guns"].at(0));
@@ -409,7 +409,7 @@ class SignTest : public ::testing::TestWithParam<SignCase> {};
 TEST_P(SignTest, ZoomsOnePixelPerTickToWidth200) {
   const SignCase& c = GetParam();
   PickupGame g;
-  TIndexGorod& sign = *g.Live<TIndexGorod>().at(0);
+  CitySign& sign = *g.Live<CitySign>().at(0);
   EXPECT_EQ(sign.Image->Name(), "m_gorod");
   sign.Width = c.width;
   sign.Height = c.width;
@@ -427,7 +427,7 @@ TEST_P(SignTest, ZoomsOnePixelPerTickToWidth200) {
   EXPECT_NEAR(sign.X, 730 - 3.3 * grown, 1e-9);
   EXPECT_NEAR(sign.Y, 1.5 * grown, 1e-9);
   EXPECT_EQ(g.R().LevelEndStage, 3);  // the race frame starts the countdown at once
-  EXPECT_TRUE(g.world.Timer_LevCompl.Enabled());
+  EXPECT_TRUE(g.world.LevelCountdownTimer.Enabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, SignTest,
@@ -439,7 +439,7 @@ INSTANTIATE_TEST_SUITE_P(Widths, SignTest,
 TEST(Sign, StandsStillWhileDriving) {
   PickupGame g;
   g.R().Speed = 9;
-  const TIndexGorod& sign = *g.Live<TIndexGorod>().at(0);
+  const CitySign& sign = *g.Live<CitySign>().at(0);
   g.Step(10);
   EXPECT_EQ(sign.X, 730);
   EXPECT_EQ(sign.Y, 0);

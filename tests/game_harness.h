@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "platform/application.h"
 #include "platform/clock.h"
 #include "platform/input.h"
@@ -39,10 +39,10 @@ struct Game {
   platform::HeadlessWindow window;
   platform::Application app{clock, window};
   SteppedSource source;
-  krantovar::TMainForm form{app, TestPaths()};
+  krantovar::MainWindow form{app, TestPaths()};
 
   void Start() {
-    form.FormCreate();
+    form.Create();
     form.Show();
   }
   // Starts the game and leaves the splash for the main menu.
@@ -53,7 +53,7 @@ struct Game {
   }
   // One pass of the loop per 15 ms step: events, timers, the frame tick.
   void Step(int steps = 1) {
-    for (int i = 0; i < steps; ++i) app.RunOnce(form, source, form.DXDraw);
+    for (int i = 0; i < steps; ++i) app.RunOnce(form, source, form.TheGame.Display);
   }
   void Key(uint16_t key, platform::ShiftState shift = {}) {
     form.KeyDown(key, shift);
@@ -61,8 +61,8 @@ struct Game {
   }
   // A pointer move to (x, y), then a button going down there.
   void Click(int x, int y, platform::MouseButton b = platform::MouseButton::Left) {
-    form.DXDrawMouseMove(x, y);
-    form.DXDrawMouseDown(b, x, y);
+    form.TheGame.PointerMoved(x, y);
+    form.TheGame.PointerPressed(b, x, y);
   }
   // Starts writing the trace into the working folder.
   bool StartTrace() { return app.GetTrace().Open(TracePart()); }
@@ -85,19 +85,19 @@ struct Game {
 // The game-over screen with a qualifying score (4321), past its delay: the name "ANN", the send
 // box, then Enter, as a player does it, the score going to `server`.
 inline void ConfirmQualifyingScore(Game& g, const std::string& server) {
-  g.form.ScoreServer.Address = server;
-  kvtest::RaceOf(g.form.World).Score = 4321;
-  g.form.SetScreen(krantovar::ssGameOver);
+  g.form.TheGame.ScoreServer.Address = server;
+  kvtest::RaceOf(g.form.TheGame.World).Score = 4321;
+  g.form.TheGame.SetScreen(krantovar::ssGameOver);
   g.Step();
   g.Step(340);
-  ASSERT_TRUE(g.form.Flags.GameEnterName);
-  ASSERT_TRUE(g.form.Flags.GamegoEdit);
+  ASSERT_TRUE(g.form.TheGame.Flags.NameEntryOpen);
+  ASSERT_TRUE(g.form.TheGame.Flags.FieldTakesTyping);
   for (const char c : std::string("ANN")) g.Key(uint16_t(c));
   g.Click(240, 390);
-  ASSERT_TRUE(g.form.Flags.GameSendResult);
+  ASSERT_TRUE(g.form.TheGame.Flags.SendScoreTicked);
   g.Step();
   g.Key(platform::vk::Return);
-  ASSERT_EQ(g.form.ScreenState, krantovar::ssHighScore);
+  ASSERT_EQ(g.form.TheGame.ScreenState, krantovar::ssHighScore);
 }
 
 // How often `what` stands in `text`.

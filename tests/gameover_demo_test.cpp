@@ -95,12 +95,12 @@ TEST_F(GameOverDemo, TheNameTypedTakesTheScoresPlaceInTheTable) {
   kvtest::Game g;
   std::filesystem::copy_file(saved, "Config.cfg");
   g.Start();
-  const krantovar::HighScoreTable& table = g.form.Profile.HighScores;
+  const krantovar::HighScoreTable& table = g.form.TheGame.Profile.HighScores;
   for (size_t i = 0; i < table.size(); ++i) {
     if (i < place)
       EXPECT_EQ(table[i], before[i]) << i;
     else if (i == place)
-      EXPECT_EQ(table[i], (krantovar::TLocal_HighScores{kName, int32_t(score)})) << i;
+      EXPECT_EQ(table[i], (krantovar::HighScoreEntry{kName, int32_t(score)})) << i;
     else
       EXPECT_EQ(table[i], before[i - 1]) << i;
   }

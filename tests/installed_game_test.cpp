@@ -206,19 +206,19 @@ TEST(Signals, NameForAnUnconfirmedScoreFallsBackInOrder) {
     const char* expected;
   } cases[] = {{"ZED", "RACER", "ZED"}, {"", "RACER", "RACER"}, {"", "", "ANONYMOUS"}};
   for (const auto& c : cases) {
-    g.form.Edit2 = c.typed;
-    g.form.Profile.PlayerName = c.remembered;
-    EXPECT_EQ(g.form.NameForUnconfirmedScore(), c.expected);
+    g.form.TheGame.NameTyped = c.typed;
+    g.form.TheGame.Profile.PlayerName = c.remembered;
+    EXPECT_EQ(g.form.TheGame.NameForUnconfirmedScore(), c.expected);
   }
 }
 
 TEST(Signals, OnlyAScoreStillWaitingEntersTheTable) {
   kvtest::Game g;
   g.Start();
-  g.form.SetScreen(ssMainMenu);
-  kvtest::RaceOf(g.form.World).Score = 5000;  // the last race's score, already dealt with
+  g.form.TheGame.SetScreen(ssMainMenu);
+  kvtest::RaceOf(g.form.TheGame.World).Score = 5000;  // the last race's score, already dealt with
   g.form.EndRequest();
-  EXPECT_EQ(g.form.Profile.HighScores, DefaultHighScores());
+  EXPECT_EQ(g.form.TheGame.Profile.HighScores, DefaultHighScores());
   EXPECT_TRUE(g.app.Terminated());
   EXPECT_TRUE(fs::exists(g.work.Path() / "Config.cfg"));
 }

@@ -17,7 +17,7 @@ class KeyboardTest : public ::testing::Test {
     g.Step(2);
   }
   void ToScreen(uint8_t s) {
-    g.form.SetScreen(s);
+    g.form.TheGame.SetScreen(s);
     g.Step(1);
   }
 };
@@ -32,12 +32,12 @@ class OptionsTypingTest : public KeyboardTest, public ::testing::WithParamInterf
 
 TEST_P(OptionsTypingTest, KeyCodeLowByteIsLookedUpInTheAlphabet) {
   ToScreen(ssOptions);
-  g.form.Flags.GamegoEdit = true;
-  g.form.TypingResumesAt = 0;
-  g.form.FormKeyDown(GetParam().key, {});
-  EXPECT_EQ(g.form.Edit1, GetParam().typed);
+  g.form.TheGame.Flags.FieldTakesTyping = true;
+  g.form.TheGame.TypingResumesAt = 0;
+  g.form.TheGame.KeyPressed(GetParam().key, {});
+  EXPECT_EQ(g.form.TheGame.CountryTyped, GetParam().typed);
   // Even a key outside the alphabet arms the typing delay.
-  EXPECT_EQ(g.form.TypingDelayLeft(), TMainForm::kTypingDelayMs);
+  EXPECT_EQ(g.form.TheGame.TypingDelayLeft(), Game::kTypingDelayMs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, OptionsTypingTest,
@@ -52,113 +52,113 @@ INSTANTIATE_TEST_SUITE_P(Keys, OptionsTypingTest,
 
 TEST_F(KeyboardTest, OptionsTypingWaitsItsDelayAndStopsAtTenCharacters) {
   ToScreen(ssOptions);
-  TMainForm& f = g.form;
-  f.Flags.GamegoEdit = true;
-  f.TypingResumesAt = 0;
-  f.FormKeyDown('A', {});
-  f.FormKeyDown('B', {});  // within the delay: ignored
-  EXPECT_EQ(f.Edit1, "A");
-  f.Profile.Country = "ABCDEFGHIJ";  // the limit reads the copy of the text
-  f.TypingResumesAt = 0;
-  f.FormKeyDown('C', {});
-  EXPECT_EQ(f.Edit1, "A");
-  f.FormKeyDown(platform::vk::Back, {});
-  EXPECT_EQ(f.Edit1, "");
-  f.FormKeyDown(platform::vk::Back, {});  // empty: nothing to remove
-  EXPECT_EQ(f.Edit1, "");
+  MainWindow& f = g.form;
+  f.TheGame.Flags.FieldTakesTyping = true;
+  f.TheGame.TypingResumesAt = 0;
+  f.TheGame.KeyPressed('A', {});
+  f.TheGame.KeyPressed('B', {});  // within the delay: ignored
+  EXPECT_EQ(f.TheGame.CountryTyped, "A");
+  f.TheGame.Profile.Country = "ABCDEFGHIJ";  // the limit reads the copy of the text
+  f.TheGame.TypingResumesAt = 0;
+  f.TheGame.KeyPressed('C', {});
+  EXPECT_EQ(f.TheGame.CountryTyped, "A");
+  f.TheGame.KeyPressed(platform::vk::Back, {});
+  EXPECT_EQ(f.TheGame.CountryTyped, "");
+  f.TheGame.KeyPressed(platform::vk::Back, {});  // empty: nothing to remove
+  EXPECT_EQ(f.TheGame.CountryTyped, "");
 }
 
 TEST_F(KeyboardTest, EscOnOptionsLeavesBeforeTypingSoNothingIsTyped) {
   ToScreen(ssOptions);
-  g.form.Flags.GamegoEdit = true;
-  g.form.TypingResumesAt = 0;
-  g.form.FormKeyDown(platform::vk::Escape, {});
-  EXPECT_EQ(g.form.ScreenState, ssMainMenu);
-  EXPECT_FALSE(g.form.Flags.GamegoEdit);
-  EXPECT_EQ(g.form.Edit1, "");
+  g.form.TheGame.Flags.FieldTakesTyping = true;
+  g.form.TheGame.TypingResumesAt = 0;
+  g.form.TheGame.KeyPressed(platform::vk::Escape, {});
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssMainMenu);
+  EXPECT_FALSE(g.form.TheGame.Flags.FieldTakesTyping);
+  EXPECT_EQ(g.form.TheGame.CountryTyped, "");
 }
 
 TEST_F(KeyboardTest, AltEnterOnlyTogglesTheWindowMode) {
   for (uint8_t screen : {ssSplash, ssMainMenu, ssHelp}) {
     ToScreen(screen);
-    const bool before = g.form.Flags.GameFullScreen;
-    g.form.FormKeyDown(platform::vk::Return, kAlt);
-    EXPECT_EQ(g.form.ScreenState, screen);
-    EXPECT_NE(g.form.Flags.GameFullScreen, before);
+    const bool before = g.form.TheGame.Flags.FullScreen;
+    g.form.TheGame.KeyPressed(platform::vk::Return, kAlt);
+    EXPECT_EQ(g.form.TheGame.ScreenState, screen);
+    EXPECT_NE(g.form.TheGame.Flags.FullScreen, before);
   }
 }
 
 TEST_F(KeyboardTest, EnterOnTheMainMenuStartsARaceUnlessTheExitConfirmationIsOpen) {
   ToScreen(ssMainMenu);
-  g.form.FormKeyDown(platform::vk::Escape, {});
-  ASSERT_TRUE(g.form.Flags.GameMainExit);
+  g.form.TheGame.KeyPressed(platform::vk::Escape, {});
+  ASSERT_TRUE(g.form.TheGame.Flags.ExitConfirmationOpen);
   // Enter answers the confirmation's lit choice, NO at first: no race starts behind it.
-  g.form.FormKeyDown(platform::vk::Return, {});
-  EXPECT_EQ(g.form.ScreenState, ssMainMenu);
-  EXPECT_FALSE(g.form.Flags.GameMainExit);
+  g.form.TheGame.KeyPressed(platform::vk::Return, {});
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssMainMenu);
+  EXPECT_FALSE(g.form.TheGame.Flags.ExitConfirmationOpen);
   EXPECT_FALSE(g.app.Terminated());
-  g.form.FormKeyDown(platform::vk::Return, {});
-  EXPECT_EQ(g.form.ScreenState, ssRace);
+  g.form.TheGame.KeyPressed(platform::vk::Return, {});
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssRace);
 }
 
 TEST_F(KeyboardTest, EscWithTheExitConfirmationOpenClosesItInsteadOfLeaving) {
   for (uint8_t screen : {ssHelp, ssOptions, ssHighScore}) {
     ToScreen(screen);
     g.form.CloseRequest();
-    ASSERT_TRUE(g.form.Flags.GameMainExit);
-    g.form.FormKeyDown(platform::vk::Escape, {});
-    EXPECT_EQ(g.form.ScreenState, screen);
-    EXPECT_FALSE(g.form.Flags.GameMainExit);
-    g.form.FormKeyDown(platform::vk::Escape, {});
-    EXPECT_EQ(g.form.ScreenState, ssMainMenu);
+    ASSERT_TRUE(g.form.TheGame.Flags.ExitConfirmationOpen);
+    g.form.TheGame.KeyPressed(platform::vk::Escape, {});
+    EXPECT_EQ(g.form.TheGame.ScreenState, screen);
+    EXPECT_FALSE(g.form.TheGame.Flags.ExitConfirmationOpen);
+    g.form.TheGame.KeyPressed(platform::vk::Escape, {});
+    EXPECT_EQ(g.form.TheGame.ScreenState, ssMainMenu);
   }
 }
 
 TEST_F(KeyboardTest, GameOverNameTakesTenCharactersWithoutDelay) {
   ToScreen(ssGameOver);
-  TMainForm& f = g.form;
-  f.Flags.GamegoEdit = true;
-  for (char c : std::string("ABCDEFGHIJKL")) f.FormKeyDown(uint16_t(c), {});
-  EXPECT_EQ(f.Edit2, "ABCDEFGHIJ");
+  MainWindow& f = g.form;
+  f.TheGame.Flags.FieldTakesTyping = true;
+  for (char c : std::string("ABCDEFGHIJKL")) f.TheGame.KeyPressed(uint16_t(c), {});
+  EXPECT_EQ(f.TheGame.NameTyped, "ABCDEFGHIJ");
 }
 
 TEST_F(KeyboardTest, GameOverWithoutAQualifyingScoreWaitsForTheDelayThenLeaves) {
   ToScreen(ssGameOver);
-  TMainForm& f = g.form;
-  kvtest::RaceOf(f.World).Score = 50;
-  f.Timer1.SetEnabled(true);
-  f.FormKeyDown(platform::vk::Return, {});
-  EXPECT_EQ(f.ScreenState, ssGameOver);
-  f.Timer1.SetEnabled(false);
+  MainWindow& f = g.form;
+  kvtest::RaceOf(f.TheGame.World).Score = 50;
+  f.TheGame.ScreenTimer.SetEnabled(true);
+  f.TheGame.KeyPressed(platform::vk::Return, {});
+  EXPECT_EQ(f.TheGame.ScreenState, ssGameOver);
+  f.TheGame.ScreenTimer.SetEnabled(false);
   const uint32_t before = g.clock.Milliseconds();
-  f.FormKeyDown(platform::vk::Escape, {});
-  EXPECT_EQ(f.ScreenState, ssMainMenu);
+  f.TheGame.KeyPressed(platform::vk::Escape, {});
+  EXPECT_EQ(f.TheGame.ScreenState, ssMainMenu);
   EXPECT_EQ(g.clock.Milliseconds() - before, 200u);  // the blocking pause
 }
 
 TEST_F(KeyboardTest, ControllerButtonsActAsEnterAndEscOnTheMenus) {
   ToScreen(ssSplash);
   g.form.PadButton(0, true);
-  EXPECT_EQ(g.form.ScreenState, ssMainMenu);
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssMainMenu);
   g.form.PadButton(0, false);
   g.form.PadButton(1, true);
-  EXPECT_TRUE(g.form.Flags.GameMainExit);
+  EXPECT_TRUE(g.form.TheGame.Flags.ExitConfirmationOpen);
 }
 
 TEST_F(KeyboardTest, DrivingKeysBecomeInputStatesOnThePoll) {
   g.form.KeyDown('W', {});
   g.form.KeyDown(platform::vk::Space, {});
   g.Step(1);
-  EXPECT_TRUE(g.form.DXInput.Has(platform::isUp));
-  EXPECT_TRUE(g.form.DXInput.Has(platform::isButton2));
-  EXPECT_FALSE(g.form.DXInput.Has(platform::isLeft));
+  EXPECT_TRUE(g.form.TheGame.Input.Has(platform::isUp));
+  EXPECT_TRUE(g.form.TheGame.Input.Has(platform::isButton2));
+  EXPECT_FALSE(g.form.TheGame.Input.Has(platform::isLeft));
   g.form.PadAxis(0, -20000);
   g.form.PadAxis(1, 1000);  // inside the dead zone
   g.form.KeyUp('W', {});
   g.Step(1);
-  EXPECT_TRUE(g.form.DXInput.Has(platform::isLeft));
-  EXPECT_FALSE(g.form.DXInput.Has(platform::isUp));
-  EXPECT_FALSE(g.form.DXInput.Has(platform::isDown));
+  EXPECT_TRUE(g.form.TheGame.Input.Has(platform::isLeft));
+  EXPECT_FALSE(g.form.TheGame.Input.Has(platform::isUp));
+  EXPECT_FALSE(g.form.TheGame.Input.Has(platform::isDown));
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ class MenuPaths : public MenuKeysTest, public ::testing::WithParamInterface<Menu
 
 TEST_P(MenuPaths, ReachTheirScreen) {
   for (uint16_t k : GetParam().keys) g.Key(k);
-  EXPECT_EQ(g.form.ScreenState, GetParam().screen);
+  EXPECT_EQ(g.form.TheGame.ScreenState, GetParam().screen);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -59,156 +59,156 @@ class OptionRows : public MenuKeysTest, public ::testing::WithParamInterface<Opt
 
 TEST_P(OptionRows, SwitchTheirSettingBackAndForth) {
   const OptionRow& row = GetParam();
-  g.form.SetScreen(ssOptions);
+  g.form.TheGame.SetScreen(ssOptions);
   // Where entering a panel from the column warps the pointer: over the SOUND row, which the
   // pointer must not light (the keys would then start from it).
-  g.form.DXDrawMouseMove(255, 320);
-  EXPECT_EQ(g.form.MenuFocus, -1);
+  g.form.TheGame.PointerMoved(255, 320);
+  EXPECT_EQ(g.form.TheGame.MenuFocus, -1);
   for (int i = 0; i < row.downs; ++i) g.Key(vk::Down);
-  const bool before = g.form.Flags.*row.flag;
+  const bool before = g.form.TheGame.Flags.*row.flag;
   g.Key(row.press);
-  EXPECT_NE(g.form.Flags.*row.flag, before);
+  EXPECT_NE(g.form.TheGame.Flags.*row.flag, before);
   g.Key(row.press);
-  EXPECT_EQ(g.form.Flags.*row.flag, before);
-  EXPECT_EQ(g.form.MenuFocus, row.downs - 1);
-  EXPECT_EQ(g.form.ScreenState, ssOptions);
+  EXPECT_EQ(g.form.TheGame.Flags.*row.flag, before);
+  EXPECT_EQ(g.form.TheGame.MenuFocus, row.downs - 1);
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssOptions);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, OptionRows,
-    ::testing::Values(OptionRow{"DisplayByEnter", 1, vk::Return, &ProgramFlags::GameFullScreen},
-                      OptionRow{"MusicByRight", 2, vk::Right, &ProgramFlags::GameMusic},
-                      OptionRow{"SoundByLeft", 3, vk::Left, &ProgramFlags::GameSound}),
+    ::testing::Values(OptionRow{"DisplayByEnter", 1, vk::Return, &ProgramFlags::FullScreen},
+                      OptionRow{"MusicByRight", 2, vk::Right, &ProgramFlags::MusicOn},
+                      OptionRow{"SoundByLeft", 3, vk::Left, &ProgramFlags::SoundOn}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenuKeysTest, CountryFieldTakesLettersAfterEnterAndBackLeaves) {
-  g.form.Edit1 = "LV";
-  g.form.SetScreen(ssOptions);
-  ASSERT_FALSE(g.form.Flags.GamegoEdit);
+  g.form.TheGame.CountryTyped = "LV";
+  g.form.TheGame.SetScreen(ssOptions);
+  ASSERT_FALSE(g.form.TheGame.Flags.FieldTakesTyping);
   for (int i = 0; i < 4; ++i) g.Key(vk::Down);
   g.Key(vk::Return);
-  EXPECT_TRUE(g.form.Flags.GamegoEdit);
+  EXPECT_TRUE(g.form.TheGame.Flags.FieldTakesTyping);
   g.Step(4);  // past the typing delay the Enter key armed
   g.Key('A');
-  EXPECT_EQ(g.form.Edit1, "LVA");
+  EXPECT_EQ(g.form.TheGame.CountryTyped, "LVA");
   g.Key(vk::Down);  // BACK
   g.Key(vk::Return);
-  EXPECT_EQ(g.form.ScreenState, ssMainMenu);
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssMainMenu);
 }
 
 TEST_F(MenuKeysTest, HelpPagesTurnByKeysAndTheButtonStaysLit) {
   for (uint16_t k : {vk::Up, vk::Up, vk::Up, vk::Return}) g.Key(k);
-  ASSERT_EQ(g.form.ScreenState, ssHelp);
+  ASSERT_EQ(g.form.TheGame.ScreenState, ssHelp);
   g.Key(vk::Left);  // from nothing lit backwards: NEXT
   g.Key(vk::Return);
-  EXPECT_EQ(g.form.HelpPage, 2);
+  EXPECT_EQ(g.form.TheGame.HelpPage, 2);
   g.Key(vk::Return);
-  EXPECT_EQ(g.form.HelpPage, 3);
+  EXPECT_EQ(g.form.TheGame.HelpPage, 3);
   size_t lit = 0;
-  for (platform::TSprite* s : g.form.SpriteEngine.Sprites())
-    if (dynamic_cast<TMenuGame*>(s) && !s->Dying()) ++lit;
+  for (platform::Sprite* s : g.form.TheGame.SpriteEngine.Sprites())
+    if (dynamic_cast<ButtonHighlight*>(s) && !s->Dying()) ++lit;
   EXPECT_EQ(lit, 1u);
 }
 
 TEST_F(MenuKeysTest, PointerAndKeysShareTheLitButton) {
-  g.form.DXDrawMouseMove(600, 280);  // High Score
-  EXPECT_EQ(g.form.MenuFocus, 2);
+  g.form.TheGame.PointerMoved(600, 280);  // High Score
+  EXPECT_EQ(g.form.TheGame.MenuFocus, 2);
   g.Key(vk::Down);  // moves on from the pointer's button
   g.Key(vk::Return);
-  EXPECT_EQ(g.form.ScreenState, ssHelp);
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssHelp);
 }
 
 TEST_F(MenuKeysTest, ControllerReachesEveryScreenAndQuits) {
   Pad(kPadDown);
   Pad(kPadDown);
   Pad(kPadA);
-  EXPECT_EQ(g.form.ScreenState, ssOptions);
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssOptions);
   Pad(kPadB);
-  EXPECT_EQ(g.form.ScreenState, ssMainMenu);
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssMainMenu);
   for (int i = 0; i < 3; ++i) {  // the stick: one move per push
     g.form.PadAxis(1, 32767);
     g.form.PadAxis(1, 30000);
     g.form.PadAxis(1, 0);
   }
   Pad(kPadA);
-  EXPECT_EQ(g.form.ScreenState, ssHighScore);
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssHighScore);
   Pad(kPadBack);
   Pad(kPadB);
-  ASSERT_TRUE(g.form.Flags.GameMainExit);
+  ASSERT_TRUE(g.form.TheGame.Flags.ExitConfirmationOpen);
   Pad(kPadRight);
   Pad(kPadA);
   EXPECT_TRUE(g.app.Terminated());
 }
 
 TEST_F(MenuKeysTest, RaceByControllerFiresPausesAndLeaves) {
-  g.form.SetScreen(ssRace);
+  g.form.TheGame.SetScreen(ssRace);
   g.Step(400);
-  kvtest::RaceOf(g.form.World).GunsLoaded = true;
-  kvtest::RaceOf(g.form.World).Ammo = 2;
+  kvtest::RaceOf(g.form.TheGame.World).GunsLoaded = true;
+  kvtest::RaceOf(g.form.TheGame.World).Ammo = 2;
   // Each takes effect on the race's next tick, through its command.
   Pad(kPadX);
   g.Step();
-  EXPECT_EQ(g.form.World.State().Ammo, 1);
+  EXPECT_EQ(g.form.TheGame.World.State().Ammo, 1);
   Pad(kPadStart);
   g.Step();
-  EXPECT_TRUE(g.form.World.State().Paused);
+  EXPECT_TRUE(g.form.TheGame.World.State().Paused);
   Pad(kPadStart);
   g.Step();
-  EXPECT_FALSE(g.form.World.State().Paused);
+  EXPECT_FALSE(g.form.TheGame.World.State().Paused);
   Pad(kPadB);
-  ASSERT_TRUE(g.form.Flags.GameMainExit);
+  ASSERT_TRUE(g.form.TheGame.Flags.ExitConfirmationOpen);
   Pad(kPadB);  // no
-  EXPECT_FALSE(g.form.Flags.GameMainExit);
-  EXPECT_EQ(g.form.ScreenState, ssRace);
+  EXPECT_FALSE(g.form.TheGame.Flags.ExitConfirmationOpen);
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssRace);
   Pad(kPadBack);
   Pad(kPadLeft);  // to YES
   Pad(kPadA);
-  EXPECT_NE(g.form.ScreenState, ssRace);
+  EXPECT_NE(g.form.TheGame.ScreenState, ssRace);
 }
 
 TEST_F(MenuKeysTest, DpadAndStickAreHeldApart) {
-  g.form.SetScreen(ssRace);
+  g.form.TheGame.SetScreen(ssRace);
   g.form.PadAxis(0, -32768);
   g.form.PadButton(kPadRight, true);
   g.form.PadButton(kPadRight, false);
   g.Step(1);
-  EXPECT_TRUE(g.form.DXInput.Has(platform::isLeft));
-  EXPECT_FALSE(g.form.DXInput.Has(platform::isRight));
+  EXPECT_TRUE(g.form.TheGame.Input.Has(platform::isLeft));
+  EXPECT_FALSE(g.form.TheGame.Input.Has(platform::isRight));
 }
 
 TEST_F(MenuKeysTest, NameEntryByController) {
-  g.form.SetScreen(ssGameOver);
-  kvtest::RaceOf(g.form.World).Score = 1000000;
-  g.form.Flags.GameEnterName = false;
-  g.form.GameEnterNameClick();
+  g.form.TheGame.SetScreen(ssGameOver);
+  kvtest::RaceOf(g.form.TheGame.World).Score = 1000000;
+  g.form.TheGame.Flags.NameEntryOpen = false;
+  g.form.TheGame.ToggleNameEntry();
   Pad(kPadUp);    // A
   Pad(kPadUp);    // B
   Pad(kPadA);     // BB
   Pad(kPadDown);  // BA
   Pad(kPadA);     // BAA
   Pad(kPadB);     // BA
-  EXPECT_EQ(g.form.Edit2, "BA");
+  EXPECT_EQ(g.form.TheGame.NameTyped, "BA");
   g.Step(1);  // the frame takes the name
   Pad(kPadStart);
-  EXPECT_EQ(g.form.ScreenState, ssHighScore);
-  EXPECT_EQ(g.form.Profile.HighScores[0].Name, "BA");
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssHighScore);
+  EXPECT_EQ(g.form.TheGame.Profile.HighScores[0].Name, "BA");
 }
 
 TEST_F(MenuKeysTest, NameEntryCanBeSkipped) {
-  g.form.SetScreen(ssGameOver);
-  kvtest::RaceOf(g.form.World).Score = 1000000;
-  g.form.Flags.GameEnterName = false;
-  g.form.GameEnterNameClick();
+  g.form.TheGame.SetScreen(ssGameOver);
+  kvtest::RaceOf(g.form.TheGame.World).Score = 1000000;
+  g.form.TheGame.Flags.NameEntryOpen = false;
+  g.form.TheGame.ToggleNameEntry();
   Pad(kPadB);  // nothing typed: skip
-  EXPECT_EQ(g.form.ScreenState, ssMainMenu);
-  EXPECT_EQ(g.form.Profile.HighScores, DefaultHighScores());
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssMainMenu);
+  EXPECT_EQ(g.form.TheGame.Profile.HighScores, DefaultHighScores());
 }
 
 // Shift held for a capital must not swallow the letter, and keys one tick apart all count:
 // the delay is 45 ms whatever the frame rate.
 TEST_F(MenuKeysTest, BrasilTypedWithShiftInOneTickSteps) {
-  g.form.SetScreen(ssOptions);
-  g.form.Flags.GamegoEdit = true;
+  g.form.TheGame.SetScreen(ssOptions);
+  g.form.TheGame.Flags.FieldTakesTyping = true;
   const platform::ShiftState shift{true, false, false};
   g.form.KeyDown(vk::Shift, shift);
   g.form.KeyDown('B', shift);
@@ -223,19 +223,19 @@ TEST_F(MenuKeysTest, BrasilTypedWithShiftInOneTickSteps) {
     g.form.KeyUp(vk::Shift, {});
     g.Step(3);  // 45 ms
   }
-  EXPECT_EQ(g.form.Edit1, "BRASIL");
+  EXPECT_EQ(g.form.TheGame.CountryTyped, "BRASIL");
 }
 
 TEST_F(MenuKeysTest, TypingDelayIsMilliseconds) {
-  g.form.SetScreen(ssOptions);
-  g.form.Flags.GamegoEdit = true;
+  g.form.TheGame.SetScreen(ssOptions);
+  g.form.TheGame.Flags.FieldTakesTyping = true;
   g.Key('A');
   g.clock.Advance(44);
   g.Key('B');
-  EXPECT_EQ(g.form.Edit1, "A");
+  EXPECT_EQ(g.form.TheGame.CountryTyped, "A");
   g.clock.Advance(1);
   g.Key('C');
-  EXPECT_EQ(g.form.Edit1, "AC");
+  EXPECT_EQ(g.form.TheGame.CountryTyped, "AC");
 }
 
 }  // namespace

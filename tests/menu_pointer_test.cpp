@@ -24,27 +24,27 @@ class PointerTest : public ::testing::Test {
   // Highlights shown now (the ones a move killed wait for the next frame to be collected).
   size_t Highlights() {
     size_t n = 0;
-    for (platform::TSprite* s : g.form.SpriteEngine.Sprites())
-      if (dynamic_cast<TMenuGame*>(s) && !s->Dying()) ++n;
+    for (platform::Sprite* s : g.form.TheGame.SpriteEngine.Sprites())
+      if (dynamic_cast<ButtonHighlight*>(s) && !s->Dying()) ++n;
     return n;
   }
   size_t Panels() {
     size_t n = 0;
-    for (platform::TSprite* s : g.form.SpriteEngine.Sprites())
-      if (dynamic_cast<TMenu*>(s) && !s->Dying()) ++n;
+    for (platform::Sprite* s : g.form.TheGame.SpriteEngine.Sprites())
+      if (dynamic_cast<OverlayPicture*>(s) && !s->Dying()) ++n;
     return n;
   }
 };
 
 TEST_F(PointerTest, HoverSoundPlaysOnceOnComingOntoAButton) {
-  g.form.DXDrawMouseMove(300, 300);  // nothing under the pointer: the sound is armed
-  g.form.DXDrawMouseMove(600, 140);  // start button
-  g.form.DXDrawMouseMove(610, 141);  // still on it
+  g.form.TheGame.PointerMoved(300, 300);  // nothing under the pointer: the sound is armed
+  g.form.TheGame.PointerMoved(600, 140);  // start button
+  g.form.TheGame.PointerMoved(610, 141);  // still on it
   EXPECT_EQ(Highlights(), 1u);
-  g.form.DXDrawMouseMove(600, 180);  // the gap below it
+  g.form.TheGame.PointerMoved(600, 180);  // the gap below it
   EXPECT_EQ(Highlights(), 0u);
-  g.form.DXDrawMouseMove(600, 200);  // options
-  EXPECT_EQ(g.window.Cursor(), platform::TCursor::crHandPoint);
+  g.form.TheGame.PointerMoved(600, 200);  // options
+  EXPECT_EQ(g.window.Cursor(), platform::PointerShape::crHandPoint);
   EXPECT_EQ(kvtest::Occurrences(Trace(), "sound button_up"), 2u);
 }
 
@@ -56,24 +56,24 @@ struct RowCase {
 TEST_F(PointerTest, HighScoreButtonAnswersOnlyFrom258To302) {
   for (const RowCase& c : {RowCase{257, false}, RowCase{258, true}, RowCase{302, true},
                            RowCase{303, false}, RowCase{327, false}, RowCase{328, true}}) {
-    g.form.DXDrawMouseMove(600, c.y);
+    g.form.TheGame.PointerMoved(600, c.y);
     EXPECT_EQ(Highlights(), c.lit ? 1u : 0u) << c.y;
   }
 }
 
 TEST_F(PointerTest, ExitButtonOpensTheConfirmationAndNoClosesIt) {
   Click(600, 490);
-  ASSERT_TRUE(g.form.Flags.GameMainExit);
+  ASSERT_TRUE(g.form.TheGame.Flags.ExitConfirmationOpen);
   EXPECT_EQ(g.window.Caption(), "Krantovar [Pause]");
   EXPECT_EQ(Panels(), 2u);
-  g.form.DXDrawMouseMove(600, 140);  // the column is inactive under the confirmation
-  EXPECT_EQ(Highlights(), 1u);       // only the choice lit first, NO
-  g.form.DXDrawMouseMove(450, 360);  // no
+  g.form.TheGame.PointerMoved(600, 140);  // the column is inactive under the confirmation
+  EXPECT_EQ(Highlights(), 1u);            // only the choice lit first, NO
+  g.form.TheGame.PointerMoved(450, 360);  // no
   EXPECT_EQ(Highlights(), 1u);
-  g.form.DXDrawMouseDown(MouseButton::Left, 0, 0);
-  EXPECT_FALSE(g.form.Flags.GameMainExit);
+  g.form.TheGame.PointerPressed(MouseButton::Left, 0, 0);
+  EXPECT_FALSE(g.form.TheGame.Flags.ExitConfirmationOpen);
   EXPECT_EQ(g.window.Caption(), "Krantovar");
-  EXPECT_EQ(g.form.ScreenState, ssMainMenu);
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssMainMenu);
   EXPECT_EQ(Panels(), 0u);
   const std::string trace = Trace();
   EXPECT_NE(trace.find("sound pause"), std::string::npos);
@@ -92,7 +92,7 @@ TEST_F(PointerTest, YesOnTheMainMenuEndsTheProgramOpeningPlayUrlFirst) {
 TEST_F(PointerTest, YesOnASubScreenEndsTheProgramWithoutPlayUrl) {
   std::ofstream("play.url") << "[InternetShortcut]\n";
   Click(600, 350);  // help
-  ASSERT_EQ(g.form.ScreenState, ssHelp);
+  ASSERT_EQ(g.form.TheGame.ScreenState, ssHelp);
   g.form.CloseRequest();
   Click(300, 360);
   EXPECT_TRUE(g.app.Terminated());
@@ -101,11 +101,11 @@ TEST_F(PointerTest, YesOnASubScreenEndsTheProgramWithoutPlayUrl) {
 
 TEST_F(PointerTest, LeavingTheSubMenuPanelReturnsToTheMainMenuWithTheButtonLit) {
   Click(600, 210);  // options
-  ASSERT_EQ(g.form.ScreenState, ssOptions);
-  g.form.DXDrawMouseMove(300, 300);
-  EXPECT_EQ(g.form.ScreenState, ssOptions);
-  g.form.DXDrawMouseMove(600, 350);
-  EXPECT_EQ(g.form.ScreenState, ssMainMenu);
+  ASSERT_EQ(g.form.TheGame.ScreenState, ssOptions);
+  g.form.TheGame.PointerMoved(300, 300);
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssOptions);
+  g.form.TheGame.PointerMoved(600, 350);
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssMainMenu);
   EXPECT_EQ(Highlights(), 1u);
 }
 
@@ -119,14 +119,14 @@ class RaceExitTest : public PointerTest, public ::testing::WithParamInterface<Ra
 
 TEST_P(RaceExitTest, ConfirmingTheExitInTheRaceLeadsByTheScore) {
   g.Key(platform::vk::Return);
-  ASSERT_EQ(g.form.ScreenState, ssRace);
+  ASSERT_EQ(g.form.TheGame.ScreenState, ssRace);
   g.Step(200);  // past the level intro
   g.Key(platform::vk::Escape);
-  ASSERT_TRUE(g.form.Flags.GameMainExit);
-  kvtest::RaceOf(g.form.World).Score = GetParam().score;
+  ASSERT_TRUE(g.form.TheGame.Flags.ExitConfirmationOpen);
+  kvtest::RaceOf(g.form.TheGame.World).Score = GetParam().score;
   Click(300, 360, MouseButton::Right);  // any button answers in the race
-  EXPECT_FALSE(g.form.Flags.GameMainExit);
-  EXPECT_EQ(g.form.ScreenState, GetParam().expected);
+  EXPECT_FALSE(g.form.TheGame.Flags.ExitConfirmationOpen);
+  EXPECT_EQ(g.form.TheGame.ScreenState, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scores, RaceExitTest,
@@ -137,34 +137,34 @@ INSTANTIATE_TEST_SUITE_P(Scores, RaceExitTest,
 TEST_F(PointerTest, DecliningTheExitInTheRaceDrivesOnAtOnce) {
   g.Key(platform::vk::Return);
   g.Step(200);
-  ASSERT_TRUE(g.form.World.State().RaceRunning);
+  ASSERT_TRUE(g.form.TheGame.World.State().RaceRunning);
   g.Key(platform::vk::Escape);
   g.Step();
-  EXPECT_FALSE(g.form.World.State().RaceRunning);
+  EXPECT_FALSE(g.form.TheGame.World.State().RaceRunning);
   Click(450, 360);
   g.Step();  // the race's next tick
-  EXPECT_TRUE(g.form.World.State().RaceRunning);
-  EXPECT_EQ(g.form.ScreenState, ssRace);
+  EXPECT_TRUE(g.form.TheGame.World.State().RaceRunning);
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssRace);
 }
 
 TEST_F(PointerTest, SplashLeftClickGoesToTheMenuAndStopsItsTimer) {
-  g.form.SetScreen(ssSplash);
-  g.form.Timer1.SetEnabled(true);
+  g.form.TheGame.SetScreen(ssSplash);
+  g.form.TheGame.ScreenTimer.SetEnabled(true);
   Click(10, 10, MouseButton::Right);
-  EXPECT_EQ(g.form.ScreenState, ssSplash);
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssSplash);
   Click(10, 10);
-  EXPECT_EQ(g.form.ScreenState, ssMainMenu);
-  EXPECT_FALSE(g.form.Timer1.Enabled());
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssMainMenu);
+  EXPECT_FALSE(g.form.TheGame.ScreenTimer.Enabled());
 }
 
 TEST_F(PointerTest, ChoosingAScreenInTheColumnMovesThePointerIntoThePanel) {
   Click(600, 350);  // help
-  ASSERT_EQ(g.form.ScreenState, ssHelp);
+  ASSERT_EQ(g.form.TheGame.ScreenState, ssHelp);
   EXPECT_EQ(g.window.Warps(), 1);
   EXPECT_EQ(g.window.WarpX(), 255);
   EXPECT_EQ(g.window.WarpY(), 320);
   Click(400, 538);  // next page: the pointer is already in the panel
-  ASSERT_EQ(g.form.HelpPage, 2);
+  ASSERT_EQ(g.form.TheGame.HelpPage, 2);
   EXPECT_EQ(g.window.Warps(), 1);
 }
 

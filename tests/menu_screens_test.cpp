@@ -20,7 +20,7 @@ class ScreensTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(g.StartTrace());
     g.StartOnMainMenu();
-    ASSERT_EQ(g.form.ScreenState, ssMainMenu);
+    ASSERT_EQ(g.form.TheGame.ScreenState, ssMainMenu);
   }
   std::string TraceSince() { return g.TraceSince(); }
   // The sound requests since the last look at the trace.
@@ -31,16 +31,16 @@ class ScreensTest : public ::testing::Test {
   // Chooses a screen in the main menu's column, then rests the pointer inside the panel.
   void Open(int columnY) {
     Click(600, columnY);
-    g.form.DXDrawMouseMove(255, 320);
+    g.form.TheGame.PointerMoved(255, 320);
     g.Step();
   }
   template <class T>
   size_t Live(const char* picture = nullptr) {
     size_t n = 0;
-    for (platform::TSprite* s : g.form.SpriteEngine.Sprites()) {
+    for (platform::Sprite* s : g.form.TheGame.SpriteEngine.Sprites()) {
       auto* t = dynamic_cast<T*>(s);
       if (!t || s->Dying()) continue;
-      if (picture && t->Image != &g.form.FindImage(picture)) continue;
+      if (picture && t->Image != &g.form.TheGame.FindImage(picture)) continue;
       ++n;
     }
     return n;
@@ -68,13 +68,13 @@ class HelpPageTest : public ScreensTest, public ::testing::WithParamInterface<Pa
 TEST_P(HelpPageTest, FootButtonsTurnPagesOnlyWithinOneToThree) {
   const PageCase& c = GetParam();
   Open(350);
-  ASSERT_EQ(g.form.ScreenState, ssHelp);
-  g.form.HelpPage = c.page;
+  ASSERT_EQ(g.form.TheGame.ScreenState, ssHelp);
+  g.form.TheGame.HelpPage = c.page;
   Sounds("button_down");
   Click(c.x, 540);
-  EXPECT_EQ(g.form.ScreenState, c.screen);
+  EXPECT_EQ(g.form.TheGame.ScreenState, c.screen);
   if (c.screen == ssHelp) {
-    EXPECT_EQ(g.form.HelpPage, c.pageAfter);
+    EXPECT_EQ(g.form.TheGame.HelpPage, c.pageAfter);
   }
   EXPECT_EQ(Sounds("button_down"), c.sounds);
 }
@@ -101,10 +101,10 @@ TEST_F(ScreensTest, HelpFootButtonsLightTheirPicturesUpToX472) {
        {LitCase{37, nullptr}, LitCase{38, "Help_Up"}, LitCase{174, "Help_Up"},
         LitCase{186, nullptr}, LitCase{187, "Help_Back_p"}, LitCase{323, "Help_Back_p"},
         LitCase{336, "Help_Down"}, LitCase{472, "Help_Down"}, LitCase{473, nullptr}}) {
-    g.form.DXDrawMouseMove(c.x, 540);
-    EXPECT_EQ(Live<TMenuGame>(), c.picture ? 1u : 0u) << c.x;
+    g.form.TheGame.PointerMoved(c.x, 540);
+    EXPECT_EQ(Live<ButtonHighlight>(), c.picture ? 1u : 0u) << c.x;
     if (c.picture) {
-      EXPECT_EQ(Live<TMenuGame>(c.picture), 1u) << c.x;
+      EXPECT_EQ(Live<ButtonHighlight>(c.picture), 1u) << c.x;
     }
   }
 }
@@ -113,21 +113,21 @@ TEST_F(ScreensTest, AboutPageShowsItsLogoAndUnderTheExitConfirmationOnlyTheTitle
   Open(350);
   Click(400, 540);
   Click(400, 540);
-  ASSERT_EQ(g.form.HelpPage, 3);
+  ASSERT_EQ(g.form.TheGame.HelpPage, 3);
   g.Step();
-  EXPECT_EQ(Live<platform::TImageSprite>("qzl_active"), 1u);
+  EXPECT_EQ(Live<platform::ImageSprite>("qzl_active"), 1u);
   g.Step();
-  EXPECT_EQ(Live<platform::TImageSprite>("qzl_active"), 1u);  // made once only
-  const Texts texts = g.form.Help.Texts();
+  EXPECT_EQ(Live<platform::ImageSprite>("qzl_active"), 1u);  // made once only
+  const Texts texts = g.form.TheGame.Help.Texts();
   ASSERT_NE(At(texts, 231, 290), nullptr);
   EXPECT_EQ(At(texts, 231, 290)->text, "Krantovar, v.2.3");
 
-  g.form.GameMainExitClick();
+  g.form.TheGame.ToggleExitConfirmation();
   g.Step();
-  const Texts covered = g.form.Help.Texts();
+  const Texts covered = g.form.TheGame.Help.Texts();
   ASSERT_EQ(covered.size(), 1u);
   EXPECT_EQ(covered[0].text, "HELP");
-  EXPECT_EQ(Live<platform::TImageSprite>("qzl_active"), 1u);
+  EXPECT_EQ(Live<platform::ImageSprite>("qzl_active"), 1u);
 }
 
 // ---- Options ----
@@ -143,17 +143,17 @@ class OptionWordTest : public ScreensTest, public ::testing::WithParamInterface<
 
 TEST_P(OptionWordTest, AWordSwitchesItsOwnSettingOnlyWhenNotInForce) {
   const WordCase& c = GetParam();
-  g.form.Edit1 = "Latvia";
+  g.form.TheGame.CountryTyped = "Latvia";
   Open(210);
-  ASSERT_EQ(g.form.ScreenState, ssOptions);
-  if (g.form.Flags.GameFullScreen != c.fullBefore) g.form.GameFullScreenClick();
-  if (g.form.Flags.GameMusic != c.musicBefore) g.form.GameMusicClick();
-  if (g.form.Flags.GameSound != c.soundBefore) g.form.GameSoundClick();
+  ASSERT_EQ(g.form.TheGame.ScreenState, ssOptions);
+  if (g.form.TheGame.Flags.FullScreen != c.fullBefore) g.form.TheGame.ToggleFullScreen();
+  if (g.form.TheGame.Flags.MusicOn != c.musicBefore) g.form.TheGame.ToggleMusic();
+  if (g.form.TheGame.Flags.SoundOn != c.soundBefore) g.form.TheGame.ToggleSound();
   Click(c.x, c.y);
-  EXPECT_EQ(g.form.Flags.GameFullScreen, c.fullAfter);
-  EXPECT_EQ(g.form.Flags.GameMusic, c.musicAfter);
-  EXPECT_EQ(g.form.Flags.GameSound, c.soundAfter);
-  EXPECT_EQ(g.form.ScreenState, ssOptions);
+  EXPECT_EQ(g.form.TheGame.Flags.FullScreen, c.fullAfter);
+  EXPECT_EQ(g.form.TheGame.Flags.MusicOn, c.musicAfter);
+  EXPECT_EQ(g.form.TheGame.Flags.SoundOn, c.soundAfter);
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssOptions);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -174,9 +174,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScreensTest, OptionTextsShowTheValuesInForceInWhite) {
   Open(210);
-  if (g.form.Flags.GameSound) g.form.GameSoundClick();
-  if (!g.form.Flags.GameMusic) g.form.GameMusicClick();
-  const Texts texts = g.form.Options.Texts();
+  if (g.form.TheGame.Flags.SoundOn) g.form.TheGame.ToggleSound();
+  if (!g.form.TheGame.Flags.MusicOn) g.form.TheGame.ToggleMusic();
+  const Texts texts = g.form.TheGame.Options.Texts();
   ASSERT_NE(At(texts, 219, 315), nullptr);
   EXPECT_EQ(At(texts, 219, 315)->text, "OFF");
   EXPECT_EQ(At(texts, 219, 315)->color, platform::clWhite);
@@ -186,48 +186,48 @@ TEST_F(ScreensTest, OptionTextsShowTheValuesInForceInWhite) {
   EXPECT_EQ(At(texts, 162, 315), nullptr);
   EXPECT_EQ(At(texts, 208, 285), nullptr);
 
-  g.form.GameMainExitClick();
-  const Texts covered = g.form.Options.Texts();
+  g.form.TheGame.ToggleExitConfirmation();
+  const Texts covered = g.form.TheGame.Options.Texts();
   ASSERT_EQ(covered.size(), 1u);
   EXPECT_EQ(covered[0].text, "OPTIONS");
 }
 
 TEST_F(ScreensTest, WithACountryAnyClickEndsTypingAndTheFieldStartsIt) {
-  g.form.Edit1 = "Latvia";
+  g.form.TheGame.CountryTyped = "Latvia";
   Open(210);
-  EXPECT_FALSE(g.form.Flags.GamegoEdit);
-  g.form.DXDrawMouseMove(300, 350);
-  EXPECT_EQ(g.window.Cursor(), platform::TCursor::crIBeam);
+  EXPECT_FALSE(g.form.TheGame.Flags.FieldTakesTyping);
+  g.form.TheGame.PointerMoved(300, 350);
+  EXPECT_EQ(g.window.Cursor(), platform::PointerShape::crIBeam);
   Sounds("button_down");
-  g.form.DXDrawMouseDown(MouseButton::Left, 0, 0);
-  EXPECT_TRUE(g.form.Flags.GamegoEdit);
+  g.form.TheGame.PointerPressed(MouseButton::Left, 0, 0);
+  EXPECT_TRUE(g.form.TheGame.Flags.FieldTakesTyping);
   EXPECT_EQ(Sounds("button_down"), 1u);
   Click(100, 450);
-  EXPECT_FALSE(g.form.Flags.GamegoEdit);
+  EXPECT_FALSE(g.form.TheGame.Flags.FieldTakesTyping);
   EXPECT_EQ(Sounds("button_down"), 0u);
 }
 
 TEST_F(ScreensTest, WithNoCountryTypingStartsAtOnceAndCannotBeEndedByClicking) {
   Click(600, 210);
-  EXPECT_TRUE(g.form.Flags.GamegoEdit);
+  EXPECT_TRUE(g.form.TheGame.Flags.FieldTakesTyping);
   Click(100, 450);
-  EXPECT_TRUE(g.form.Flags.GamegoEdit);
+  EXPECT_TRUE(g.form.TheGame.Flags.FieldTakesTyping);
   Click(250, 540);  // back: leaving the screen ends it
-  EXPECT_EQ(g.form.ScreenState, ssMainMenu);
-  EXPECT_FALSE(g.form.Flags.GamegoEdit);
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssMainMenu);
+  EXPECT_FALSE(g.form.TheGame.Flags.FieldTakesTyping);
 }
 
 TEST_F(ScreensTest, EmptyCountryCursorBlinksFourteenTicksOnSixteenOffAtX272) {
   Click(600, 210);
-  g.form.DXDrawMouseMove(255, 320);
+  g.form.TheGame.PointerMoved(255, 320);
   std::string seen;
   for (int tick = 0; tick < 31; ++tick) {
     g.Step();
-    const size_t cursors = Live<Palka>();
+    const size_t cursors = Live<TextCursor>();
     seen += cursors ? '#' : '.';
     if (cursors) {
-      for (platform::TSprite* s : g.form.SpriteEngine.Sprites()) {
-        if (!dynamic_cast<Palka*>(s)) continue;
+      for (platform::Sprite* s : g.form.TheGame.SpriteEngine.Sprites()) {
+        if (!dynamic_cast<TextCursor*>(s)) continue;
         EXPECT_EQ(s->X, 272);
         EXPECT_EQ(s->Y, 349);  // level with the text written at y 343
       }
@@ -239,11 +239,11 @@ TEST_F(ScreensTest, EmptyCountryCursorBlinksFourteenTicksOnSixteenOffAtX272) {
 // ---- High score ----
 
 TEST_F(ScreensTest, HighScoreTableWritesTenRowsAndHidesThemUnderTheConfirmations) {
-  g.form.Profile.HighScores[3].Name = "";
-  g.form.Profile.HighScores[9] = {"LAST", 7};
+  g.form.TheGame.Profile.HighScores[3].Name = "";
+  g.form.TheGame.Profile.HighScores[9] = {"LAST", 7};
   Open(280);
-  ASSERT_EQ(g.form.ScreenState, ssHighScore);
-  const Texts texts = g.form.HighScore.Texts();
+  ASSERT_EQ(g.form.TheGame.ScreenState, ssHighScore);
+  const Texts texts = g.form.TheGame.HighScore.Texts();
   EXPECT_EQ(texts.size(), 1u + 30u);
   struct Cell {
     int x, y;
@@ -259,59 +259,59 @@ TEST_F(ScreensTest, HighScoreTableWritesTenRowsAndHidesThemUnderTheConfirmations
     EXPECT_EQ(t->size, c.x == 170 ? 20 : 19);
   }
 
-  g.form.GameMainExitClick();
-  EXPECT_EQ(g.form.HighScore.Texts().size(), 1u);
-  g.form.GameMainExitClick();
-  g.form.GameClearHighScoreClick();
-  EXPECT_TRUE(g.form.HighScore.Texts().empty());
+  g.form.TheGame.ToggleExitConfirmation();
+  EXPECT_EQ(g.form.TheGame.HighScore.Texts().size(), 1u);
+  g.form.TheGame.ToggleExitConfirmation();
+  g.form.TheGame.ToggleClearConfirmation();
+  EXPECT_TRUE(g.form.TheGame.HighScore.Texts().empty());
 }
 
 TEST_F(ScreensTest, ClearConfirmationAnswersOnlyItsChoices) {
-  g.form.Profile.HighScores[0] = {"ME", 99999};
+  g.form.TheGame.Profile.HighScores[0] = {"ME", 99999};
   Open(280);
   Click(100, 540);  // clear
-  ASSERT_TRUE(g.form.Flags.GameClearHighScore);
-  EXPECT_EQ(Live<TMenu>(), 2u);
+  ASSERT_TRUE(g.form.TheGame.Flags.ClearConfirmationShown);
+  EXPECT_EQ(Live<OverlayPicture>(), 2u);
   Click(250, 540);  // back does nothing while the confirmation is open
-  EXPECT_EQ(g.form.ScreenState, ssHighScore);
-  g.form.DXDrawMouseMove(300, 360);
-  EXPECT_EQ(Live<TMenuGame>("Exit_Main_Yes_d"), 1u);
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssHighScore);
+  g.form.TheGame.PointerMoved(300, 360);
+  EXPECT_EQ(Live<ButtonHighlight>("Exit_Main_Yes_d"), 1u);
 
   Click(450, 360);  // no
-  EXPECT_FALSE(g.form.Flags.GameClearHighScore);
-  EXPECT_EQ(Live<TMenu>(), 0u);
-  EXPECT_EQ(g.form.Profile.HighScores[0].Points, 99999);
+  EXPECT_FALSE(g.form.TheGame.Flags.ClearConfirmationShown);
+  EXPECT_EQ(Live<OverlayPicture>(), 0u);
+  EXPECT_EQ(g.form.TheGame.Profile.HighScores[0].Points, 99999);
 
   Click(100, 540);
   Sounds("button_down");
   Click(300, 360);  // yes
-  EXPECT_FALSE(g.form.Flags.GameClearHighScore);
-  EXPECT_EQ(g.form.ScreenState, ssHighScore);
-  EXPECT_EQ(g.form.Profile.HighScores, DefaultHighScores());
-  EXPECT_EQ(Live<TMenu>(), 0u);
+  EXPECT_FALSE(g.form.TheGame.Flags.ClearConfirmationShown);
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssHighScore);
+  EXPECT_EQ(g.form.TheGame.Profile.HighScores, DefaultHighScores());
+  EXPECT_EQ(Live<OverlayPicture>(), 0u);
   EXPECT_EQ(Sounds("button_down"), 1u);
 }
 
 TEST_F(ScreensTest, HighScoreBackTakesClicksAtX324WithoutLightingThere) {
   Open(280);
-  g.form.DXDrawMouseMove(323, 540);
-  EXPECT_EQ(Live<TMenuGame>("HighScore_Back_d"), 1u);
-  g.form.DXDrawMouseMove(324, 540);
-  EXPECT_EQ(Live<TMenuGame>(), 0u);
-  g.form.DXDrawMouseDown(MouseButton::Left, 324, 540);
-  EXPECT_EQ(g.form.ScreenState, ssMainMenu);
+  g.form.TheGame.PointerMoved(323, 540);
+  EXPECT_EQ(Live<ButtonHighlight>("HighScore_Back_d"), 1u);
+  g.form.TheGame.PointerMoved(324, 540);
+  EXPECT_EQ(Live<ButtonHighlight>(), 0u);
+  g.form.TheGame.PointerPressed(MouseButton::Left, 324, 540);
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssMainMenu);
 }
 
 TEST_F(ScreensTest, HighScoreViewOpensTheOnlineTableUpToX470) {
-  g.form.ScoreServer.Address = "http://127.0.0.1:9";
-  ASSERT_FALSE(g.form.ScoresPage().empty());
+  g.form.TheGame.ScoreServer.Address = "http://127.0.0.1:9";
+  ASSERT_FALSE(g.form.TheGame.ScoresPage().empty());
   Open(280);
   TraceSince();
   Click(471, 540);
   EXPECT_EQ(TraceSince().find("open "), std::string::npos);
   Click(470, 540);
-  EXPECT_NE(TraceSince().find("open " + g.form.ScoresPage()), std::string::npos);
-  EXPECT_EQ(g.form.ScreenState, ssHighScore);
+  EXPECT_NE(TraceSince().find("open " + g.form.TheGame.ScoresPage()), std::string::npos);
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssHighScore);
 }
 
 // ---- Game over ----
@@ -320,16 +320,16 @@ class GameOverTest : public ScreensTest {
  protected:
   // The game-over screen with a score, past its five-second delay when asked.
   void Enter(int32_t score, bool pastDelay) {
-    kvtest::RaceOf(g.form.World).Score = score;
-    g.form.SetScreen(ssGameOver);
+    kvtest::RaceOf(g.form.TheGame.World).Score = score;
+    g.form.TheGame.SetScreen(ssGameOver);
     g.Step();
     if (pastDelay) g.Step(340);
   }
   // The left edge of a size-20 text centred on 400: half its width, an odd width's .5 going
   // to the even neighbour.
   int CentredOn400(const std::string& text) {
-    platform::Canvas& canvas = g.form.DXDraw.GetCanvas();
-    canvas.Font.Name = g.form.FontFace;
+    platform::Canvas& canvas = g.form.TheGame.Display.GetCanvas();
+    canvas.Font.Name = g.form.TheGame.FontFace;
     canvas.Font.Size = 20;
     const int w = canvas.TextWidth(text);
     int half = w / 2;
@@ -340,19 +340,19 @@ class GameOverTest : public ScreensTest {
 
 TEST_F(GameOverTest, ClicksDuringTheDelayDoNothing) {
   Enter(5, false);
-  ASSERT_TRUE(g.form.Timer1.Enabled());
+  ASSERT_TRUE(g.form.TheGame.ScreenTimer.Enabled());
   Click(400, 320);
-  EXPECT_EQ(g.form.ScreenState, ssGameOver);
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssGameOver);
 }
 
 TEST_F(GameOverTest, AfterTheDelayALowScoreWaitsAndReturnsToTheMenu) {
   Enter(5, true);
-  ASSERT_FALSE(g.form.Timer1.Enabled());
+  ASSERT_FALSE(g.form.TheGame.ScreenTimer.Enabled());
   const uint32_t before = g.clock.Milliseconds();
   Click(10, 10, MouseButton::Right);
-  EXPECT_EQ(g.form.ScreenState, ssGameOver);
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssGameOver);
   Click(10, 10);
-  EXPECT_EQ(g.form.ScreenState, ssMainMenu);
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssMainMenu);
   EXPECT_EQ(g.clock.Milliseconds() - before, 200u);
 }
 
@@ -360,10 +360,10 @@ TEST_F(GameOverTest, AfterTheDelayALowScoreWaitsAndReturnsToTheMenu) {
 // mouse-only player on a hidden field that takes typing; a click goes on to the main menu.
 TEST_F(GameOverTest, AScoreEqualToTheTenthHasNoPlaceAndAClickGoesOn) {
   Enter(100, true);
-  EXPECT_FALSE(g.form.Flags.GameEnterName);
+  EXPECT_FALSE(g.form.TheGame.Flags.NameEntryOpen);
   Click(400, 320);  // where the hidden name field would be
-  EXPECT_FALSE(g.form.Flags.GamegoEdit);
-  EXPECT_EQ(g.form.ScreenState, ssMainMenu);
+  EXPECT_FALSE(g.form.TheGame.Flags.FieldTakesTyping);
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssMainMenu);
 }
 
 struct NameCase {
@@ -375,14 +375,14 @@ struct NameCase {
 class NameEntryTest : public GameOverTest, public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(NameEntryTest, TypingStartsOnlyWithoutARememberedName) {
-  g.form.Edit2 = GetParam().remembered;
+  g.form.TheGame.NameTyped = GetParam().remembered;
   Enter(12345, false);
-  EXPECT_TRUE(g.form.GameOver.Texts().empty());  // nothing before the entry shows
+  EXPECT_TRUE(g.form.TheGame.GameOver.Texts().empty());  // nothing before the entry shows
   g.Step(340);
-  ASSERT_TRUE(g.form.Flags.GameEnterName);
-  EXPECT_EQ(g.form.Flags.GamegoEdit, GetParam().typing);
-  EXPECT_EQ(g.form.Profile.PlayerName, GetParam().remembered);
-  const Texts texts = g.form.GameOver.Texts();
+  ASSERT_TRUE(g.form.TheGame.Flags.NameEntryOpen);
+  EXPECT_EQ(g.form.TheGame.Flags.FieldTakesTyping, GetParam().typing);
+  EXPECT_EQ(g.form.TheGame.Profile.PlayerName, GetParam().remembered);
+  const Texts texts = g.form.TheGame.GameOver.Texts();
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0].text, "12345");
   EXPECT_EQ(texts[0].y, 210);
@@ -391,7 +391,7 @@ TEST_P(NameEntryTest, TypingStartsOnlyWithoutARememberedName) {
   EXPECT_EQ(texts[1].x, CentredOn400(GetParam().remembered));
   // A remembered name stands until the field is clicked.
   Click(400, 320);
-  EXPECT_TRUE(g.form.Flags.GamegoEdit);
+  EXPECT_TRUE(g.form.TheGame.Flags.FieldTakesTyping);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NameEntryTest,
@@ -401,16 +401,16 @@ INSTANTIATE_TEST_SUITE_P(Names, NameEntryTest,
 
 TEST_F(GameOverTest, SendBoxTwiceShowsOneMarkThenNone) {
   // The box takes a mark only when there is a server to send to.
-  g.form.ScoreServer.Address = "http://127.0.0.1:9";
+  g.form.TheGame.ScoreServer.Address = "http://127.0.0.1:9";
   Enter(12345, true);
-  ASSERT_TRUE(g.form.Flags.GameEnterName);
+  ASSERT_TRUE(g.form.TheGame.Flags.NameEntryOpen);
   Click(240, 390);
-  EXPECT_TRUE(g.form.Flags.GameSendResult);
-  EXPECT_EQ(Live<TMenu>("Enter_Name_Send"), 1u);
+  EXPECT_TRUE(g.form.TheGame.Flags.SendScoreTicked);
+  EXPECT_EQ(Live<OverlayPicture>("Enter_Name_Send"), 1u);
   g.Step();
   Click(240, 390);
-  EXPECT_FALSE(g.form.Flags.GameSendResult);
-  EXPECT_EQ(Live<TMenu>("Enter_Name_Send"), 0u);
+  EXPECT_FALSE(g.form.TheGame.Flags.SendScoreTicked);
+  EXPECT_EQ(Live<OverlayPicture>("Enter_Name_Send"), 0u);
 }
 
 }  // namespace

@@ -133,14 +133,14 @@ class SubmitScoreTest : public ::testing::Test {
   void SetUp() override {
     g.Start();
     ASSERT_TRUE(g.app.GetTrace().Open(tracePath));
-    auto& s = g.form.ScoreServer;
+    auto& s = g.form.TheGame.ScoreServer;
     s.Key = "K";
     s.ConnectTimeoutMs = 1000;
     s.TotalTimeoutMs = 400;
     s.MaxAnswerBytes = 1000;
-    kvtest::RaceOf(g.form.World).Score = 4321;
-    g.form.Edit1 = "EE";
-    g.form.Edit2 = "Ann";
+    kvtest::RaceOf(g.form.TheGame.World).Score = 4321;
+    g.form.TheGame.CountryTyped = "EE";
+    g.form.TheGame.NameTyped = "Ann";
   }
   int Messages() {
     g.app.GetTrace().Close();
@@ -154,9 +154,9 @@ class SubmitScoreTest : public ::testing::Test {
   // Starts the exchange and runs the loop until its outcome has come (on a virtual clock the
   // loop waits for it at the end of the first pass, and the second pass takes it).
   void SubmitAndWait() {
-    g.form.SubmitScore();
+    g.form.TheGame.SubmitScore();
     g.Step(2);
-    EXPECT_FALSE(g.form.Exchange.Running());
+    EXPECT_FALSE(g.form.TheGame.Exchange.Running());
   }
   static std::string Query(const std::string& target) {
     return target.substr(target.find('?') + 1);
@@ -167,7 +167,7 @@ TEST_F(SubmitScoreTest, SendsTheEncodedRecordWithTheEchoedValue) {
   TinyServer server([](const std::string& target) {
     return TinyServer::Ok(target.find("version&") != std::string::npos ? "OK|a|b|c|d|e" : "");
   });
-  g.form.ScoreServer.Address = server.Address() + "/";
+  g.form.TheGame.ScoreServer.Address = server.Address() + "/";
   SubmitAndWait();
   const auto targets = server.Targets();
   ASSERT_EQ(targets.size(), 2u);
@@ -182,9 +182,9 @@ TEST_F(SubmitScoreTest, SendsTheEncodedRecordWithTheEchoedValue) {
 
 TEST_F(SubmitScoreTest, SpecialCharactersInNamesNeverReachTheAddress) {
   TinyServer server([](const std::string&) { return TinyServer::Ok("OK|1|2|3|&x=y #|"); });
-  g.form.ScoreServer.Address = server.Address();
-  g.form.Edit2 = "A&b=c d%|?";
-  g.form.Edit1 = "#/\xc3\xa9";
+  g.form.TheGame.ScoreServer.Address = server.Address();
+  g.form.TheGame.NameTyped = "A&b=c d%|?";
+  g.form.TheGame.CountryTyped = "#/\xc3\xa9";
   SubmitAndWait();
   const auto targets = server.Targets();
   ASSERT_EQ(targets.size(), 2u);
@@ -199,7 +199,7 @@ TEST_F(SubmitScoreTest, SpecialCharactersInNamesNeverReachTheAddress) {
 
 TEST_F(SubmitScoreTest, AnAnswerWithoutBarsStillSendsAnEmptyEcho) {
   TinyServer server([](const std::string&) { return TinyServer::Ok("OK"); });
-  g.form.ScoreServer.Address = server.Address();
+  g.form.TheGame.ScoreServer.Address = server.Address();
   SubmitAndWait();
   const auto targets = server.Targets();
   ASSERT_EQ(targets.size(), 2u);
@@ -220,7 +220,7 @@ TEST_F(SubmitScoreTest, AFailedVersionRequestShowsOneMessageAndSendsNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TinyServer server([&](const std::string&) { return c.reply; });
-    g.form.ScoreServer.Address = server.Address();
+    g.form.TheGame.ScoreServer.Address = server.Address();
     ASSERT_TRUE(g.app.GetTrace().Open(tracePath));
     SubmitAndWait();
     EXPECT_EQ(server.Targets().size(), 1u);
@@ -229,7 +229,7 @@ TEST_F(SubmitScoreTest, AFailedVersionRequestShowsOneMessageAndSendsNothing) {
 }
 
 TEST_F(SubmitScoreTest, WithoutAServerTheMessageShowsAtOnce) {
-  g.form.ScoreServer.Address = "";
+  g.form.TheGame.ScoreServer.Address = "";
   SubmitAndWait();
   EXPECT_EQ(Messages(), 1);
 }
@@ -239,7 +239,7 @@ TEST_F(SubmitScoreTest, AFailedSubmissionIsNotReported) {
     if (target.find("version&") != std::string::npos) return TinyServer::Ok("OK|a|b|c|d|e");
     return TinyServer::Reply{"HTTP/1.1 503 Busy\r\nContent-Length: 0\r\n\r\n"};
   });
-  g.form.ScoreServer.Address = server.Address();
+  g.form.TheGame.ScoreServer.Address = server.Address();
   SubmitAndWait();
   EXPECT_EQ(server.Targets().size(), 2u);
   EXPECT_EQ(Messages(), 0);

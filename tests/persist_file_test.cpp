@@ -178,7 +178,7 @@ TEST(PersistFile, WhatThePlayerSeesAndWhatTheFileHolds) {
        [](const fs::path& d) {
          EXPECT_TRUE(fs::is_symlink(d / "Config.cfg"));
          const Settings s = OnDisk(d / "real" / "target.cfg");
-         EXPECT_EQ(s.HighScores[0], (TLocal_HighScores{"LINKED", 7777}));
+         EXPECT_EQ(s.HighScores[0], (HighScoreEntry{"LINKED", 7777}));
          EXPECT_EQ(s.Country, "AFTER");
        }},
       {"read-only file",
@@ -233,12 +233,12 @@ TEST(PersistFile, WhatThePlayerSeesAndWhatTheFileHolds) {
         ::setrlimit(RLIMIT_FSIZE, &limit);
       }
       kvtest::Game g;
-      g.form.Paths.ConfigFile = config;
+      g.form.TheGame.Paths.ConfigFile = config;
       g.Start();  // reads the file, and leaving the start-up screen saves it
-      g.form.Edit1 = "AFTER";
-      g.form.SetScreen(ssOptions);
-      g.form.SetScreen(ssMainMenu);  // saves again
-      g.form.SaveSettings();         // and again
+      g.form.TheGame.CountryTyped = "AFTER";
+      g.form.TheGame.SetScreen(ssOptions);
+      g.form.TheGame.SetScreen(ssMainMenu);  // saves again
+      g.form.TheGame.SaveSettings();         // and again
     });
     ASSERT_TRUE(run.finished) << "the game hung";
     EXPECT_EQ(run.exitCode, 0) << "the game did not go on";
@@ -258,16 +258,16 @@ TEST(PersistFile, AFailedSaveIsToldOnceAndTheNextWorkingSaveCatchesUp) {
   g.Start();
   ASSERT_TRUE(g.StartTrace());
   fs::permissions("Config.cfg", fs::perms(0444));
-  g.form.Profile.HighScores[0] = {"LATE", 9999};
-  g.form.SaveSettings();
-  g.form.SaveSettings();
+  g.form.TheGame.Profile.HighScores[0] = {"LATE", 9999};
+  g.form.TheGame.SaveSettings();
+  g.form.TheGame.SaveSettings();
   EXPECT_EQ(kvtest::Occurrences(g.TraceSince(), "message The settings"), 1u);
   fs::permissions("Config.cfg", fs::perms(0644));
-  g.form.SaveSettings();
-  EXPECT_EQ(OnDisk("Config.cfg").HighScores[0], (TLocal_HighScores{"LATE", 9999}));
+  g.form.TheGame.SaveSettings();
+  EXPECT_EQ(OnDisk("Config.cfg").HighScores[0], (HighScoreEntry{"LATE", 9999}));
   // Working again: a new failure is news to the player again.
   fs::permissions("Config.cfg", fs::perms(0444));
-  g.form.SaveSettings();
+  g.form.TheGame.SaveSettings();
   EXPECT_EQ(kvtest::Occurrences(g.TraceSince(), "message The settings"), 1u);
 }
 
@@ -310,15 +310,15 @@ TEST(PersistFile, AScoreIsOnTheDiskBeforeTheExchangeStarts) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     kvtest::Game g;
-    g.form.Paths.ConfigFile = config;
+    g.form.TheGame.Paths.ConfigFile = config;
     g.Start();
-    g.form.ScoreServer.Address = server.Address();
-    g.form.ScoreServer.ConnectTimeoutMs = 60000;
-    g.form.ScoreServer.TotalTimeoutMs = 60000;
-    g.form.SetScreen(ssGameOver);
-    kvtest::RaceOf(g.form.World).Score = 4321;
-    g.form.Edit2 = g.form.Profile.PlayerName = "KILLED";
-    g.form.Flags.GameSendResult = true;
+    g.form.TheGame.ScoreServer.Address = server.Address();
+    g.form.TheGame.ScoreServer.ConnectTimeoutMs = 60000;
+    g.form.TheGame.ScoreServer.TotalTimeoutMs = 60000;
+    g.form.TheGame.SetScreen(ssGameOver);
+    kvtest::RaceOf(g.form.TheGame.World).Score = 4321;
+    g.form.TheGame.NameTyped = g.form.TheGame.Profile.PlayerName = "KILLED";
+    g.form.TheGame.Flags.SendScoreTicked = true;
     g.Key(platform::vk::Return);  // enters the score and starts the exchange
     g.Step();  // the demo clock holds at the pass's end until the exchange is done
     ::_exit(0);
@@ -329,7 +329,7 @@ TEST(PersistFile, AScoreIsOnTheDiskBeforeTheExchangeStarts) {
   ::waitpid(pid, nullptr, 0);
   ASSERT_TRUE(connected);
   const HighScoreTable table = OnDisk(config).HighScores;
-  EXPECT_NE(std::find(table.begin(), table.end(), TLocal_HighScores{"KILLED", 4321}), table.end());
+  EXPECT_NE(std::find(table.begin(), table.end(), HighScoreEntry{"KILLED", 4321}), table.end());
 }
 
 }  // namespace

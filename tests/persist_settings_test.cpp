@@ -38,7 +38,7 @@ TEST(PersistSettings, FirstStartWritesTheDefaults) {
   kvtest::Game g;
   ASSERT_FALSE(std::filesystem::exists("Config.cfg"));
   g.Start();
-  EXPECT_EQ(g.form.ScreenState, ssSplash);
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssSplash);
   std::string expected = "CSGPRWV5\r\n1T74XB5\r\n1T74XB5\r\n\r\n\r\n";
   // 3000 ... 1000 filled with one "%", 500 ... 100 with two.
   const char* points[] = {"6CR30C15", "68TK0C15", "68R30C15", "64TK0C15", "64R30C15",
@@ -50,7 +50,7 @@ TEST(PersistSettings, FirstStartWritesTheDefaults) {
     EXPECT_TRUE(entry.path().filename() == "Config.cfg" ||
                 entry.path().filename() == "Config.cfg.lock")
         << entry.path();
-  EXPECT_EQ(g.form.Profile.HighScores, DefaultHighScores());
+  EXPECT_EQ(g.form.TheGame.Profile.HighScores, DefaultHighScores());
 }
 
 TEST(PersistSettings, AFullFileIsReadAndWrittenBackUnchanged) {
@@ -64,17 +64,17 @@ TEST(PersistSettings, AFullFileIsReadAndWrittenBackUnchanged) {
   values[24] = "-12";
   WriteConfig(values);
   g.Start();
-  const TMainForm& f = g.form;
-  EXPECT_FALSE(f.Flags.GameFullScreen);
-  EXPECT_FALSE(f.Flags.GameMusic);
-  EXPECT_TRUE(f.Flags.GameSound);
-  EXPECT_EQ(f.Profile.Country, "EST");
-  EXPECT_EQ(f.Edit1, "EST");
-  EXPECT_EQ(f.Profile.PlayerName, "Mari");
-  EXPECT_EQ(f.Edit2, "Mari");
-  EXPECT_EQ(f.Profile.HighScores[0], (TLocal_HighScores{"P0", 9000}));
-  EXPECT_EQ(f.Profile.HighScores[8], (TLocal_HighScores{"P8", 9000 - 56}));
-  EXPECT_EQ(f.Profile.HighScores[9], (TLocal_HighScores{"ABCDE", -12}));
+  const MainWindow& f = g.form;
+  EXPECT_FALSE(f.TheGame.Flags.FullScreen);
+  EXPECT_FALSE(f.TheGame.Flags.MusicOn);
+  EXPECT_TRUE(f.TheGame.Flags.SoundOn);
+  EXPECT_EQ(f.TheGame.Profile.Country, "EST");
+  EXPECT_EQ(f.TheGame.CountryTyped, "EST");
+  EXPECT_EQ(f.TheGame.Profile.PlayerName, "Mari");
+  EXPECT_EQ(f.TheGame.NameTyped, "Mari");
+  EXPECT_EQ(f.TheGame.Profile.HighScores[0], (HighScoreEntry{"P0", 9000}));
+  EXPECT_EQ(f.TheGame.Profile.HighScores[8], (HighScoreEntry{"P8", 9000 - 56}));
+  EXPECT_EQ(f.TheGame.Profile.HighScores[9], (HighScoreEntry{"ABCDE", -12}));
   // Start-up writes the file again; only the "true" flag changes its form ("false" stays).
   std::vector<std::string> after = DecodedLines();
   ASSERT_EQ(after.size(), 25u);
@@ -104,7 +104,7 @@ TEST(PersistSettings, TheFirstLineDecidesTheWindowMode) {
       out << c.line << "\r\n";
     }
     g.Start();
-    EXPECT_EQ(g.form.Flags.GameFullScreen, c.fullScreen);
+    EXPECT_EQ(g.form.TheGame.Flags.FullScreen, c.fullScreen);
     EXPECT_EQ(g.window.FullScreen(), c.fullScreen);
     EXPECT_EQ(DecodeText(ReadLines("Config.cfg").at(0)),
               c.fullScreen ? std::string("\0true", 5) : "false");
@@ -127,12 +127,12 @@ TEST(PersistSettings, AShortOrDamagedFileKeepsTheDefaultsItLacks) {
         << EncodeText(FillValue("Bo")) << "\r\n";          // the file ends after this name
   }
   g.Start();
-  const TMainForm& f = g.form;
-  EXPECT_FALSE(f.Flags.GameFullScreen);
-  EXPECT_FALSE(f.Flags.GameMusic);
-  EXPECT_FALSE(f.Flags.GameSound);
-  EXPECT_EQ(f.Profile.Country, "LV");
-  EXPECT_EQ(f.Profile.PlayerName, "");
+  const MainWindow& f = g.form;
+  EXPECT_FALSE(f.TheGame.Flags.FullScreen);
+  EXPECT_FALSE(f.TheGame.Flags.MusicOn);
+  EXPECT_FALSE(f.TheGame.Flags.SoundOn);
+  EXPECT_EQ(f.TheGame.Profile.Country, "LV");
+  EXPECT_EQ(f.TheGame.Profile.PlayerName, "");
   // Points that are no number are worth 0, so those entries sink to the bottom; the entry whose
   // points line is missing keeps its slot's default, and the table is sorted again.
   HighScoreTable expected = DefaultHighScores();
@@ -140,20 +140,20 @@ TEST(PersistSettings, AShortOrDamagedFileKeepsTheDefaultsItLacks) {
   for (std::size_t i = 1; i < 8; ++i) expected[i] = DefaultHighScores()[i + 2];
   expected[8] = {"Ann", 0};
   expected[9] = {"ANONYMOUS", 0};
-  EXPECT_EQ(f.Profile.HighScores, expected);
+  EXPECT_EQ(f.TheGame.Profile.HighScores, expected);
   EXPECT_EQ(ReadLines("Config.cfg").size(), 25u);
 }
 
 TEST(PersistSettings, ClearingTheTableWritesTheDefaultsAtOnce) {
   kvtest::Game g;
   g.Start();
-  TMainForm& f = g.form;
-  f.Profile.HighScores[0] = {"X", 99999};
-  f.SaveSettings();
+  MainWindow& f = g.form;
+  f.TheGame.Profile.HighScores[0] = {"X", 99999};
+  f.TheGame.SaveSettings();
   ASSERT_EQ(DecodedLines().at(6), "99999");
-  f.SetScreen(ssHighScore);
-  f.ResetHighScores();
-  EXPECT_EQ(f.ScreenState, ssHighScore);
+  f.TheGame.SetScreen(ssHighScore);
+  f.TheGame.ResetHighScores();
+  EXPECT_EQ(f.TheGame.ScreenState, ssHighScore);
   EXPECT_EQ(DecodedLines().at(5), "ANONYMOUS");
   EXPECT_EQ(DecodedLines().at(6), "3000");
 }
@@ -161,19 +161,19 @@ TEST(PersistSettings, ClearingTheTableWritesTheDefaultsAtOnce) {
 TEST(PersistSettings, AFailedWriteKeepsTheOldFileAndTheGameGoesOn) {
   kvtest::Game g;
   g.Start();
-  TMainForm& f = g.form;
+  MainWindow& f = g.form;
   const std::string before = kvtest::ReadFile("Config.cfg");
   // The file is made read-only: it must stay whole.
   std::filesystem::permissions("Config.cfg", std::filesystem::perms::owner_read);
-  f.Edit1 = "NEW";
-  f.SetScreen(ssOptions);
-  f.SetScreen(ssMainMenu);  // leaving the options writes the settings
-  EXPECT_EQ(f.ScreenState, ssMainMenu);
-  EXPECT_EQ(f.Profile.Country, "NEW");
+  f.TheGame.CountryTyped = "NEW";
+  f.TheGame.SetScreen(ssOptions);
+  f.TheGame.SetScreen(ssMainMenu);  // leaving the options writes the settings
+  EXPECT_EQ(f.TheGame.ScreenState, ssMainMenu);
+  EXPECT_EQ(f.TheGame.Profile.Country, "NEW");
   EXPECT_EQ(kvtest::ReadFile("Config.cfg"), before);
   std::filesystem::permissions("Config.cfg", std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::add);
-  f.SaveSettings();
+  f.TheGame.SaveSettings();
   EXPECT_EQ(DecodedLines().at(3), "NEW");
 }
 
@@ -196,15 +196,15 @@ TEST(PersistSettings, InsertHighScorePlacesAndKeepsTheTableSorted) {
   kvtest::Game g;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    g.form.Profile.HighScores = DefaultHighScores();
-    g.form.InsertHighScore("NEW", c.points);
+    g.form.TheGame.Profile.HighScores = DefaultHighScores();
+    g.form.TheGame.InsertHighScore("NEW", c.points);
     HighScoreTable expected = c.expected;
     for (auto& e : expected)
       if (e.Points == c.points && c.expected != DefaultHighScores()) {
         e.Name = "NEW";
         break;
       }
-    EXPECT_EQ(g.form.Profile.HighScores, expected);
+    EXPECT_EQ(g.form.TheGame.Profile.HighScores, expected);
   }
 }
 

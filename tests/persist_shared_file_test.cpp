@@ -53,7 +53,7 @@ TEST(PersistSharedFile, TwoGamesSavingAtOnceLoseNoScore) {
 
 TEST(PersistSharedFile, MergingTwoGamesTables) {
   const HighScoreTable base = DefaultHighScores();
-  auto with = [&](std::initializer_list<TLocal_HighScores> entries) {
+  auto with = [&](std::initializer_list<HighScoreEntry> entries) {
     HighScoreTable t = base;
     for (const auto& e : entries) InsertScore(t, e.Name, e.Points);
     return t;

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "race/guns_car.h"
-#include "race/sled_meteorita.h"
+#include "race/crater.h"
+#include "race/roof_gun.h"
 #include "race_fixture.h"
 #include "race_rig.h"
 
@@ -29,7 +29,7 @@ using WindowCarFixture = ClearRoadStart<kvtest::RaceGame>;
 
 TEST(Car, StandsOnItsHomeLineInALane) {
   kvtest::RaceRig g;
-  TCarSprite& car = g.Car();
+  PlayerCar& car = g.Car();
   EXPECT_EQ(car.Y, 399);
   EXPECT_EQ(car.Z, 2);
   EXPECT_EQ(car.Width, 60);
@@ -77,7 +77,7 @@ TEST(Car, StartsAfterTheIntroOnThe32ndTickAndTopsOutAt14) {
   g.ClearRoad();
   g.Hold(vk::Up);
   // Nothing moves during the intro, however long up is held.
-  while (g.world.Timer_Level.Enabled()) g.Drive(1);
+  while (g.world.LevelIntroTimer.Enabled()) g.Drive(1);
   EXPECT_EQ(g.R().Speed, 0);
   EXPECT_TRUE(g.R().RaceRunning);
   // The intro ended between two passes: the 32nd race tick after it makes the first step.
@@ -363,7 +363,7 @@ TEST_P(FlyOffTest, RisesFastestHalfwayThroughTheCountdown) {
   CarFixture g;
   g.R().Distance = g.R().LevelLength;  // the level is complete
   g.R().LevelEndStage = 3;
-  g.world.Timer_LevCompl.SetEnabled(true);
+  g.world.LevelCountdownTimer.SetEnabled(true);
   g.R().LevelCompleteTicks = static_cast<uint8_t>(GetParam().ticks);
   const double y = g.Car().Y;
   g.Drive(1);
@@ -377,16 +377,16 @@ INSTANTIATE_TEST_SUITE_P(Ticks, FlyOffTest,
 
 TEST(Car, PuddleBecomesASplashThatThrowsTheCarSideways) {
   CarFixture g;
-  TCarSprite& car = g.Car();
+  PlayerCar& car = g.Car();
   car.X = 298;
-  auto* puddle = g.engine.Add<TLuja>(g.world);
+  auto* puddle = g.engine.Add<Puddle>(g.world);
   puddle->X = 300;
   puddle->Y = 380;
   g.Step();  // the car meets the puddle: splash made at puddle x + 10
-  EXPECT_TRUE(g.Live<TLuja>().empty());
-  ASSERT_EQ(g.Live<TLujaUje>().size(), 1u);
-  EXPECT_EQ(g.Live<TLujaUje>()[0]->X, 310);
-  EXPECT_EQ(g.Live<TLujaUje>()[0]->Y, 380);
+  EXPECT_TRUE(g.Live<Puddle>().empty());
+  ASSERT_EQ(g.Live<PuddleSplash>().size(), 1u);
+  EXPECT_EQ(g.Live<PuddleSplash>()[0]->X, 310);
+  EXPECT_EQ(g.Live<PuddleSplash>()[0]->Y, 380);
   g.Step();  // the car meets the splash; its centre is left of the splash's: thrown right
   EXPECT_EQ(car.X, 310 + 70 + 2);
   EXPECT_EQ(car.Y, 399 - 5);
@@ -407,11 +407,11 @@ TEST_P(SplashTest, ThrowsPastTheSplashByUpToTheSpeed) {
   const SplashCase& c = GetParam();
   CarFixture g;
   g.R().Distance = -100000;
-  TCarSprite& car = g.Car();
+  PlayerCar& car = g.Car();
   car.X = c.carX;
   g.R().Speed = c.speed;
   // Made before the step, so it scrolls after the car has met it.
-  g.engine.Add<TLujaUje>(g.world, 290, c.splashY);  // at x 300, 70 wide
+  g.engine.Add<PuddleSplash>(g.world, 290, c.splashY);  // at x 300, 70 wide
   const double y = car.Y;
   g.Step();
   EXPECT_GE(car.X, c.minX);
@@ -450,13 +450,13 @@ TEST_P(CraterTest, DeepCraterSlowsTheCarAndEndsTheNitro) {
   g.R().Distance = -100000;
   g.R().NitroActive = true;
   g.R().NitroTicks = 2;
-  g.world.Timer_Nitro.SetEnabled(true);
-  auto* crater = g.engine.Add<TSledMeteoritaSprite>(g.world, 0, 0);
+  g.world.NitroTimer.SetEnabled(true);
+  auto* crater = g.engine.Add<Crater>(g.world, 0, 0);
   crater->X = g.Car().X;
   crater->Y = g.Car().Y + c.craterBelowCar;
   g.Step();
   EXPECT_EQ(g.R().NitroActive, !c.slowed);
-  EXPECT_EQ(g.world.Timer_Nitro.Enabled(), !c.slowed);
+  EXPECT_EQ(g.world.NitroTimer.Enabled(), !c.slowed);
   // The frame holds a running nitro at 15; the crater's 1 stays.
   EXPECT_EQ(g.R().Speed, c.slowed ? 1 : 15);
 }
@@ -472,9 +472,9 @@ TEST(Car, GunOnTheRoofGoesWhenTheGunIsEmpty) {
     g.R().CarX = g.Car().X;
     g.R().CarY = g.Car().Y;
     g.R().GunsLoaded = loaded;
-    g.engine.Add<TGunsCar>(g.world);
+    g.engine.Add<RoofGun>(g.world);
     g.Step();
-    EXPECT_EQ(g.Live<TGunsCar>().size(), loaded ? 1u : 0u) << loaded;
+    EXPECT_EQ(g.Live<RoofGun>().size(), loaded ? 1u : 0u) << loaded;
   }
 }
 

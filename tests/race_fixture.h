@@ -26,12 +26,12 @@ struct RaceGame : Game, RaceScene<RaceGame> {
     Step();  // brings the clock to the first frame tick: from now on every step is a tick
     Key(platform::vk::Escape);  // splash -> main menu
     Key(platform::vk::Return);  // main menu -> race
-    if (skipIntro) form.World.Timer_Level.OnTimer();
+    if (skipIntro) form.TheGame.World.LevelIntroTimer.OnTimer();
     TakeSounds();
   }
 
-  krantovar::RaceWorld& World() { return form.World; }
-  platform::SpriteEngine& Sprites() { return form.SpriteEngine; }
+  krantovar::RaceWorld& World() { return form.TheGame.World; }
+  platform::SpriteEngine& Sprites() { return form.TheGame.SpriteEngine; }
 
   void Hold(uint16_t key) { form.KeyDown(key, {}); }
   void Release(uint16_t key) { form.KeyUp(key, {}); }

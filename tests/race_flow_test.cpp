@@ -7,8 +7,8 @@
 #include <typeinfo>
 #include <vector>
 
-#include "race/index_gorod.h"
-#include "race/propast.h"
+#include "race/city_sign.h"
+#include "race/lava_edge.h"
 #include "race_fixture.h"
 #include "race_rig.h"
 
@@ -22,11 +22,11 @@ bool Has(const std::vector<std::string>& v, const std::string& s) {
 
 TEST(RaceFlow, StartsLevel1WithThreeLivesAndATwoSecondIntro) {
   kvtest::RaceGame g(false);
-  TMainForm& f = g.form;
+  MainWindow& f = g.form;
   const RaceState& r = g.R();
-  EXPECT_EQ(f.ScreenState, ssRace);
-  EXPECT_EQ(f.World.State().Level, 1);
-  EXPECT_EQ(f.World.State().Score, 0);
+  EXPECT_EQ(f.TheGame.ScreenState, ssRace);
+  EXPECT_EQ(f.TheGame.World.State().Level, 1);
+  EXPECT_EQ(f.TheGame.World.State().Score, 0);
   EXPECT_EQ(r.Lives, 3);
   EXPECT_EQ(r.Health, 100);
   EXPECT_EQ(r.Speed, 0);
@@ -43,11 +43,11 @@ TEST(RaceFlow, StartsLevel1WithThreeLivesAndATwoSecondIntro) {
   EXPECT_TRUE(r.StartGrace);
   EXPECT_FALSE(r.Paused || r.GameOverPending || r.GunsLoaded || r.StopMeLoaded || r.NitroActive ||
                r.HandBrake || r.CarCaught);
-  EXPECT_EQ(g.window.Cursor(), platform::TCursor::crNone);
-  EXPECT_NE(f.ImageList.LoadedFile().find("GraphicsMain.dxg"), std::string::npos);
-  // The intro: nothing moves until Timer_Level fires 2000 ms after the start.
+  EXPECT_EQ(g.window.Cursor(), platform::PointerShape::crNone);
+  EXPECT_NE(f.TheGame.ImageList.LoadedFile().find("GraphicsMain.dxg"), std::string::npos);
+  // The intro: nothing moves until LevelIntroTimer fires 2000 ms after the start.
   EXPECT_FALSE(r.RaceRunning);
-  EXPECT_TRUE(f.World.Timer_Level.Enabled());
+  EXPECT_TRUE(f.TheGame.World.LevelIntroTimer.Enabled());
   const uint32_t start = g.clock.Milliseconds();
   g.Hold(platform::vk::Up);
   while (!r.RaceRunning) {
@@ -58,7 +58,7 @@ TEST(RaceFlow, StartsLevel1WithThreeLivesAndATwoSecondIntro) {
   const uint32_t elapsed = g.clock.Milliseconds() - start;
   EXPECT_GE(elapsed, 2000u);
   EXPECT_LE(elapsed, 2015u);
-  EXPECT_FALSE(f.World.Timer_Level.Enabled());
+  EXPECT_FALSE(f.TheGame.World.LevelIntroTimer.Enabled());
   EXPECT_EQ(r.SpeedStepTicks, 0);  // counted from 0 at the intro's end
   g.Drive(1);
   EXPECT_EQ(r.SpeedStepTicks, 1);
@@ -81,37 +81,36 @@ TEST_P(SceneTest, BuiltInOrder) {
   g.engine.CollectDead();
   std::vector<std::string> kinds;
   std::vector<double> walls;
-  for (platform::TSprite* s : g.engine.Sprites()) {
+  for (platform::Sprite* s : g.engine.Sprites()) {
     kinds.push_back(typeid(*s).name());
     if (KindOf(*s) == SpriteKind::OpeningTraffic) walls.push_back(s->Y);
   }
-  std::vector<std::string> expected = {typeid(TScrollBackground).name(), typeid(TCarSprite).name()};
+  std::vector<std::string> expected = {typeid(RoadBackground).name(), typeid(PlayerCar).name()};
   for (size_t i = 0; i < c.firstWalls.size(); ++i)
-    expected.push_back(typeid(TFirstWallSprite).name());
-  for (const char* k :
-       {typeid(Tcr_prSprite).name(), typeid(Tcr_prSprite1).name(), typeid(TPropast).name(),
-        typeid(platform::TImageSprite).name(), typeid(platform::TImageSprite).name(),
-        typeid(platform::TImageSprite).name(), typeid(TIndexGorod).name()})
+    expected.push_back(typeid(OpeningTraffic).name());
+  for (const char* k : {typeid(KillZone).name(), typeid(TopSensor).name(), typeid(LavaEdge).name(),
+                        typeid(platform::ImageSprite).name(), typeid(platform::ImageSprite).name(),
+                        typeid(platform::ImageSprite).name(), typeid(CitySign).name()})
     expected.push_back(k);
   EXPECT_EQ(kinds, expected);
   EXPECT_EQ(walls, c.firstWalls);
-  EXPECT_EQ(g.Live<TPropast>().at(0)->Y, c.chasmY);
+  EXPECT_EQ(g.Live<LavaEdge>().at(0)->Y, c.chasmY);
   // The HUD panels.
   const struct {
     const char* name;
     double x, y;
   } panels[] = {{"m_helth", 0, 0}, {"m_speed", 5, 80}, {"m_lives", 5, 150}};
   int i = 0;
-  for (platform::TSprite* s : g.engine.Sprites()) {
-    if (typeid(*s) != typeid(platform::TImageSprite)) continue;
-    auto* p = static_cast<platform::TImageSprite*>(s);
+  for (platform::Sprite* s : g.engine.Sprites()) {
+    if (typeid(*s) != typeid(platform::ImageSprite)) continue;
+    auto* p = static_cast<platform::ImageSprite*>(s);
     EXPECT_EQ(p->Image->Name(), panels[i].name);
     EXPECT_EQ(p->X, panels[i].x);
     EXPECT_EQ(p->Y, panels[i].y);
     EXPECT_EQ(p->Z, 10);
     ++i;
   }
-  const TIndexGorod& sign = *g.Live<TIndexGorod>().at(0);
+  const CitySign& sign = *g.Live<CitySign>().at(0);
   EXPECT_EQ(sign.X, 730);
   EXPECT_EQ(sign.Y, 0);
   EXPECT_EQ(sign.Z, 10);
@@ -148,7 +147,7 @@ TEST(RaceFlow, LevelTable) {
     EXPECT_EQ(g.R().Lives, 3) << row.level;
     EXPECT_EQ(g.R().Distance, 0);
     if (row.level > 1) {
-      EXPECT_TRUE(g.world.Timer_Level.Enabled());
+      EXPECT_TRUE(g.world.LevelIntroTimer.Enabled());
     }
   }
   while (g.world.State().Level < 20) g.world.NextLevel();
@@ -168,7 +167,7 @@ TEST(RaceFlow, LevelEndZoomsTheSignThenCountsDownIntoTheNextLevel) {
   EXPECT_EQ(g.R().LevelEndStage, 1);
   EXPECT_FALSE(g.R().RaceRunning);
   EXPECT_TRUE(Has(g.TakeSounds(), "applaus"));
-  const int signWidth = g.Live<TIndexGorod>().at(0)->Width;
+  const int signWidth = g.Live<CitySign>().at(0)->Width;
   int zoomTicks = 0;
   while (g.R().LevelEndStage == 1) {
     g.Drive(1);
@@ -177,7 +176,7 @@ TEST(RaceFlow, LevelEndZoomsTheSignThenCountsDownIntoTheNextLevel) {
   // One pixel of width per tick up to 200, then one tick to see it.
   EXPECT_EQ(zoomTicks, 200 - signWidth + 1);
   EXPECT_EQ(g.R().LevelEndStage, 3);
-  EXPECT_TRUE(g.world.Timer_LevCompl.Enabled());
+  EXPECT_TRUE(g.world.LevelCountdownTimer.Enabled());
   // The car flies off the top during the countdown.
   const uint32_t countdown = g.clock.Milliseconds() - 15;
   while (g.world.State().Level == 1) g.Drive(1);
@@ -191,8 +190,8 @@ TEST(RaceFlow, LevelEndZoomsTheSignThenCountsDownIntoTheNextLevel) {
   EXPECT_EQ(g.R().Distance, 0);
   EXPECT_EQ(g.R().LevelEndStage, 0);
   EXPECT_EQ(g.R().LevelCompleteTicks, 0);
-  EXPECT_FALSE(g.world.Timer_LevCompl.Enabled());
-  EXPECT_TRUE(g.world.Timer_Level.Enabled());
+  EXPECT_FALSE(g.world.LevelCountdownTimer.Enabled());
+  EXPECT_TRUE(g.world.LevelIntroTimer.Enabled());
   EXPECT_TRUE(Has(g.TakeSounds(), "viva"));
 }
 
@@ -213,9 +212,9 @@ TEST(RaceFlow, CrashWithLivesLeftRebuildsTheSceneAndKeepsTheDistance) {
   r.NitroActive = true;
   r.NitroTicks = 2;
   r.ChasmPiece1Made = r.ChasmPiece2Made = true;
-  g.world.Timer_Nitro.SetEnabled(true);
-  TCarSprite* oldCar = &g.Car();
-  auto* wall = g.engine.Add<TWallSprite>(g.world);
+  g.world.NitroTimer.SetEnabled(true);
+  PlayerCar* oldCar = &g.Car();
+  auto* wall = g.engine.Add<RoadTraffic>(g.world);
   wall->X = oldCar->X;
   wall->Y = oldCar->Y - 50;
   g.Step();
@@ -227,17 +226,17 @@ TEST(RaceFlow, CrashWithLivesLeftRebuildsTheSceneAndKeepsTheDistance) {
   EXPECT_EQ(r.Ammo, 0);
   EXPECT_EQ(r.StopMeLeft, 0);
   EXPECT_EQ(r.NitroTicks, 0);
-  EXPECT_FALSE(g.world.Timer_Nitro.Enabled());
+  EXPECT_FALSE(g.world.NitroTimer.Enabled());
   EXPECT_TRUE(r.StartGrace);
   EXPECT_TRUE(r.RaceRunning);
   EXPECT_EQ(r.Distance, 4321);         // the level goes on where it was
   EXPECT_EQ(r.StandstillFrames, 301);  // kept, and counted on in the new life's first frame
-  EXPECT_FALSE(g.world.Timer_Level.Enabled());  // no intro for a new life
+  EXPECT_FALSE(g.world.LevelIntroTimer.Enabled());  // no intro for a new life
   // A new scene: one car, on its home line, and the opening traffic again.
-  ASSERT_EQ(g.Live<TCarSprite>().size(), 1u);
+  ASSERT_EQ(g.Live<PlayerCar>().size(), 1u);
   EXPECT_NE(&g.Car(), oldCar);
   EXPECT_EQ(g.Car().Y, 399);
-  EXPECT_EQ(g.Live<TFirstWallSprite>().size(), 2u);
+  EXPECT_EQ(g.Live<OpeningTraffic>().size(), 2u);
   EXPECT_FALSE(g.gameOverShown);  // the race goes on
 }
 
@@ -253,12 +252,12 @@ TEST_P(GameOverTest, LastLifeLeadsToTheGameOverScreenAndItsDelay) {
   const GameOverCase& c = GetParam();
   kvtest::RaceGame g;
   g.ClearRoad();
-  kvtest::RaceOf(g.form.World).Score = c.score;
+  kvtest::RaceOf(g.form.TheGame.World).Score = c.score;
   g.R().Lives = 1;
   g.R().StartGrace = false;
   g.R().Health = 10;
   g.R().Speed = 5;
-  auto* wall = g.form.SpriteEngine.Add<TWallSprite>(g.form.World);
+  auto* wall = g.form.TheGame.SpriteEngine.Add<RoadTraffic>(g.form.TheGame.World);
   wall->X = g.Car().X;
   wall->Y = g.Car().Y - 50;
   // No life left: the scene is not rebuilt, and the race frame right after the move changes
@@ -267,25 +266,25 @@ TEST_P(GameOverTest, LastLifeLeadsToTheGameOverScreenAndItsDelay) {
   EXPECT_EQ(g.R().Lives, 0);
   EXPECT_FALSE(g.R().RaceRunning);
   EXPECT_TRUE(g.R().GameOverPending);  // until the game-over screen is left
-  EXPECT_EQ(g.form.ScreenState, ssGameOver);
-  EXPECT_TRUE(g.form.MenuMusicPending);
-  ASSERT_EQ(g.form.SpriteEngine.Count(), 1u);
-  auto* picture = dynamic_cast<platform::TImageSprite*>(g.form.SpriteEngine.At(0));
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssGameOver);
+  EXPECT_TRUE(g.form.TheGame.MenuMusicPending);
+  ASSERT_EQ(g.form.TheGame.SpriteEngine.Count(), 1u);
+  auto* picture = dynamic_cast<platform::ImageSprite*>(g.form.TheGame.SpriteEngine.At(0));
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->Image->Name(), "gameOver");
   EXPECT_EQ(picture->Z, -1);
   EXPECT_EQ(picture->Width, 800);
   EXPECT_EQ(picture->Height, 600);
-  EXPECT_TRUE(g.form.Timer1.Enabled());
-  EXPECT_EQ(g.form.Timer1.Interval(), 5000u);
-  EXPECT_EQ(g.window.Cursor(), platform::TCursor::crNone);
+  EXPECT_TRUE(g.form.TheGame.ScreenTimer.Enabled());
+  EXPECT_EQ(g.form.TheGame.ScreenTimer.Interval(), 5000u);
+  EXPECT_EQ(g.window.Cursor(), platform::PointerShape::crNone);
   g.Step(332);  // 4980 ms
-  EXPECT_TRUE(g.form.Timer1.Enabled());
-  EXPECT_FALSE(g.form.Flags.GameEnterName);
+  EXPECT_TRUE(g.form.TheGame.ScreenTimer.Enabled());
+  EXPECT_FALSE(g.form.TheGame.Flags.NameEntryOpen);
   g.Step(2);
-  EXPECT_FALSE(g.form.Timer1.Enabled());
-  EXPECT_EQ(g.window.Cursor(), platform::TCursor::crDefault);
-  EXPECT_EQ(g.form.Flags.GameEnterName, c.nameEntry);
+  EXPECT_FALSE(g.form.TheGame.ScreenTimer.Enabled());
+  EXPECT_EQ(g.window.Cursor(), platform::PointerShape::crDefault);
+  EXPECT_EQ(g.form.TheGame.Flags.NameEntryOpen, c.nameEntry);
 }
 
 // The default table's lowest entry is 100 points: only a score above it opens the name entry.
@@ -300,17 +299,17 @@ TEST(RaceFlow, PauseStopsTheRaceAndTimer1OnlyStopsItself) {
   kvtest::RaceGame g;
   g.ClearRoad();
   g.R().Speed = 6;
-  g.form.Timer1.SetEnabled(false);  // the splash's time-out is long over
+  g.form.TheGame.ScreenTimer.SetEnabled(false);  // the splash's time-out is long over
   const int distance = g.R().Distance;
   g.Key('P');
   g.Drive(1);  // the pause takes effect at the start of the next tick: nothing moves in it
   EXPECT_TRUE(g.R().Paused);
   EXPECT_FALSE(g.R().RaceRunning);
-  EXPECT_TRUE(g.form.Timer1.Enabled());
-  g.Drive(300);  // Timer1 fires meanwhile: it only disables itself
+  EXPECT_TRUE(g.form.TheGame.ScreenTimer.Enabled());
+  g.Drive(300);  // ScreenTimer fires meanwhile: it only disables itself
   EXPECT_EQ(g.R().Distance, distance);
-  EXPECT_FALSE(g.form.Timer1.Enabled());
-  EXPECT_EQ(g.form.ScreenState, ssRace);
+  EXPECT_FALSE(g.form.TheGame.ScreenTimer.Enabled());
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssRace);
   EXPECT_TRUE(g.R().Paused);
   g.Key('P');
   g.Drive(1);  // resumed at the tick's start, the race moves in it
@@ -323,8 +322,8 @@ TEST(RaceFlow, PauseIsRefusedDuringTheIntroAndTheCountdown) {
   kvtest::RaceRig g(false);
   g.TogglePause();
   EXPECT_FALSE(g.R().Paused);
-  g.world.Timer_Level.OnTimer();
-  g.world.Timer_LevCompl.SetEnabled(true);
+  g.world.LevelIntroTimer.OnTimer();
+  g.world.LevelCountdownTimer.SetEnabled(true);
   g.TogglePause();
   EXPECT_FALSE(g.R().Paused);
 }
@@ -337,7 +336,7 @@ TEST(RaceFlow, NitroLastsFiveSecondsThenRestoresTheSavedSpeed) {
   g.R().NitroActive = true;
   g.R().NitroSavedSpeed = 5;
   g.R().Speed = 15;
-  g.world.Timer_Nitro.SetEnabled(true);
+  g.world.NitroTimer.SetEnabled(true);
   const uint32_t start = g.clock.Milliseconds();
   g.Drive(300);
   EXPECT_EQ(g.R().NitroTicks, 4);
@@ -347,16 +346,16 @@ TEST(RaceFlow, NitroLastsFiveSecondsThenRestoresTheSavedSpeed) {
   EXPECT_GE(elapsed, 5000u);
   EXPECT_LE(elapsed, 5015u);
   EXPECT_EQ(g.R().NitroTicks, 0);
-  EXPECT_FALSE(g.world.Timer_Nitro.Enabled());
+  EXPECT_FALSE(g.world.NitroTimer.Enabled());
   EXPECT_EQ(g.R().Speed, 5);
 }
 
 TEST(RaceFlow, LeavingTheRaceClearsItAndBringsBackTheMenuPictures) {
   kvtest::RaceGame g;
-  g.form.SetScreen(ssMainMenu);
-  EXPECT_TRUE(g.form.MenuMusicPending == false);  // the main menu restarted its music
-  EXPECT_NE(g.form.ImageList.LoadedFile().find("GraphicsMenu.dxg"), std::string::npos);
-  EXPECT_TRUE(g.Live<TCarSprite>().empty());
+  g.form.TheGame.SetScreen(ssMainMenu);
+  EXPECT_TRUE(g.form.TheGame.MenuMusicPending == false);  // the main menu restarted its music
+  EXPECT_NE(g.form.TheGame.ImageList.LoadedFile().find("GraphicsMenu.dxg"), std::string::npos);
+  EXPECT_TRUE(g.Live<PlayerCar>().empty());
 }
 
 }  // namespace

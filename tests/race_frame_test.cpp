@@ -167,13 +167,13 @@ struct SpawnCase {
 TEST(RaceFrame, SpawnTableBoundaries) {
   FrameFixture g;
   const SpawnCase cases[] = {
-      {0, typeid(TStopMeSprite)},   {10, typeid(TStopMeSprite)}, {11, typeid(TGunsSprite)},
-      {20, typeid(TGunsSprite)},    {21, typeid(TMedicSprite)},  {30, typeid(TMedicSprite)},
-      {31, typeid(TLiveSprite)},    {34, typeid(TLiveSprite)},   {35, typeid(TRocksMassovka)},
-      {70, typeid(TRocksMassovka)}, {71, typeid(TNitroSprite)},  {80, typeid(TNitroSprite)},
-      {81, typeid(TBonusSprite)},   {100, typeid(TBonusSprite)}};
+      {0, typeid(InstantStopPickup)}, {10, typeid(InstantStopPickup)}, {11, typeid(GunPickup)},
+      {20, typeid(GunPickup)},        {21, typeid(RepairPickup)},      {30, typeid(RepairPickup)},
+      {31, typeid(ExtraLifePickup)},  {34, typeid(ExtraLifePickup)},   {35, typeid(RoadsideRocks)},
+      {70, typeid(RoadsideRocks)},    {71, typeid(NitroPickup)},       {80, typeid(NitroPickup)},
+      {81, typeid(BonusPickup)},      {100, typeid(BonusPickup)}};
   for (const SpawnCase& c : cases) {
-    platform::TSprite* s = SpawnRoadItem(g.world, c.roll);
+    platform::Sprite* s = SpawnRoadItem(g.world, c.roll);
     EXPECT_EQ(typeid(*s), c.kind) << c.roll;
   }
 }
@@ -189,7 +189,7 @@ TEST(RaceFrame, PickupsStartInTheirLanes) {
     std::vector<double> seen;
     for (int i = 0; i < 40; ++i) {
       g.clock.Advance(1);
-      platform::TSprite* s = SpawnRoadItem(g.world, c.roll);
+      platform::Sprite* s = SpawnRoadItem(g.world, c.roll);
       EXPECT_EQ(s->Y, c.y);
       EXPECT_EQ(s->Z, 2);
       if (std::find(seen.begin(), seen.end(), s->X) == seen.end()) seen.push_back(s->X);
@@ -278,7 +278,7 @@ TEST(RaceHud, TextsPositionsAndColours) {
   r.NitroTicks = 1;
   r.NitroIconY = 320;
   const auto hud = RaceHudTexts(g.world, 8000, FixedWidth);
-  const platform::TColor black = platform::clBlack, navy = platform::clNavy;
+  const platform::Rgb black = platform::clBlack, navy = platform::clNavy;
   const std::vector<HudText> expected = {
       {"250", 400 - 22, 5, 16, black},  {"X 64", 75, 25, 16, black},
       {"X 30 R", 70, 100, 16, black},   {"X 2", 70, 165, 16, black},
@@ -347,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Pixels of a rectangle that differ between two surface snapshots.
 struct Snapshot {
   std::vector<uint32_t> px;
-  explicit Snapshot(const platform::DXDraw& d) {
+  explicit Snapshot(const platform::Display& d) {
     for (int y = 0; y < 600; ++y)
       for (int x = 0; x < 800; ++x) px.push_back(d.PixelAt(x, y));
   }
@@ -363,22 +363,22 @@ TEST(RaceHud, BannersAndLevelCompletedAreDrawn) {
   kvtest::RaceGame g(false);
   g.ClearRoad();
   g.Step();
-  const Snapshot intro(g.form.DXDraw);
-  g.form.World.Timer_Level.OnTimer();
+  const Snapshot intro(g.form.TheGame.Display);
+  g.form.TheGame.World.LevelIntroTimer.OnTimer();
   g.Drive(1);
-  const Snapshot driving(g.form.DXDraw);
+  const Snapshot driving(g.form.TheGame.Display);
   EXPECT_GT(intro.Differ(driving, 320, 250, 480, 300), 300);  // "Level 1"
   g.Key('P');
   g.Drive(1);
-  const Snapshot paused(g.form.DXDraw);
+  const Snapshot paused(g.form.TheGame.Display);
   EXPECT_GT(paused.Differ(driving, 335, 270, 470, 320), 300);  // "PAUSE"
   g.Key('P');
   // The countdown: the HUD gives way to "LEVEL COMPLETED!" at (250, 400).
   g.R().Distance = g.R().LevelLength;
   g.R().LevelEndStage = 3;
-  g.form.World.Timer_LevCompl.SetEnabled(true);
+  g.form.TheGame.World.LevelCountdownTimer.SetEnabled(true);
   g.Drive(1);
-  const Snapshot done(g.form.DXDraw);
+  const Snapshot done(g.form.TheGame.Display);
   EXPECT_GT(done.Differ(driving, 250, 400, 560, 440), 500);
   EXPECT_GT(done.Differ(driving, 70, 100, 130, 125), 20);  // the speed text is gone
 }

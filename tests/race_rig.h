@@ -57,10 +57,10 @@ struct RaceRig : krantovar::RaceHost, RaceScene<RaceRig> {
   platform::VirtualClock clock;
   platform::TimerHost timers{clock};
   platform::Trace trace;
-  platform::DXDraw draw;
+  platform::Display draw;
   platform::ImageList pictures;
   platform::SpriteEngine engine{draw};
-  platform::DXInput input;
+  platform::Input input;
   krantovar::RaceWorld world{engine, pictures, timers, clock, trace, draw, *this};
 
   // What the race asked of the host.
@@ -76,7 +76,7 @@ struct RaceRig : krantovar::RaceHost, RaceScene<RaceRig> {
     pictures.UseCollection("race pictures", RacePictures());
     input.SetKeyTable(krantovar::DrivingKeys());
     world.Start();
-    if (skipIntro) world.Timer_Level.OnTimer();
+    if (skipIntro) world.LevelIntroTimer.OnTimer();
     sounds.clear();
   }
 

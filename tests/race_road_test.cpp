@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "race/boom.h"
+#include "race/explosion.h"
 #include "race_rig.h"
 
 using namespace krantovar;
@@ -50,11 +50,11 @@ TEST_P(CrashTest, TrafficCarIsReplacedAndTheCarPaysInHealthAndSpeed) {
   g.R().StartGrace = c.grace;
   g.R().Health = c.health;
   g.R().Speed = c.speed;
-  platform::TSprite* wall = c.kind == Kind::Wall
-                                ? static_cast<platform::TSprite*>(g.PlaceOnCar<TWallSprite>())
-                                : g.PlaceOnCar<TFirstWallSprite>(-50.0);
+  platform::Sprite* wall = c.kind == Kind::Wall
+                               ? static_cast<platform::Sprite*>(g.PlaceOnCar<RoadTraffic>())
+                               : g.PlaceOnCar<OpeningTraffic>(-50.0);
   const double wallX = wall->X, wallY = wall->Y;
-  TCarSprite* car = &g.Car();
+  PlayerCar* car = &g.Car();
   const double carY = car->Y;
   g.TakeSounds();
   g.Step();
@@ -69,12 +69,12 @@ TEST_P(CrashTest, TrafficCarIsReplacedAndTheCarPaysInHealthAndSpeed) {
     EXPECT_EQ(g.R().Speed, c.expectedSpeed);
     EXPECT_EQ(carY - car->Y, c.carRise);
     // The wall is gone, an explosion marks its place and a new wall waits above the road.
-    const auto walls = g.Live<TWallSprite>();
+    const auto walls = g.Live<RoadTraffic>();
     ASSERT_EQ(walls.size(), 1u);
     EXPECT_EQ(walls[0]->Y, -50);  // made during the move: it first moves on the next tick
     EXPECT_TRUE(std::set<double>({122, 272, 422, 572}).count(walls[0]->X)) << walls[0]->X;
-    EXPECT_EQ(g.Live<TFirstWallSprite>().size(), 0u);
-    const auto booms = g.Live<TBoomSprite>();
+    EXPECT_EQ(g.Live<OpeningTraffic>().size(), 0u);
+    const auto booms = g.Live<Explosion>();
     ASSERT_EQ(booms.size(), 1u);
     EXPECT_EQ(booms[0]->X, wallX + 10);
     EXPECT_EQ(booms[0]->Y, wallY);
@@ -102,11 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Road, WallInTheWayDuringTheIntroJustVanishes) {
   RoadFixture g(false);
-  ASSERT_TRUE(g.world.Timer_Level.Enabled());
-  g.PlaceOnCar<TWallSprite>();
+  ASSERT_TRUE(g.world.LevelIntroTimer.Enabled());
+  g.PlaceOnCar<RoadTraffic>();
   g.Step();
-  EXPECT_TRUE(g.Live<TWallSprite>().empty());
-  EXPECT_TRUE(g.Live<TBoomSprite>().empty());
+  EXPECT_TRUE(g.Live<RoadTraffic>().empty());
+  EXPECT_TRUE(g.Live<Explosion>().empty());
   EXPECT_EQ(g.R().Health, 100);
   EXPECT_TRUE(g.TakeSounds().empty());
 }
@@ -119,8 +119,8 @@ TEST(Road, WallHitWhileTheCarFliesOffIsSilentAndCostsNoLife) {
   g.R().RaceRunning = false;
   g.R().Distance = g.R().LevelLength;
   g.R().LevelEndStage = 3;
-  g.world.Timer_LevCompl.SetEnabled(true);
-  g.PlaceOnCar<TWallSprite>();
+  g.world.LevelCountdownTimer.SetEnabled(true);
+  g.PlaceOnCar<RoadTraffic>();
   g.Step();
   EXPECT_EQ(g.R().Health, -14);
   EXPECT_EQ(g.R().Speed, 6);
@@ -140,13 +140,13 @@ TEST_P(PostTest, HurtsOnceAndStaysOnTheRoad) {
   const PostCase& c = GetParam();
   RoadFixture g;
   g.R().Speed = c.speed;
-  platform::TSprite* post =
-      c.tree ? static_cast<platform::TSprite*>(g.PlaceOnCar<TTree>()) : g.PlaceOnCar<TStolb>();
+  platform::Sprite* post =
+      c.tree ? static_cast<platform::Sprite*>(g.PlaceOnCar<FallenTree>()) : g.PlaceOnCar<Post>();
   g.Step();
   EXPECT_EQ(g.R().Speed, c.expectedSpeed);
   EXPECT_EQ(g.R().Health, c.expectedHealth);
   EXPECT_FALSE(post->Dying());
-  const auto booms = g.Live<TBoomSprite>();
+  const auto booms = g.Live<Explosion>();
   ASSERT_EQ(booms.size(), 1u);
   if (c.tree) {
     EXPECT_EQ(booms[0]->X, g.R().CarX - 15 + 10);
@@ -175,7 +175,7 @@ TEST(Road, PostEndsTheLifeAtZeroHealth) {
   RoadFixture g;
   g.R().Health = 15;
   g.R().Speed = 5;
-  g.PlaceOnCar<TStolb>();
+  g.PlaceOnCar<Post>();
   g.Step();
   EXPECT_EQ(g.R().Lives, 2);
   EXPECT_EQ(g.TakeSounds().front(), "boom");
@@ -196,7 +196,7 @@ TEST_P(TrafficPictureTest, LevelDecidesIntactOrWrecked) {
   std::set<double> lanes;
   for (int i = 0; i < 60; ++i) {
     g.clock.Advance(1);  // each wall reseeds from the clock
-    auto* wall = g.engine.Add<TWallSprite>(g.world);
+    auto* wall = g.engine.Add<RoadTraffic>(g.world);
     names.insert(wall->Image->Name());
     lanes.insert(wall->X);
     EXPECT_EQ(wall->Y, -50);
@@ -222,9 +222,9 @@ INSTANTIATE_TEST_SUITE_P(Levels, TrafficPictureTest,
 TEST(Road, ObstaclesScrollWithTheRoadOnlyWhileItRuns) {
   RoadFixture g;
   g.R().Speed = 7;
-  auto* puddle = g.engine.Add<TLuja>(g.world);
-  auto* rocks = g.engine.Add<TRocksMassovka>(g.world);
-  auto* background = g.Live<TScrollBackground>().at(0);
+  auto* puddle = g.engine.Add<Puddle>(g.world);
+  auto* rocks = g.engine.Add<RoadsideRocks>(g.world);
+  auto* background = g.Live<RoadBackground>().at(0);
   const double bg = background->Y;
   g.Step();
   EXPECT_EQ(puddle->Y, -50 + 7);
@@ -245,8 +245,8 @@ TEST(Road, RocksAndPuddlesChooseTheirPlaces) {
   std::set<double> rocks, puddles;
   for (int i = 0; i < 40; ++i) {
     g.clock.Advance(1);
-    auto* r = g.engine.Add<TRocksMassovka>(g.world);
-    auto* p = g.engine.Add<TLuja>(g.world);
+    auto* r = g.engine.Add<RoadsideRocks>(g.world);
+    auto* p = g.engine.Add<Puddle>(g.world);
     rocks.insert(r->X);
     puddles.insert(p->X);
     EXPECT_EQ(p->Y, -50);
@@ -258,38 +258,38 @@ TEST(Road, RocksAndPuddlesChooseTheirPlaces) {
 
 TEST(Road, KillZoneRemovesWhateverScrollsPastTheBottom) {
   RoadFixture g;
-  auto* zone = g.Live<Tcr_prSprite>().at(0);
+  auto* zone = g.Live<KillZone>().at(0);
   EXPECT_EQ(zone->Y, 800);
   EXPECT_EQ(zone->Height, 50);
   EXPECT_GE(zone->Width, 700);
-  auto* rocks = g.engine.Add<TRocksMassovka>(g.world);
+  auto* rocks = g.engine.Add<RoadsideRocks>(g.world);
   rocks->Y = 701;  // 100 high: its bottom row reaches 800
   g.R().Speed = 0;
   g.Step();
-  EXPECT_TRUE(g.Live<TRocksMassovka>().empty());
-  auto* wall = g.engine.Add<TWallSprite>(g.world);
+  EXPECT_TRUE(g.Live<RoadsideRocks>().empty());
+  auto* wall = g.engine.Add<RoadTraffic>(g.world);
   wall->Y = 700;  // its bottom row is 799: still on
   g.Step();
-  EXPECT_EQ(g.Live<TWallSprite>().size(), 1u);
+  EXPECT_EQ(g.Live<RoadTraffic>().size(), 1u);
 }
 
 TEST(Road, TopSensorAddsOneWallPerLifeForLaterTrafficOnly) {
   RoadFixture g;
-  auto* sensor = g.Live<Tcr_prSprite1>().at(0);
+  auto* sensor = g.Live<TopSensor>().at(0);
   EXPECT_EQ(sensor->Y, -150);
   // Opening traffic passing the sensor does not count.
-  g.engine.Add<TFirstWallSprite>(g.world, -100.0);
+  g.engine.Add<OpeningTraffic>(g.world, -100.0);
   g.Step();
   EXPECT_TRUE(sensor->Collidable);
-  EXPECT_TRUE(g.Live<TWallSprite>().empty());
+  EXPECT_TRUE(g.Live<RoadTraffic>().empty());
   // A new wall made at y -50 touches it at once: one more wall, and the sensor is spent.
   g.ClearRoad();
-  g.engine.Add<TWallSprite>(g.world);
+  g.engine.Add<RoadTraffic>(g.world);
   g.Step();
   EXPECT_FALSE(sensor->Collidable);
-  EXPECT_EQ(g.Live<TWallSprite>().size(), 2u);
+  EXPECT_EQ(g.Live<RoadTraffic>().size(), 2u);
   g.Step(3);
-  EXPECT_EQ(g.Live<TWallSprite>().size(), 2u);
+  EXPECT_EQ(g.Live<RoadTraffic>().size(), 2u);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/sprites.h"
-#include "race/car.h"
-#include "race/index_gorod.h"
+#include "race/city_sign.h"
+#include "race/player_car.h"
 #include "race/race_sprite.h"
 #include "race/race_world.h"
 #include "race/road.h"
@@ -23,11 +23,11 @@ struct RaceScene {
   template <class T>
   std::vector<T*> Live() {
     std::vector<T*> out;
-    for (platform::TSprite* s : self().Sprites().Sprites())
+    for (platform::Sprite* s : self().Sprites().Sprites())
       if (auto* t = dynamic_cast<T*>(s); t && !s->Dying()) out.push_back(t);
     return out;
   }
-  krantovar::TCarSprite& Car() { return *Live<krantovar::TCarSprite>().at(0); }
+  krantovar::PlayerCar& Car() { return *Live<krantovar::PlayerCar>().at(0); }
 
   // Leaves only the scene's fixed sprites (background, car, the sprites above and below the
   // screen, HUD panels, city sign), so that nothing but the test's own sprites meets the car.
@@ -44,8 +44,8 @@ struct RaceScene {
 
   // Whether a sprite is still in the scene and not killed. A killed sprite is freed at the end
   // of its tick, so tests ask the engine rather than the sprite.
-  bool Alive(const platform::TSprite* sprite) {
-    for (platform::TSprite* s : self().Sprites().Sprites())
+  bool Alive(const platform::Sprite* sprite) {
+    for (platform::Sprite* s : self().Sprites().Sprites())
       if (s == sprite) return !s->Dying();
     return false;
   }
@@ -63,7 +63,7 @@ struct RaceScene {
   Self& self() { return static_cast<Self&>(*this); }
   void Clear(bool keepLava) {
     using krantovar::SpriteKind;
-    for (platform::TSprite* s : self().Sprites().Sprites()) {
+    for (platform::Sprite* s : self().Sprites().Sprites()) {
       const SpriteKind k = krantovar::KindOf(*s);
       const bool fixed = k == SpriteKind::Backdrop || k == SpriteKind::Car ||
                          k == SpriteKind::KillZone || k == SpriteKind::TopSensor ||

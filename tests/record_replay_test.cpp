@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "game_harness.h"
 #include "golden_trace.h"
 #include "platform/demo.h"
@@ -66,7 +66,7 @@ TEST(Recording, LiveSessionReplaysToTheSameTrace) {
     ASSERT_TRUE(app.GetTrace().Open(liveTrace));
     ASSERT_TRUE(app.GetTape().StartRecording(recording));
     g.Start(work.Path());
-    krantovar::TMainForm& form = *g.form;
+    krantovar::MainWindow& form = *g.form;
     platform::EventRecorder recorder(form, app.GetTape(), app.GetTrace());
     // Into a race, drive and steer with the music and the reseeds of the road going on, give
     // up through the race's exit confirmation, then quit from the main menu's.
@@ -91,7 +91,7 @@ TEST(Recording, LiveSessionReplaysToTheSameTrace) {
     while (!app.Terminated() && wall.Milliseconds() < 20000) {
       wall.BeginPass();
       while (next < script.size() && wall.Milliseconds() >= script[next].at) script[next++].act();
-      app.RunOnce(recorder, *g.window, form.DXDraw);
+      app.RunOnce(recorder, *g.window, form.TheGame.Display);
     }
     ASSERT_TRUE(app.Terminated()) << "the session did not end through the exit confirmation";
   }  // the game closes as the binary's does: the trace ends with the song freed

@@ -19,9 +19,8 @@ using namespace krantovar;
 namespace {
 
 bool TableHasAnn(const HighScoreTable& table) {
-  return std::any_of(table.begin(), table.end(), [](const TLocal_HighScores& e) {
-    return e.Name == "ANN" && e.Points == 4321;
-  });
+  return std::any_of(table.begin(), table.end(),
+                     [](const HighScoreEntry& e) { return e.Name == "ANN" && e.Points == 4321; });
 }
 
 std::string TraceLines(const std::string& trace, const std::string& start) {
@@ -45,11 +44,11 @@ TEST(ScoreExchange, ANeverAnsweringServerNeitherHoldsTheFramesNorTheEnd) {
     g->Start();
     // Live timing: the loop does not wait for the job between passes.
     g->app.GetWorkers().SetHeld(false);
-    g->form.ScoreServer.ConnectTimeoutMs = 60000;
-    g->form.ScoreServer.TotalTimeoutMs = 60000;
+    g->form.TheGame.ScoreServer.ConnectTimeoutMs = 60000;
+    g->form.TheGame.ScoreServer.TotalTimeoutMs = 60000;
     kvtest::ConfirmQualifyingScore(*g, server.Address());
-    ASSERT_TRUE(g->form.Exchange.Running());
-    work = g->form.Exchange.Work();
+    ASSERT_TRUE(g->form.TheGame.Exchange.Running());
+    work = g->form.TheGame.Exchange.Work();
     // Confirming wrote the table at once.
     const ReadResult saved = ReadSettings(configFile);
     ASSERT_EQ(saved.Status, ReadStatus::Read);
@@ -65,7 +64,7 @@ TEST(ScoreExchange, ANeverAnsweringServerNeitherHoldsTheFramesNorTheEnd) {
                                           .count());
     }
     EXPECT_GE(g->app.TickCount() - ticksBefore, 150u);
-    EXPECT_TRUE(g->form.Exchange.Running());
+    EXPECT_TRUE(g->form.TheGame.Exchange.Running());
     // The worker's connection is real: on a busy machine it may not be taken yet.
     for (int waited = 0; waited < 5000 && server.Accepted() < 1; waited += 10)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -100,11 +99,11 @@ TEST(ScoreExchange, OnADemoClockTheOutcomeComesInTheNextPassWhateverTheServersSp
     g.Step();
     const std::string started = g.TraceSince();
     EXPECT_EQ(started.find("score server"), std::string::npos) << started;
-    EXPECT_TRUE(g.form.Exchange.Running());
+    EXPECT_TRUE(g.form.TheGame.Exchange.Running());
     g.Step();
     const std::string next = g.TraceSince();
     EXPECT_EQ(kvtest::Occurrences(next, "score server: score sent\n"), 1u) << next;
-    EXPECT_FALSE(g.form.Exchange.Running());
+    EXPECT_FALSE(g.form.TheGame.Exchange.Running());
     g.Step(20);
     traces.push_back(trace + started + next + g.TraceSince());
     EXPECT_EQ(server.Targets().size(), 2u);
@@ -142,10 +141,10 @@ TEST(ScoreExchange, AScoreEnteredDuringAnExchangeWaitsForItAndBothAreSent) {
   g.Start();
   ASSERT_TRUE(g.StartTrace());
   kvtest::ConfirmQualifyingScore(g, server.Address());
-  ASSERT_TRUE(g.form.Exchange.Running());
-  g.form.Exchange.Start(g.app, g.form.ScoreServer, "BOB", 1234, "");
+  ASSERT_TRUE(g.form.TheGame.Exchange.Running());
+  g.form.TheGame.Exchange.Start(g.app, g.form.TheGame.ScoreServer, "BOB", 1234, "");
   g.Step(4);
-  EXPECT_FALSE(g.form.Exchange.Running());
+  EXPECT_FALSE(g.form.TheGame.Exchange.Running());
   EXPECT_EQ(TraceLines(g.TraceSince(), "score server:"),
             "score server: score sent\nscore server: score sent\n");
   const std::vector<std::string> targets = server.Targets();
@@ -182,23 +181,23 @@ TEST(ScoreExchange, WithoutAServerNothingIsSentAndViewOnlineSaysWhy) {
   kvtest::Game g;
   g.Start();
   ASSERT_TRUE(g.StartTrace());
-  g.form.ScoreServer.Address = "";
-  kvtest::RaceOf(g.form.World).Score = 4321;
-  g.form.SetScreen(ssGameOver);
+  g.form.TheGame.ScoreServer.Address = "";
+  kvtest::RaceOf(g.form.TheGame.World).Score = 4321;
+  g.form.TheGame.SetScreen(ssGameOver);
   g.Step();
   g.Step(340);
-  ASSERT_FALSE(g.form.HasScoreServer()) << g.form.ScoreServer.Address;
-  ASSERT_FALSE(g.form.Timer1.Enabled());
-  ASSERT_FALSE(g.form.Flags.GameSendResult);
+  ASSERT_FALSE(g.form.TheGame.HasScoreServer()) << g.form.TheGame.ScoreServer.Address;
+  ASSERT_FALSE(g.form.TheGame.ScreenTimer.Enabled());
+  ASSERT_FALSE(g.form.TheGame.Flags.SendScoreTicked);
   g.Click(240, 390);
-  EXPECT_FALSE(g.form.Flags.GameSendResult);
+  EXPECT_FALSE(g.form.TheGame.Flags.SendScoreTicked);
   for (const char c : std::string("ANN")) g.Key(uint16_t(c));
   g.Step();
   g.Key(platform::vk::Return);
-  EXPECT_EQ(g.form.ScreenState, ssHighScore);
-  EXPECT_FALSE(g.form.Exchange.Running());
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssHighScore);
+  EXPECT_FALSE(g.form.TheGame.Exchange.Running());
   g.Step(2);
-  g.form.ViewScoresOnline();
+  g.form.TheGame.ViewScoresOnline();
   const std::string trace = g.TraceSince();
   EXPECT_EQ(trace.find("score server:"), std::string::npos);
   EXPECT_EQ(trace.find("Can't connect"), std::string::npos);

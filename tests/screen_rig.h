@@ -13,27 +13,28 @@
 
 namespace kvtest {
 
-struct ScreenRigParts {
-  platform::VirtualClock clock;
-  platform::HeadlessWindow window;
-  platform::Application app{clock, window};
-};
-
-struct ScreenRig : ScreenRigParts, krantovar::Game {
+// Writes down what the screens ask to hear.
+struct SoundRecorder final : krantovar::SoundRequests {
   std::vector<std::string> sounds;
   std::vector<krantovar::MusicGroup> music;
-
-  ScreenRig() : Game(app, krantovar::GamePaths{}) {
-    DXDraw.SetDrawingOff(true);
-    ImageList.UseCollection(krantovar::kMenuPictures, PlainPictures("menu"));
-  }
-  ~ScreenRig() override { SpriteEngine.ClearAll(); }
-
   void PlaySound(const std::string& name) override { sounds.push_back(name); }
   void StopAllSounds() override {}
   void StopHoverSound() override {}
   void PlayMusic(krantovar::MusicGroup m) override { music.push_back(m); }
   void StopMusic() override {}
+};
+
+struct ScreenRig {
+  platform::VirtualClock clock;
+  platform::HeadlessWindow window;
+  platform::Application app{clock, window};
+  SoundRecorder heard;
+  krantovar::Game game{app, krantovar::GamePaths{}, heard};
+
+  ScreenRig() {
+    game.Display.SetDrawingOff(true);
+    game.ImageList.UseCollection(krantovar::kMenuPictures, PlainPictures("menu"));
+  }
 };
 
 }  // namespace kvtest

@@ -17,33 +17,35 @@ TEST(MainMenuButtons, EachButtonDoesItsActionByPointerAndByKeys) {
   const auto buttons = MainMenuButtons();
   for (const auto& c : cases) {
     for (const bool byKeys : {false, true}) {
-      kvtest::ScreenRig g;
+      kvtest::ScreenRig rig;
+      krantovar::Game& g = rig.game;
       g.SetScreen(ssMainMenu);
       const Box box = buttons[size_t(c.index)].box;
       if (byKeys) {
-        for (int i = 0; i <= c.index; ++i) g.FormKeyDown(platform::vk::Down, {});
+        for (int i = 0; i <= c.index; ++i) g.KeyPressed(platform::vk::Down, {});
         EXPECT_EQ(g.MenuFocus, c.index);
-        g.FormKeyDown(platform::vk::Return, {});
+        g.KeyPressed(platform::vk::Return, {});
       } else {
-        g.DXDrawMouseMove((box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2);
-        g.DXDrawMouseDown(platform::MouseButton::Left, g.MouseX, g.MouseY);
+        g.PointerMoved((box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2);
+        g.PointerPressed(platform::MouseButton::Left, g.MouseX, g.MouseY);
       }
       EXPECT_EQ(g.ScreenState, c.screen) << c.index << (byKeys ? " by keys" : " by pointer");
-      ASSERT_FALSE(g.sounds.empty());
-      EXPECT_EQ(g.sounds.back(), "button_down");
+      ASSERT_FALSE(rig.heard.sounds.empty());
+      EXPECT_EQ(rig.heard.sounds.back(), "button_down");
     }
   }
 }
 
 TEST(MainMenuButtons, ExitOpensTheConfirmationAndItsNoKeepsTheMenu) {
-  kvtest::ScreenRig g;
+  kvtest::ScreenRig rig;
+  krantovar::Game& g = rig.game;
   g.SetScreen(ssMainMenu);
   const Box exit = MainMenuButtons().back().box;
-  g.DXDrawMouseMove(exit.x0 + 1, exit.y0 + 1);
-  g.DXDrawMouseDown(platform::MouseButton::Left, g.MouseX, g.MouseY);
-  ASSERT_TRUE(g.Flags.GameMainExit);
-  g.FormKeyDown('N', {});
-  EXPECT_FALSE(g.Flags.GameMainExit);
+  g.PointerMoved(exit.x0 + 1, exit.y0 + 1);
+  g.PointerPressed(platform::MouseButton::Left, g.MouseX, g.MouseY);
+  ASSERT_TRUE(g.Flags.ExitConfirmationOpen);
+  g.KeyPressed('N', {});
+  EXPECT_FALSE(g.Flags.ExitConfirmationOpen);
   EXPECT_EQ(g.ScreenState, ssMainMenu);
   EXPECT_FALSE(g.App.Terminated());
 }

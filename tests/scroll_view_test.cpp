@@ -19,7 +19,7 @@
 
 namespace {
 
-using platform::DXDraw;
+using platform::Display;
 using platform::Picture;
 
 // Random pixels, so that a row or a column out of place shows: opaque ones, or for a sprite
@@ -46,7 +46,9 @@ struct Step {
   int pattern = 0, x = 0, y = 0, w = 0, h = 0;
 };
 
-Step Sprite(int x, int y, int w = 0, int h = 0) { return {Step::Draw, kSprite, 0, x, y, w, h}; }
+Step DrawnSprite(int x, int y, int w = 0, int h = 0) {
+  return {Step::Draw, kSprite, 0, x, y, w, h};
+}
 Step Fill() { return {Step::Fill}; }
 Step Read() { return {Step::Read}; }
 Step Flip() { return {Step::Flip}; }
@@ -67,7 +69,7 @@ class ScrollViewTest : public ::testing::TestWithParam<Case> {
 // A picture's pattern repeated down the surface from y (at or above 0), as a tiled background
 // draws it.
 void Tiles(std::vector<Step>& steps, Pic pic, int pattern, int x, int y, int height) {
-  for (; y < DXDraw::kHeight; y += height) steps.push_back({Step::Draw, pic, pattern, x, y});
+  for (; y < Display::kHeight; y += height) steps.push_back({Step::Draw, pic, pattern, x, y});
 }
 
 std::vector<Step> Road(int y, int pattern = 0, std::vector<Step> more = {}) {
@@ -85,15 +87,15 @@ std::vector<Step> Join(std::vector<std::vector<Step>> frames) {
 }
 
 TEST_P(ScrollViewTest, EveryFrameHoldsTheWholeDrawing) {
-  DXDraw draw;
+  Display draw;
   auto expected = std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>(
-      SDL_CreateRGBSurfaceWithFormat(0, DXDraw::kWidth, DXDraw::kHeight, 32,
+      SDL_CreateRGBSurfaceWithFormat(0, Display::kWidth, Display::kHeight, 32,
                                      SDL_PIXELFORMAT_ARGB8888),
       SDL_FreeSurface);
   SDL_FillRect(expected.get(), nullptr, 0xFF000000u);
   int frame = 0;
   // The road twice first: a background is drawn through the view from its second frame on.
-  for (const Step& s : Join({Road(-1, 0, {Sprite(0, 0)}), Road(-2), GetParam().steps})) {
+  for (const Step& s : Join({Road(-1, 0, {DrawnSprite(0, 0)}), Road(-2), GetParam().steps})) {
     const Picture& pic = *pictures_[s.pic];
     const int w = s.w ? s.w : pic.PatternWidth(), h = s.h ? s.h : pic.PatternHeight();
     switch (s.kind) {
@@ -117,10 +119,10 @@ TEST_P(ScrollViewTest, EveryFrameHoldsTheWholeDrawing) {
         draw.Flip();
         ++frame;
         const SDL_Surface* actual = draw.Surface();
-        for (int y = 0; y < DXDraw::kHeight; ++y)
+        for (int y = 0; y < Display::kHeight; ++y)
           ASSERT_EQ(std::memcmp(static_cast<const uint8_t*>(actual->pixels) + y * actual->pitch,
                                 static_cast<const uint8_t*>(expected->pixels) + y * expected->pitch,
-                                DXDraw::kWidth * 4),
+                                Display::kWidth * 4),
                     0)
               << "frame " << frame << ", row " << y;
         break;
@@ -131,10 +133,10 @@ TEST_P(ScrollViewTest, EveryFrameHoldsTheWholeDrawing) {
 
 std::vector<Case> Cases() {
   std::vector<Step> crowd;  // more sprites than the view keeps apart
-  for (int i = 0; i < 100; ++i) crowd.push_back(Sprite(i * 7, (i * 37) % 580));
+  for (int i = 0; i < 100; ++i) crowd.push_back(DrawnSprite(i * 7, (i * 37) % 580));
   std::vector<Step> wide;
   Tiles(wide, kWide, 0, -50, -300, 700);
-  wide.push_back(Sprite(400, 300));
+  wide.push_back(DrawnSprite(400, 300));
   wide.push_back(Flip());
   std::vector<Step> gap;  // one row short of the bottom: that row keeps the last frame's
   Tiles(gap, kRoad, 1, 0, -151, 250);
@@ -142,51 +144,55 @@ std::vector<Case> Cases() {
   gap.push_back(Flip());
   return {
       {"the road scrolls, its top wrapping, under sprites at every edge",
-       Join({Road(0, 0, {Sprite(-20, -10), Sprite(780, 590), Sprite(100, 240)}),
-             Road(-1, 0, {Sprite(100, 245), Sprite(-39, 300)}), Road(-249, 0, {Sprite(300, 570)}),
-             Road(-100), Road(-100), Road(-3, 0, {Sprite(10, 10)})})},
+       Join({Road(0, 0, {DrawnSprite(-20, -10), DrawnSprite(780, 590), DrawnSprite(100, 240)}),
+             Road(-1, 0, {DrawnSprite(100, 245), DrawnSprite(-39, 300)}),
+             Road(-249, 0, {DrawnSprite(300, 570)}), Road(-100), Road(-100),
+             Road(-3, 0, {DrawnSprite(10, 10)})})},
       {"a frame drawn only over the one before, then the road again",
-       Join({Road(-20, 0, {Sprite(50, 50)}),
-             {Sprite(60, 60), Sprite(400, 580), Flip()},
-             {Sprite(70, 70), Flip()},
+       Join({Road(-20, 0, {DrawnSprite(50, 50)}),
+             {DrawnSprite(60, 60), DrawnSprite(400, 580), Flip()},
+             {DrawnSprite(70, 70), Flip()},
              Road(-30)})},
-      {"a fill between road frames",
-       Join({Road(-5, 0, {Sprite(5, 5)}), {Fill(), Sprite(8, 8), Flip()}, Road(-5), Road(-6)})},
+      {"a fill between road frames", Join({Road(-5, 0, {DrawnSprite(5, 5)}),
+                                           {Fill(), DrawnSprite(8, 8), Flip()},
+                                           Road(-5),
+                                           Road(-6)})},
       {"a fill after the road in one frame",
-       Join({Road(-5, 0, {Sprite(5, 5), Fill(), Sprite(9, 9)}), Road(-7, 0, {Sprite(1, 1)}),
-             Road(-8)})},
+       Join({Road(-5, 0, {DrawnSprite(5, 5), Fill(), DrawnSprite(9, 9)}),
+             Road(-7, 0, {DrawnSprite(1, 1)}), Road(-8)})},
       {"another pattern and another picture, then the road again",
-       Join({Road(-40, 0, {Sprite(20, 20)}),
-             Road(-40, 2, {Sprite(30, 30)}),
+       Join({Road(-40, 0, {DrawnSprite(20, 20)}),
+             Road(-40, 2, {DrawnSprite(30, 30)}),
              Road(-41, 2),
-             {{Step::Draw, kBackdrop}, Sprite(40, 40), Flip()},
-             {{Step::Draw, kBackdrop}, Sprite(41, 40), Flip()},
+             {{Step::Draw, kBackdrop}, DrawnSprite(40, 40), Flip()},
+             {{Step::Draw, kBackdrop}, DrawnSprite(41, 40), Flip()},
              {{Step::Draw, kBackdrop}, Flip()},
              Road(-41, 0),
              Road(-42, 0)})},
-      {"the surface read between the tiles and after them", Join({Road(-60, 0, {Sprite(0, 0)}),
+      {"the surface read between the tiles and after them", Join({Road(-60, 0, {DrawnSprite(0, 0)}),
                                                                   {{Step::Draw, kRoad, 0, 0, -61},
                                                                    Read(),
                                                                    {Step::Draw, kRoad, 0, 0, 189},
                                                                    {Step::Draw, kRoad, 0, 0, 439},
-                                                                   Sprite(3, 3),
+                                                                   DrawnSprite(3, 3),
                                                                    Flip()},
                                                                   {{Step::Draw, kRoad, 0, 0, -62},
                                                                    {Step::Draw, kRoad, 0, 0, 188},
                                                                    {Step::Draw, kRoad, 0, 0, 438},
                                                                    Read(),
-                                                                   Sprite(4, 4),
+                                                                   DrawnSprite(4, 4),
                                                                    Read(),
                                                                    Flip()},
                                                                   Road(-63)})},
       {"a sprite stretched over the view",
-       Join({Road(-1, 0, {Sprite(100, 100, 200, 150), Sprite(700, 500, 300, 300)}), Road(-2)})},
+       Join({Road(-1, 0, {DrawnSprite(100, 100, 200, 150), DrawnSprite(700, 500, 300, 300)}),
+             Road(-2)})},
       {"a pattern wider than the surface, shifted left",
        Join({wide, wide, wide, Road(0), Road(0)})},
       {"tiles that stop one row short of the bottom",
-       Join({Road(-9, 0, {Sprite(200, 590)}), gap, Road(-9)})},
+       Join({Road(-9, 0, {DrawnSprite(200, 590)}), gap, Road(-9)})},
       {"a first tile wholly above the surface",
-       Join({Road(-260, 0, {Sprite(9, 9)}), Road(-520, 1), Road(-20)})},
+       Join({Road(-260, 0, {DrawnSprite(9, 9)}), Road(-520, 1), Road(-20)})},
       {"more sprites than the view keeps apart", Join({Road(-11, 0, crowd), Road(-12), Road(-13)})},
   };
 }

@@ -63,9 +63,9 @@ TEST_F(SdlWindowTest, CaptionCursorPresentAndFullScreenThereAndBack) {
   window->Show();
   window->SetCaption("Krantovar [Pause]");
   EXPECT_EQ(window->Caption(), "Krantovar [Pause]");
-  window->SetCursor(platform::TCursor::crHandPoint);
-  EXPECT_EQ(window->Cursor(), platform::TCursor::crHandPoint);
-  platform::DXDraw draw;
+  window->SetCursor(platform::PointerShape::crHandPoint);
+  EXPECT_EQ(window->Cursor(), platform::PointerShape::crHandPoint);
+  platform::Display draw;
   draw.SetPresenter(window.get());
   draw.Fill(platform::clNavy);
   draw.Flip();
@@ -78,7 +78,7 @@ TEST_F(SdlWindowTest, CaptionCursorPresentAndFullScreenThereAndBack) {
   }
   EXPECT_TRUE(window->RestorePlacement());
   EXPECT_FALSE(window->RestorePlacement());  // remembered once
-  EXPECT_EQ(window->State(), platform::TWindowState::wsNormal);
+  EXPECT_EQ(window->State(), platform::WindowState::wsNormal);
 }
 
 }  // namespace

@@ -140,13 +140,13 @@ TEST(ScoreServerEndToEnd, TheGamesScoreReachesThePagesAndItsReplayIsRefused) {
 
   g.Start();
   ASSERT_TRUE(g.StartTrace());
-  g.form.ScoreServer.Key = kKey;
+  g.form.TheGame.ScoreServer.Key = kKey;
   kvtest::ConfirmQualifyingScore(g, relay.Address());
   if (HasFatalFailure()) return;
   // The exchange runs off the game thread; the demo's clock waits for it between passes.
-  EXPECT_TRUE(g.form.Exchange.Running());
+  EXPECT_TRUE(g.form.TheGame.Exchange.Running());
   g.Step(2);
-  EXPECT_FALSE(g.form.Exchange.Running());
+  EXPECT_FALSE(g.form.TheGame.Exchange.Running());
   const std::string trace = g.TraceSince();
   EXPECT_NE(trace.find("score server: score sent"), std::string::npos) << trace;
   EXPECT_EQ(trace.find("Can't connect to server!"), std::string::npos);
@@ -158,7 +158,7 @@ TEST(ScoreServerEndToEnd, TheGamesScoreReachesThePagesAndItsReplayIsRefused) {
 
   // The page the high-score screen opens, and the JSON.
   const platform::HttpClient http{platform::HttpClient::Options{}};
-  const auto page = http.Get(g.form.ScoresPage());
+  const auto page = http.Get(g.form.TheGame.ScoresPage());
   ASSERT_TRUE(page.Ok) << page.Error;
   EXPECT_NE(page.Body.find("<tr><td class=\"n\">1</td><td>ANN</td><td></td>"
                            "<td class=\"n\">4321</td>"),

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "persist/score_server.h"
+#include "persist/score_protocol.h"
 #include "persist/text_codec.h"
 #include "server/front_rules.h"
 #include "server_fixture.h"

@@ -7,20 +7,20 @@
 #include "platform/sprites.h"
 #include "platform/surface.h"
 
-using platform::DXDraw;
+using platform::Display;
+using platform::ImageSprite;
 using platform::Picture;
+using platform::Sprite;
 using platform::SpriteEngine;
-using platform::TImageSprite;
-using platform::TSprite;
 
 namespace {
 
 // A sprite that writes what happens to it into a shared log.
-class Probe : public TSprite {
+class Probe : public Sprite {
  public:
   Probe(SpriteEngine& e, std::string name, std::vector<std::string>& log, double x = 0,
         double y = 0, int w = 10, int h = 10)
-      : TSprite(e), name_(std::move(name)), log_(log) {
+      : Sprite(e), name_(std::move(name)), log_(log) {
     X = x;
     Y = y;
     Width = w;
@@ -30,13 +30,13 @@ class Probe : public TSprite {
     log_.push_back("move " + name_ + " " + std::to_string(mc));
     if (onMove) onMove(*this);
   }
-  void OnHit(TSprite& other, bool& done) override {
+  void OnHit(Sprite& other, bool& done) override {
     log_.push_back("hit " + name_ + ">" + static_cast<Probe&>(other).name_);
     if (onHit) onHit(*this, other, done);
   }
-  void OnDraw(DXDraw&) override { log_.push_back("draw " + name_); }
+  void OnDraw(Display&) override { log_.push_back("draw " + name_); }
   std::function<void(Probe&)> onMove;
-  std::function<void(Probe&, TSprite&, bool&)> onHit;
+  std::function<void(Probe&, Sprite&, bool&)> onHit;
   std::string name_;
 
  private:
@@ -61,7 +61,7 @@ std::unique_ptr<Picture> SolidPicture(int w, int h, int count,
 
 class SpriteEngineTest : public ::testing::Test {
  protected:
-  DXDraw draw;
+  Display draw;
   SpriteEngine engine{draw};
   std::vector<std::string> log;
   Probe* Add(const std::string& name, double x = 0, double y = 0, int w = 10, int h = 10) {
@@ -138,7 +138,7 @@ TEST_P(CheckHitsTest, ScansInCreationOrderWithItsStopRules) {
   first->Collidable = c.otherCollidable;
   if (c.otherDying) first->Kill();
   self->Collidable = c.selfCollidable;
-  self->onHit = [&](Probe& s, TSprite&, bool& done) {
+  self->onHit = [&](Probe& s, Sprite&, bool& done) {
     if (c.stopOnFirst) done = true;
     if (c.killSelfOnFirst) s.Kill();
   };
@@ -172,7 +172,7 @@ TEST_F(SpriteEngineTest, HitHandlerMayAddKillAndCollectSprites) {
   Probe* b = Add("b", 5, 5);
   Add("c", 5, 5);
   Probe* d = Add("d", 5, 5);
-  self->onHit = [&](Probe&, TSprite& other, bool&) {
+  self->onHit = [&](Probe&, Sprite& other, bool&) {
     if (&other != b) return;
     Add("made", 5, 5);
     b->Kill();
@@ -190,7 +190,7 @@ TEST_F(SpriteEngineTest, HitHandlerClearingTheSceneEndsTheScan) {
   Probe* self = Add("self", 0, 0, 50, 50);
   Add("a", 5, 5);
   Add("b", 5, 5);
-  self->onHit = [&](Probe&, TSprite&, bool&) {
+  self->onHit = [&](Probe&, Sprite&, bool&) {
     engine.ClearAll();
     Add("new", 5, 5);
   };
@@ -218,7 +218,7 @@ TEST_F(SpriteEngineTest, DrawAllByAscendingZWithLaterInsertedBelowAndCulled) {
 
 TEST_F(SpriteEngineTest, ImageSpriteIsStretchedIntoItsBoundsAtTruncatedPosition) {
   auto pic = SolidPicture(4, 4, 2, {0xFF0000, 0x00FF00});
-  auto* s = engine.Add<TImageSprite>(*pic);
+  auto* s = engine.Add<ImageSprite>(*pic);
   s->X = 10.9;
   s->Y = -0.5;  // truncated toward zero: row 0
   s->Width = 8;
@@ -247,7 +247,7 @@ class AnimationStepTest : public SpriteEngineTest,
 
 TEST_P(AnimationStepTest, AdvancesWrapsOrHolds) {
   const FrameCase& c = GetParam();
-  auto* s = engine.Add<TImageSprite>();
+  auto* s = engine.Add<ImageSprite>();
   s->FrameCount = c.count;
   s->FramePos = c.pos;
   s->FrameSpeed = c.speed;
@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SpriteEngineTest, TiledBackgroundCoversTheSurfaceShiftedByItsPosition) {
   auto pic = SolidPicture(300, 250, 2, {0x0000FF, 0xFFFF00});
-  auto* bg = engine.Add<platform::TBackgroundSprite>();
+  auto* bg = engine.Add<platform::BackgroundSprite>();
   bg->Image = pic.get();
   bg->SetMapSize(2, 1);
   bg->SetCell(1, 0, 1);
@@ -292,7 +292,7 @@ TEST_F(SpriteEngineTest, TiledBackgroundCoversTheSurfaceShiftedByItsPosition) {
 // A map larger than the surface draws only its cells on the surface, each where it belongs.
 TEST_F(SpriteEngineTest, MapPartlyOffTheSurfaceDrawsItsVisibleCells) {
   auto pic = SolidPicture(100, 100, 3, {0x0000FF, 0xFFFF00, 0x00FF00});
-  auto* bg = engine.Add<platform::TBackgroundSprite>();
+  auto* bg = engine.Add<platform::BackgroundSprite>();
   bg->Image = pic.get();
   bg->SetMapSize(20, 20);
   for (int y = 0; y < 20; ++y)
@@ -301,8 +301,8 @@ TEST_F(SpriteEngineTest, MapPartlyOffTheSurfaceDrawsItsVisibleCells) {
   bg->Y = -130;
   draw.Fill(0);
   engine.DrawAll();
-  for (int y = 0; y < DXDraw::kHeight; y += 37)
-    for (int x = 0; x < DXDraw::kWidth; x += 41) {
+  for (int y = 0; y < Display::kHeight; y += 37)
+    for (int x = 0; x < Display::kWidth; x += 41) {
       const int cell = ((x + 250) / 100 + (y + 130) / 100) % 3;
       const uint32_t want[] = {0x0000FF, 0xFFFF00, 0x00FF00};
       ASSERT_EQ(draw.PixelAt(x, y), want[cell]) << x << "," << y;

@@ -15,7 +15,7 @@ using platform::ShiftState;
 namespace {
 
 // Share of the picture's fully opaque pixels that the surface shows unchanged at (x, y).
-double CoverAt(const platform::DXDraw& draw, const platform::Picture& pic, int x, int y) {
+double CoverAt(const platform::Display& draw, const platform::Picture& pic, int x, int y) {
   int opaque = 0, same = 0;
   for (int py = 0; py < pic.PatternHeight(); ++py)
     for (int px = 0; px < pic.PatternWidth(); ++px) {
@@ -30,21 +30,22 @@ double CoverAt(const platform::DXDraw& draw, const platform::Picture& pic, int x
 TEST(StartUp, ShowsTheSplashWithDefaults) {
   kvtest::Game g;
   g.Start();
-  TMainForm& f = g.form;
-  EXPECT_EQ(f.ScreenState, ssSplash);
-  EXPECT_EQ(f.FontFace, "Arial");
-  EXPECT_EQ(f.SpriteEngine.Count(), 2u);
-  EXPECT_TRUE(f.Timer1.Enabled());
-  EXPECT_EQ(f.Timer1.Interval(), 4000u);
-  EXPECT_EQ(g.window.Cursor(), platform::TCursor::crNone);
+  MainWindow& f = g.form;
+  EXPECT_EQ(f.TheGame.ScreenState, ssSplash);
+  EXPECT_EQ(f.TheGame.FontFace, "Arial");
+  EXPECT_EQ(f.TheGame.SpriteEngine.Count(), 2u);
+  EXPECT_TRUE(f.TheGame.ScreenTimer.Enabled());
+  EXPECT_EQ(f.TheGame.ScreenTimer.Interval(), 4000u);
+  EXPECT_EQ(g.window.Cursor(), platform::PointerShape::crNone);
   EXPECT_EQ(g.window.Caption(), "Krantovar");
-  EXPECT_TRUE(f.Flags.GameSound);
-  EXPECT_TRUE(f.Flags.GameMusic);
-  EXPECT_FALSE(f.Flags.GameFullScreen || f.Flags.GameMainExit || f.Flags.GamegoEdit ||
-               f.Flags.GameEnterName || f.Flags.GameSendResult || f.Flags.GameClearHighScore);
-  EXPECT_EQ(f.Profile.HighScores, DefaultHighScores());
-  EXPECT_TRUE(f.DXDraw.CanDraw());
-  EXPECT_TRUE(f.DXTimer.Enabled());
+  EXPECT_TRUE(f.TheGame.Flags.SoundOn);
+  EXPECT_TRUE(f.TheGame.Flags.MusicOn);
+  EXPECT_FALSE(f.TheGame.Flags.FullScreen || f.TheGame.Flags.ExitConfirmationOpen ||
+               f.TheGame.Flags.FieldTakesTyping || f.TheGame.Flags.NameEntryOpen ||
+               f.TheGame.Flags.SendScoreTicked || f.TheGame.Flags.ClearConfirmationShown);
+  EXPECT_EQ(f.TheGame.Profile.HighScores, DefaultHighScores());
+  EXPECT_TRUE(f.TheGame.Display.CanDraw());
+  EXPECT_TRUE(f.FrameTimer.Enabled());
 }
 
 TEST(StartUp, SplashGivesWayToTheMainMenuAfterFourSeconds) {
@@ -53,24 +54,24 @@ TEST(StartUp, SplashGivesWayToTheMainMenuAfterFourSeconds) {
   // Pass k runs at k * 15 ms; the timer fires at 4000 ms exactly, on the way from the pass at
   // 3990 to the one at 4005.
   g.Step(266);
-  EXPECT_EQ(g.form.ScreenState, ssSplash);
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssSplash);
   g.Step(1);
   EXPECT_EQ(g.clock.Milliseconds(), 4005u);
-  EXPECT_EQ(g.form.ScreenState, ssMainMenu);
-  EXPECT_FALSE(g.form.Timer1.Enabled());
-  EXPECT_EQ(g.form.SpriteEngine.Count(), 8u);
-  EXPECT_EQ(g.window.Cursor(), platform::TCursor::crDefault);
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssMainMenu);
+  EXPECT_FALSE(g.form.TheGame.ScreenTimer.Enabled());
+  EXPECT_EQ(g.form.TheGame.SpriteEngine.Count(), 8u);
+  EXPECT_EQ(g.window.Cursor(), platform::PointerShape::crDefault);
 }
 
 TEST(StartUp, SplashAndMenuPicturesAreWhereTheyBelong) {
   kvtest::Game g;
   g.Start();
   g.Step(2);
-  TMainForm& f = g.form;
-  EXPECT_EQ(CoverAt(f.DXDraw, f.FindImage("mySplash"), 150, 250), 1.0);
+  MainWindow& f = g.form;
+  EXPECT_EQ(CoverAt(f.TheGame.Display, f.TheGame.FindImage("mySplash"), 150, 250), 1.0);
   g.Key(platform::vk::Escape);
   g.Step(2);
-  ASSERT_EQ(f.ScreenState, ssMainMenu);
+  ASSERT_EQ(f.TheGame.ScreenState, ssMainMenu);
   const struct {
     const char* name;
     int x, y;
@@ -78,10 +79,10 @@ TEST(StartUp, SplashAndMenuPicturesAreWhereTheyBelong) {
                {"Help_n", 514, 328},          {"Exit_n", 514, 468},    {"qzl_inactiv", 680, 530},
                {"Visit Web Site_n", 514, 398}};
   for (const auto& it : items)
-    EXPECT_EQ(CoverAt(f.DXDraw, f.FindImage(it.name), it.x, it.y), 1.0) << it.name;
+    EXPECT_EQ(CoverAt(f.TheGame.Display, f.TheGame.FindImage(it.name), it.x, it.y), 1.0) << it.name;
   // The backdrop shows where no button is.
-  const platform::Picture& menu = f.FindImage("menu");
-  EXPECT_EQ(f.DXDraw.PixelAt(100, 300), menu.PixelAt(100, 300) & 0xFFFFFF);
+  const platform::Picture& menu = f.TheGame.FindImage("menu");
+  EXPECT_EQ(f.TheGame.Display.PixelAt(100, 300), menu.PixelAt(100, 300) & 0xFFFFFF);
 }
 
 struct LeaveSplashCase {
@@ -98,7 +99,7 @@ TEST_P(LeaveSplashTest, KeysOnTheSplash) {
   g.Start();
   g.Step(3);
   g.Key(GetParam().key, GetParam().shift);
-  EXPECT_EQ(g.form.ScreenState, GetParam().expected);
+  EXPECT_EQ(g.form.TheGame.ScreenState, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, LeaveSplashTest,
@@ -114,13 +115,13 @@ TEST(StartUp, Timer1LeftRunningByAKeyOnlyStopsItselfOnTheMenu) {
   g.Start();
   g.Step(10);
   g.Key(platform::vk::Escape);
-  ASSERT_EQ(g.form.ScreenState, ssMainMenu);
-  EXPECT_TRUE(g.form.Timer1.Enabled());
-  const size_t sprites = g.form.SpriteEngine.Count();
+  ASSERT_EQ(g.form.TheGame.ScreenState, ssMainMenu);
+  EXPECT_TRUE(g.form.TheGame.ScreenTimer.Enabled());
+  const size_t sprites = g.form.TheGame.SpriteEngine.Count();
   g.Step(270);
-  EXPECT_FALSE(g.form.Timer1.Enabled());
-  EXPECT_EQ(g.form.ScreenState, ssMainMenu);
-  EXPECT_EQ(g.form.SpriteEngine.Count(), sprites);
+  EXPECT_FALSE(g.form.TheGame.ScreenTimer.Enabled());
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssMainMenu);
+  EXPECT_EQ(g.form.TheGame.SpriteEngine.Count(), sprites);
 }
 
 TEST(StartUp, LosingFocusPausesTheGameAndTheCaptionSaysSo) {
@@ -145,22 +146,22 @@ TEST(StartUp, CloseRequestNeverClosesAndOpensTheConfirmationOnlyOnTheMenu) {
   kvtest::Game g;
   g.Start();
   g.form.CloseRequest();
-  EXPECT_FALSE(g.form.Flags.GameMainExit);
+  EXPECT_FALSE(g.form.TheGame.Flags.ExitConfirmationOpen);
   EXPECT_FALSE(g.app.Terminated());
   g.Key(platform::vk::Escape);
   g.form.CloseRequest();
-  EXPECT_TRUE(g.form.Flags.GameMainExit);
+  EXPECT_TRUE(g.form.TheGame.Flags.ExitConfirmationOpen);
   g.form.CloseRequest();  // already shown: nothing
-  EXPECT_TRUE(g.form.Flags.GameMainExit);
+  EXPECT_TRUE(g.form.TheGame.Flags.ExitConfirmationOpen);
   EXPECT_FALSE(g.app.Terminated());
 }
 
 TEST(StartUp, ReenteringAScreenRebuildsIt) {
   kvtest::Game g;
   g.StartOnMainMenu();
-  g.form.SpriteEngine.Add<platform::TSprite>();
-  g.form.SetScreen(ssMainMenu);
-  EXPECT_EQ(g.form.SpriteEngine.Count(), 8u);
+  g.form.TheGame.SpriteEngine.Add<platform::Sprite>();
+  g.form.TheGame.SetScreen(ssMainMenu);
+  EXPECT_EQ(g.form.TheGame.SpriteEngine.Count(), 8u);
 }
 
 TEST(ImageList, MissingOrDamagedCollectionsAndPicturesAreNamedInTheError) {

@@ -6,10 +6,10 @@
 
 namespace {
 
-TEST(TTimer, FiresEveryIntervalAndEnablingAgainDoesNotRestart) {
+TEST(Timer, FiresEveryIntervalAndEnablingAgainDoesNotRestart) {
   platform::VirtualClock clock;
   platform::TimerHost host(clock);
-  platform::TTimer t(host, 100);
+  platform::Timer t(host, 100);
   int fired = 0;
   t.OnTimer = [&] { ++fired; };
   t.SetEnabled(true);
@@ -61,7 +61,7 @@ struct TimerRun {
   }
 };
 
-TEST(TTimer, KeepsItsScheduleOnVirtualTime) {
+TEST(Timer, KeepsItsScheduleOnVirtualTime) {
   struct Case {
     uint32_t interval;
     uint32_t enabledAt;
@@ -78,7 +78,7 @@ TEST(TTimer, KeepsItsScheduleOnVirtualTime) {
   };
   for (const Case& c : cases) {
     TimerRun run;
-    platform::TTimer t(run.host, c.interval);
+    platform::Timer t(run.host, c.interval);
     t.OnTimer = [&] { run.firedAt.push_back(run.clock.Milliseconds()); };
     run.clock.Advance(c.enabledAt);
     t.SetEnabled(true);
@@ -87,10 +87,10 @@ TEST(TTimer, KeepsItsScheduleOnVirtualTime) {
   }
 }
 
-TEST(TTimer, LateTimerFiresOnceThenKeepsItsPeriodFromNow) {
+TEST(Timer, LateTimerFiresOnceThenKeepsItsPeriodFromNow) {
   platform::VirtualClock clock;
   platform::TimerHost host(clock);
-  platform::TTimer t(host, 100, true);
+  platform::Timer t(host, 100, true);
   std::vector<uint32_t> firedAt;
   t.OnTimer = [&] { firedAt.push_back(clock.Milliseconds()); };
   clock.Advance(130);  // late by 30: fires once, next due at 200 as scheduled
@@ -103,9 +103,9 @@ TEST(TTimer, LateTimerFiresOnceThenKeepsItsPeriodFromNow) {
   EXPECT_EQ(host.NextDue(), 100u);
 }
 
-TEST(DXTimer, MoveCountIsWholeIntervalsSinceLastFiringAtLeastOne) {
+TEST(FrameTimer, MoveCountIsWholeIntervalsSinceLastFiringAtLeastOne) {
   platform::VirtualClock clock;
-  platform::DXTimer t(clock);
+  platform::FrameTimer t(clock);
   std::vector<int> counts;
   t.OnTimer = [&](int mc) { counts.push_back(mc); };
   EXPECT_FALSE(t.Poll());  // disabled

@@ -76,7 +76,7 @@ TEST(WaveCollection, TheGameKeepsItsWavesWhenTheNextCollectionIsDamaged) {
   platform::VirtualClock clock;
   platform::Trace trace;
   platform::AudioDevice device{true};
-  platform::DXWaveList waves{device, clock, trace};
+  platform::SoundEffects waves{device, clock, trace};
   waves.LoadFromFile(kvtest::BuildDir() + "/Data/Sound.dxw");
   const Bytes file = BuiltSoundCollection();
   WriteFile("cut.dxw", Bytes(file.begin(), file.end() - 1));
@@ -129,7 +129,7 @@ TEST(WaveCollection, AWaveTheDeviceDoesNotTakeStaysSilent) {
   platform::AudioDevice device{false};
   device.Start();
   if (!device.Open()) GTEST_SKIP() << "no dummy sound device";
-  platform::DXWaveList waves{device, clock, trace};
+  platform::SoundEffects waves{device, clock, trace};
   WriteFile("mixed.dxw",
             platform::EncodeWaveCollection({{"mpeg", Wave(0x55, 2205)}, {"pcm", Wave(1, 2205)}}));
   ASSERT_NO_THROW(waves.LoadFromFile("mixed.dxw"));

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "game_harness.h"
 #include "platform/window_sdl.h"
 
@@ -34,8 +34,8 @@ class WindowGame {
   void Start(const std::filesystem::path& folder) {
     krantovar::GamePaths paths = TestPaths();
     paths.ConfigFile = (folder / "Config.cfg").string();
-    form = std::make_unique<krantovar::TMainForm>(*app, paths);
-    form->FormCreate();
+    form = std::make_unique<krantovar::MainWindow>(*app, paths);
+    form->Create();
     window->Show();
     form->Show();
   }
@@ -43,7 +43,7 @@ class WindowGame {
   platform::RealClock clock;
   std::unique_ptr<platform::SdlWindow> window;
   std::unique_ptr<platform::Application> app;
-  std::unique_ptr<krantovar::TMainForm> form;
+  std::unique_ptr<krantovar::MainWindow> form;
 
  private:
   std::string unavailable_;

@@ -13,45 +13,45 @@ class WindowModeTest : public ::testing::Test {
 };
 
 TEST_F(WindowModeTest, FlagsStartAsTheGameExpects) {
-  const ProgramFlags& f = g.form.Flags;
-  EXPECT_FALSE(f.GameFullScreen);
-  EXPECT_TRUE(f.GameSound);
-  EXPECT_TRUE(f.GameMusic);
-  EXPECT_FALSE(f.GameMainExit || f.GameEnterName || f.GameSendResult || f.GamegoEdit ||
-               f.GameClearHighScore);
-  g.form.GameSoundClick();
-  g.form.GameMusicClick();
-  EXPECT_FALSE(f.GameSound);
-  EXPECT_FALSE(f.GameMusic);
+  const ProgramFlags& f = g.form.TheGame.Flags;
+  EXPECT_FALSE(f.FullScreen);
+  EXPECT_TRUE(f.SoundOn);
+  EXPECT_TRUE(f.MusicOn);
+  EXPECT_FALSE(f.ExitConfirmationOpen || f.NameEntryOpen || f.SendScoreTicked ||
+               f.FieldTakesTyping || f.ClearConfirmationShown);
+  g.form.TheGame.ToggleSound();
+  g.form.TheGame.ToggleMusic();
+  EXPECT_FALSE(f.SoundOn);
+  EXPECT_FALSE(f.MusicOn);
   // The toggles change nothing else: the song plays on until the caller stops it.
   EXPECT_NE(g.form.SongHandle, 0);
 }
 
 TEST_F(WindowModeTest, FullScreenAndBackKeepsTheScreenAndEndsTyping) {
-  TMainForm& f = g.form;
-  const size_t sprites = f.SpriteEngine.Count();
-  f.Flags.GamegoEdit = true;
-  f.GameFullScreenClick();
-  EXPECT_TRUE(f.Flags.GameFullScreen);
+  MainWindow& f = g.form;
+  const size_t sprites = f.TheGame.SpriteEngine.Count();
+  f.TheGame.Flags.FieldTakesTyping = true;
+  f.TheGame.ToggleFullScreen();
+  EXPECT_TRUE(f.TheGame.Flags.FullScreen);
   EXPECT_TRUE(g.window.FullScreen());
-  EXPECT_TRUE(f.DXDraw.FullScreen);
+  EXPECT_TRUE(f.TheGame.Display.FullScreen);
   EXPECT_FALSE(g.window.Border());
   EXPECT_TRUE(g.window.HasPlacement());
-  EXPECT_FALSE(f.Flags.GamegoEdit);
-  EXPECT_TRUE(f.DXDraw.CanDraw());
-  EXPECT_TRUE(f.DXTimer.Enabled());
-  EXPECT_EQ(f.DXWaveList.Count(), 19u);
-  EXPECT_EQ(f.ScreenState, ssMainMenu);
-  EXPECT_EQ(f.SpriteEngine.Count(), sprites);
+  EXPECT_FALSE(f.TheGame.Flags.FieldTakesTyping);
+  EXPECT_TRUE(f.TheGame.Display.CanDraw());
+  EXPECT_TRUE(f.FrameTimer.Enabled());
+  EXPECT_EQ(f.SoundEffects.Count(), 19u);
+  EXPECT_EQ(f.TheGame.ScreenState, ssMainMenu);
+  EXPECT_EQ(f.TheGame.SpriteEngine.Count(), sprites);
 
-  f.GameFullScreenClick();
-  EXPECT_FALSE(f.Flags.GameFullScreen);
+  f.TheGame.ToggleFullScreen();
+  EXPECT_FALSE(f.TheGame.Flags.FullScreen);
   EXPECT_FALSE(g.window.FullScreen());
-  EXPECT_FALSE(f.DXDraw.FullScreen);
+  EXPECT_FALSE(f.TheGame.Display.FullScreen);
   EXPECT_TRUE(g.window.Border());
   EXPECT_FALSE(g.window.HasPlacement());  // restored and forgotten
-  EXPECT_EQ(g.window.State(), platform::TWindowState::wsNormal);
-  EXPECT_EQ(f.SpriteEngine.Count(), sprites);
+  EXPECT_EQ(g.window.State(), platform::WindowState::wsNormal);
+  EXPECT_EQ(f.TheGame.SpriteEngine.Count(), sprites);
   const uint64_t ticks = f.TickNumber;
   g.Step(2);
   EXPECT_GT(f.TickNumber, ticks);
@@ -59,33 +59,33 @@ TEST_F(WindowModeTest, FullScreenAndBackKeepsTheScreenAndEndsTyping) {
 
 TEST_F(WindowModeTest, RefusedFullScreenStaysInTheWindow) {
   g.window.refuseFullScreen = true;
-  g.form.GameFullScreenClick();
-  EXPECT_FALSE(g.form.Flags.GameFullScreen);
+  g.form.TheGame.ToggleFullScreen();
+  EXPECT_FALSE(g.form.TheGame.Flags.FullScreen);
   EXPECT_FALSE(g.window.FullScreen());
-  EXPECT_FALSE(g.form.DXDraw.FullScreen);
-  EXPECT_TRUE(g.form.DXTimer.Enabled());
+  EXPECT_FALSE(g.form.TheGame.Display.FullScreen);
+  EXPECT_TRUE(g.form.FrameTimer.Enabled());
 }
 
 TEST_F(WindowModeTest, MaximizedWindowGoesFullScreenOnTheNextTick) {
-  g.window.SetState(platform::TWindowState::wsMaximized);
+  g.window.SetState(platform::WindowState::wsMaximized);
   g.form.Resized();
-  EXPECT_FALSE(g.form.Flags.GameFullScreen);
+  EXPECT_FALSE(g.form.TheGame.Flags.FullScreen);
   g.Step(1);
-  EXPECT_TRUE(g.form.Flags.GameFullScreen);
-  EXPECT_EQ(g.window.State(), platform::TWindowState::wsNormal);
+  EXPECT_TRUE(g.form.TheGame.Flags.FullScreen);
+  EXPECT_EQ(g.window.State(), platform::WindowState::wsNormal);
   EXPECT_FALSE(g.form.ResizePending);
 }
 
 TEST_F(WindowModeTest, SurfaceThatCannotDrawStopsTheTick) {
-  TMainForm& f = g.form;
-  f.DXDraw.Finalize();
-  EXPECT_FALSE(f.DXTimer.Enabled());
+  MainWindow& f = g.form;
+  f.TheGame.Display.Finalize();
+  EXPECT_FALSE(f.FrameTimer.Enabled());
   const uint64_t ticks = f.TickNumber;
-  const uint8_t blink = f.CursorBlinkTicks;
+  const uint8_t blink = f.TheGame.CursorBlinkTicks;
   g.Step(10);
   EXPECT_EQ(f.TickNumber, ticks);
-  EXPECT_EQ(f.CursorBlinkTicks, blink);
-  f.DXDraw.Initialize();
+  EXPECT_EQ(f.TheGame.CursorBlinkTicks, blink);
+  f.TheGame.Display.Initialize();
   g.Step(2);
   EXPECT_GT(f.TickNumber, ticks);
 }

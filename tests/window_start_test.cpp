@@ -14,30 +14,30 @@ TEST(WindowStart, SoundMusicControllersAndTheFirstSaveComeRightAfterTheFirstFram
   kvtest::WindowGame g;
   if (!g.Unavailable().empty()) GTEST_SKIP() << g.Unavailable();
   g.Start(work.Path());
-  krantovar::TMainForm& form = *g.form;
+  krantovar::MainWindow& form = *g.form;
   const std::string config = (work.Path() / "Config.cfg").string();
 
   // The splash asked for its music, and a sound before the waves are there is let go.
-  EXPECT_FALSE(form.DXSound.Started());
-  EXPECT_FALSE(form.DXSound.Open());
-  EXPECT_EQ(form.DXWaveList.Count(), 0u);
+  EXPECT_FALSE(form.SoundDevice.Started());
+  EXPECT_FALSE(form.SoundDevice.Open());
+  EXPECT_EQ(form.SoundEffects.Count(), 0u);
   EXPECT_EQ(form.SongHandle, 0);
   EXPECT_NO_THROW(form.PlaySound("button_down"));
   EXPECT_FALSE(std::filesystem::exists(config));
   EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
 
-  for (int pass = 0; pass < 100 && form.DXDraw.ShownCount() == 0; ++pass)
-    g.app->RunOnce(form, *g.window, form.DXDraw);
-  ASSERT_GT(form.DXDraw.ShownCount(), 0u);
+  for (int pass = 0; pass < 100 && form.TheGame.Display.ShownCount() == 0; ++pass)
+    g.app->RunOnce(form, *g.window, form.TheGame.Display);
+  ASSERT_GT(form.TheGame.Display.ShownCount(), 0u);
 
-  EXPECT_TRUE(form.DXSound.Started());
-  EXPECT_TRUE(form.DXSound.Open()) << "the dummy sound device did not open";
-  EXPECT_GT(form.DXWaveList.Count(), 0u);
+  EXPECT_TRUE(form.SoundDevice.Started());
+  EXPECT_TRUE(form.SoundDevice.Open()) << "the dummy sound device did not open";
+  EXPECT_GT(form.SoundEffects.Count(), 0u);
   EXPECT_NE(form.SongHandle, 0) << "the splash's music did not start";
   EXPECT_NO_THROW(form.PlaySound("button_down"));
   EXPECT_TRUE(std::filesystem::exists(config));
   // The controllers are looked for as the next events are read.
-  g.app->RunOnce(form, *g.window, form.DXDraw);
+  g.app->RunOnce(form, *g.window, form.TheGame.Display);
   EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }

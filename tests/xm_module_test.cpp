@@ -28,7 +28,7 @@
 namespace {
 
 using krantovar::tools::xmwrite::compileSong;
-using krantovar::tools::xmwrite::parseSong;
+using krantovar::tools::xmwrite::ParseSong;
 using krantovar::tools::xmwrite::SongError;
 
 constexpr int kRate = 44100;
@@ -276,10 +276,10 @@ TEST(XmWriterTest, LibxmpReadsBackSongPatternsAndInstruments) {
 }
 
 TEST(XmWriterTest, SampleDataSurvivesDeltaEncoding) {
-  const krantovar::tools::xmwrite::Song song = parseSong(kTwoPatternSong, "readback");
+  const krantovar::tools::xmwrite::Song song = ParseSong(kTwoPatternSong, "readback");
   const std::vector<krantovar::tools::xmwrite::RenderedSample> rendered =
-      krantovar::tools::xmwrite::renderInstruments(song, "readback");
-  Context ctx = loadFromMemory(krantovar::tools::xmwrite::writeModule(song, rendered));
+      krantovar::tools::xmwrite::RenderInstruments(song, "readback");
+  Context ctx = loadFromMemory(krantovar::tools::xmwrite::WriteModule(song, rendered));
   ASSERT_TRUE(ctx);
   xmp_module_info mi{};
   xmp_get_module_info(ctx.get(), &mi);
@@ -440,7 +440,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BadSource>& param) { return testName(param.param.label); });
 
 TEST(SongParserTest, CommentsAndSharpsLiveTogether) {
-  const krantovar::tools::xmwrite::Song song = parseSong(std::string(kHead) +
+  const krantovar::tools::xmwrite::Song song = ParseSong(std::string(kHead) +
                                                              "# a comment line\n"
                                                              "pattern p 1   # a trailing comment\n"
                                                              " 0 | C#4 01 # sharp, then comment |\n"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "platform/error.h"
 #include "race/race_assets.h"
 #include "screens/menu_assets.h"
@@ -47,16 +47,16 @@ const std::vector<UsedNames>& NamesTheGameUses() {
 
 }  // namespace
 
-void TMainForm::CheckAssets() {
+void MainWindow::CheckAssets() {
   std::string missing;
   for (const auto& used : NamesTheGameUses()) {
-    const std::string file = Paths.Data(used.collection);
+    const std::string file = TheGame.Paths.Data(used.collection);
     std::vector<std::string> held;
     if (used.pictures) held = platform::ImageList::Names(file);
     std::string lacking;
     for (const auto& name : used.names) {
       const bool has = used.pictures ? std::find(held.begin(), held.end(), name) != held.end()
-                                     : DXWaveList.Has(name);
+                                     : SoundEffects.Has(name);
       if (!has) lacking += (lacking.empty() ? "" : ", ") + name;
     }
     if (!lacking.empty())

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "race/race_world.h"
 #include "screens/menu_assets.h"
 
@@ -20,42 +20,42 @@ std::string SongName(MusicGroup music) {
 }
 }  // namespace
 
-void TMainForm::LoadWaves() {
-  for (const char* engine : kEngineSounds) DXWaveList.SetMaxCopies(engine, 1);
-  DXWaveList.LoadFromFile(Paths.Data(kSounds));
+void MainWindow::LoadWaves() {
+  for (const char* engine : kEngineSounds) SoundEffects.SetMaxCopies(engine, 1);
+  SoundEffects.LoadFromFile(TheGame.Paths.Data(kSounds));
 }
 
-void TMainForm::StartAudio() {
-  DXSound.Start();
+void MainWindow::StartAudio() {
+  SoundDevice.Start();
   LoadWaves();
   if (PendingMusic != MusicGroup::None) PlayMusic(std::exchange(PendingMusic, MusicGroup::None));
 }
 
-void TMainForm::PlaySound(const std::string& name) {
+void MainWindow::PlaySound(const std::string& name) {
   // Nothing sounds before the device is started (a late start's first frame).
-  if (!Flags.GameSound || !DXSound.Started()) return;
-  App.GetTrace().Line("sound " + name);
-  DXWaveList.Play(name);
+  if (!TheGame.Flags.SoundOn || !SoundDevice.Started()) return;
+  TheGame.App.GetTrace().Line("sound " + name);
+  SoundEffects.Play(name);
 }
 
-void TMainForm::StopAllSounds() {
-  if (DXSound.Started()) DXWaveList.StopAll();
+void MainWindow::StopAllSounds() {
+  if (SoundDevice.Started()) SoundEffects.StopAll();
 }
 
-void TMainForm::StopHoverSound() {
-  if (DXSound.Started()) DXWaveList.Stop(MenuSound("button_up"));
+void MainWindow::StopHoverSound() {
+  if (SoundDevice.Started()) SoundEffects.Stop(MenuSound("button_up"));
 }
 
-void TMainForm::PlayMusic(MusicGroup music) {
-  if (!Flags.GameMusic) return;
-  if (!DXSound.Started()) {
+void MainWindow::PlayMusic(MusicGroup music) {
+  if (!TheGame.Flags.MusicOn) return;
+  if (!SoundDevice.Started()) {
     PendingMusic = music;
     return;
   }
   LastSongOrder = 0;
   if (SongHandle != 0) Music.SongFree(SongHandle);
-  App.GetTrace().Line("music play " + std::to_string(int(music)));
-  const std::string file = Paths.MusicDir + "/" + SongName(music) + ".xm";
+  TheGame.App.GetTrace().Line("music play " + std::to_string(int(music)));
+  const std::string file = TheGame.Paths.MusicDir + "/" + SongName(music) + ".xm";
   SongHandle = Music.SongLoadFromFile(file);
   if (SongHandle != 0) {
     Music.SongPlay(SongHandle);
@@ -63,16 +63,16 @@ void TMainForm::PlayMusic(MusicGroup music) {
     // The game goes on without the song, but a missing or damaged file should not pass
     // unnoticed; once is enough, as the song is asked for again at every screen change.
     std::fprintf(stderr, "Krantovar: the music file %s cannot be played\n", file.c_str());
-    App.GetTrace().Line("music cannot load " + file);
+    TheGame.App.GetTrace().Line("music cannot load " + file);
   }
 }
 
-void TMainForm::StopMusic() {
+void MainWindow::StopMusic() {
   PendingMusic = MusicGroup::None;
   if (SongHandle != 0) Music.SongFree(SongHandle);
   SongHandle = 0;
 }
 
-int32_t TMainForm::SongGetOrder(int32_t handle) { return Music.SongGetOrder(handle); }
+int32_t MainWindow::SongGetOrder(int32_t handle) { return Music.SongGetOrder(handle); }
 
 }  // namespace krantovar

@@ -1,34 +1,35 @@
 #include <sstream>
 
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "race/race_world.h"
 #include "screens/menu_sprites.h"
 
 namespace krantovar {
 
-void TMainForm::DXTimerTimer(int moveCount) {
-  if (!DXDraw.CanDraw()) return;
-  DXInput.Update();
-  PollScoreExchange();
-  if (CursorBlinkTicks != 0) --CursorBlinkTicks;
+void MainWindow::FrameTick(int moveCount) {
+  if (!TheGame.Display.CanDraw()) return;
+  TheGame.Input.Update();
+  TheGame.PollScoreExchange();
+  if (TheGame.CursorBlinkTicks != 0) --TheGame.CursorBlinkTicks;
 
   // Text cursor: visible for 14 ticks of every 30, one sprite added per visible tick.
-  if (Flags.GamegoEdit && CursorBlinkTicks > 15) SpriteEngine.Add<Palka>(*this);
-  if (CursorBlinkTicks <= 15) {
-    if (CursorBlinkTicks == 0) CursorBlinkTicks = 30;
-    for (platform::TSprite* s : SpriteEngine.Sprites())
-      if (dynamic_cast<Palka*>(s)) s->Kill();
+  if (TheGame.Flags.FieldTakesTyping && TheGame.CursorBlinkTicks > 15)
+    TheGame.SpriteEngine.Add<TextCursor>(TheGame);
+  if (TheGame.CursorBlinkTicks <= 15) {
+    if (TheGame.CursorBlinkTicks == 0) TheGame.CursorBlinkTicks = 30;
+    for (platform::Sprite* s : TheGame.SpriteEngine.Sprites())
+      if (dynamic_cast<TextCursor*>(s)) s->Kill();
   }
 
   if (ResizePending) {
     ResizePending = false;
-    if (Window.State() == platform::TWindowState::wsMaximized) GameFullScreenClick();
+    if (TheGame.Window.State() == platform::WindowState::wsMaximized) TheGame.ToggleFullScreen();
   }
 
-  Current().Frame(moveCount);
+  TheGame.Current().Frame(moveCount);
 
-  DXDraw.Flip();
-  DXWaveList.Update();
+  TheGame.Display.Flip();
+  SoundEffects.Update();
 
   if (SongHandle != 0) {
     const int32_t order = SongGetOrder(SongHandle);
@@ -36,7 +37,7 @@ void TMainForm::DXTimerTimer(int moveCount) {
       LastSongOrder = SongGetOrder(SongHandle);
     } else {
       // Back at order 0 after having left it: the song wrapped; restart the screen's music.
-      const MusicGroup music = MusicOf(ScreenState);
+      const MusicGroup music = TheGame.MusicOf(TheGame.ScreenState);
       if (music != MusicGroup::None) PlayMusic(music);
     }
   }
@@ -45,20 +46,22 @@ void TMainForm::DXTimerTimer(int moveCount) {
   TraceTick(moveCount);
 }
 
-void TMainForm::TraceTick(int moveCount) {
-  platform::Trace& trace = App.GetTrace();
+void MainWindow::TraceTick(int moveCount) {
+  platform::Trace& trace = TheGame.App.GetTrace();
   if (!trace.Enabled()) return;
   std::ostringstream line;
-  line << "tick " << TickNumber << " t=" << App.GetClock().Milliseconds() << " mc=" << moveCount
-       << " screen=" << int(ScreenState) << " sprites=" << SpriteEngine.Count() << " caption=\""
-       << Window.Caption() << "\" timer1=" << Timer1.Enabled() << " song=" << SongHandle
-       << " order=" << LastSongOrder << " blink=" << int(CursorBlinkTicks)
-       << " typing=" << TypingDelayLeft() << " mouse=" << MouseX << "," << MouseY
-       << " flags=" << Flags.GameFullScreen << Flags.GameSound << Flags.GameMusic
-       << Flags.GameMainExit << Flags.GameEnterName << Flags.GameSendResult << Flags.GamegoEdit
-       << Flags.GameClearHighScore << " seed=" << World.Rng.Seed();
-  if (ScreenState == ssRace)
-    line << World.TraceFields() << " MenuMusicPending=" << MenuMusicPending;
+  line << "tick " << TickNumber << " t=" << TheGame.App.GetClock().Milliseconds()
+       << " mc=" << moveCount << " screen=" << int(TheGame.ScreenState)
+       << " sprites=" << TheGame.SpriteEngine.Count() << " caption=\"" << TheGame.Window.Caption()
+       << "\" timer1=" << TheGame.ScreenTimer.Enabled() << " song=" << SongHandle
+       << " order=" << LastSongOrder << " blink=" << int(TheGame.CursorBlinkTicks)
+       << " typing=" << TheGame.TypingDelayLeft() << " mouse=" << TheGame.MouseX << ","
+       << TheGame.MouseY << " flags=" << TheGame.Flags.FullScreen << TheGame.Flags.SoundOn
+       << TheGame.Flags.MusicOn << TheGame.Flags.ExitConfirmationOpen << TheGame.Flags.NameEntryOpen
+       << TheGame.Flags.SendScoreTicked << TheGame.Flags.FieldTakesTyping
+       << TheGame.Flags.ClearConfirmationShown << " seed=" << TheGame.World.Rng.Seed();
+  if (TheGame.ScreenState == ssRace)
+    line << TheGame.World.TraceFields() << " MenuMusicPending=" << TheGame.MenuMusicPending;
   trace.Line(line.str());
 }
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/command_line.h"
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "app/paths.h"
 #include "app/startup_settings.h"
 #include "persist/local_conf.h"
@@ -224,29 +224,29 @@ int main(int argc, char** argv) {
           app.GetTape(), opt.shots);
     }
 
-    krantovar::TMainForm form(app, paths);
-    form.DXDraw.SetDrawingOff(opt.noDraw);
-    form.ScoreServer.Address = chosen.ScoreServer;
-    form.ScoreServer.Key = chosen.ScoreKey;
-    if (menuPictures.filling) form.ImageList.LoadInBackground(std::move(menuPictures));
+    krantovar::MainWindow form(app, paths);
+    form.TheGame.Display.SetDrawingOff(opt.noDraw);
+    form.TheGame.ScoreServer.Address = chosen.ScoreServer;
+    form.TheGame.ScoreServer.Key = chosen.ScoreKey;
+    if (menuPictures.filling) form.TheGame.ImageList.LoadInBackground(std::move(menuPictures));
     try {
-      form.FormCreate();
+      form.Create();
       if (auto* sdl = dynamic_cast<platform::SdlWindow*>(window.get())) {
         sdl->Show();
         source.reset();
         form.Show();
         if (app.GetTape().Recording()) {
           platform::EventRecorder recorder(form, app.GetTape(), app.GetTrace());
-          app.Run(recorder, *sdl, form.DXDraw);
+          app.Run(recorder, *sdl, form.TheGame.Display);
         } else {
-          app.Run(form, *sdl, form.DXDraw);
+          app.Run(form, *sdl, form.TheGame.Display);
         }
       } else {
         form.Show();
-        app.Run(form, *source, form.DXDraw);
+        app.Run(form, *source, form.TheGame.Display);
       }
     } catch (const platform::DataError& e) {
-      form.Shell.ShowMessage(krantovar::kCaption, e.what());
+      form.TheGame.Shell.ShowMessage(krantovar::kCaption, e.what());
       return 1;
     }
     if (opt.timedemo) std::printf("timedemo: %s\n", app.Stats().Report().c_str());

@@ -7,9 +7,9 @@ namespace krantovar {
 
 namespace {
 
-using Entries = std::vector<TLocal_HighScores>;
+using Entries = std::vector<HighScoreEntry>;
 
-bool Better(const TLocal_HighScores& a, const TLocal_HighScores& b) { return a.Points > b.Points; }
+bool Better(const HighScoreEntry& a, const HighScoreEntry& b) { return a.Points > b.Points; }
 
 // The entries of `a` that `b` does not have, counting repeats: {x, x, y} less {x} is {x, y}.
 Entries Less(const HighScoreTable& a, const HighScoreTable& b) {

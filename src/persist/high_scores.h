@@ -5,13 +5,13 @@
 
 namespace krantovar {
 
-struct TLocal_HighScores {
+struct HighScoreEntry {
   std::string Name;
   int32_t Points = 0;
-  bool operator==(const TLocal_HighScores&) const = default;
+  bool operator==(const HighScoreEntry&) const = default;
 };
 
-using HighScoreTable = std::array<TLocal_HighScores, 10>;
+using HighScoreTable = std::array<HighScoreEntry, 10>;
 
 // The name of an entry nobody has claimed.
 inline constexpr const char* kAnonymous = "ANONYMOUS";

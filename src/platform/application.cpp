@@ -46,7 +46,7 @@ Application::Application(Clock& clock, Window& window)
   clock_.SetTape(&tape_);
 }
 
-void Application::RunOnce(EventSink& sink, EventSource& source, DXDraw& draw) {
+void Application::RunOnce(EventSink& sink, EventSource& source, Display& draw) {
   const double wallStart = measure_ ? WallMicroseconds() : 0;
   const double cpuStart = measure_ ? ThreadCpuMicroseconds() : 0;
   // The whole pass up to its wait, added to the figures of the pass's tick.
@@ -107,7 +107,7 @@ void Application::RunOnce(EventSink& sink, EventSource& source, DXDraw& draw) {
   source.Wait(std::min<uint32_t>(wait, 250));
 }
 
-void Application::Run(EventSink& sink, EventSource& source, DXDraw& draw) {
+void Application::Run(EventSink& sink, EventSource& source, Display& draw) {
   while (!terminated_) RunOnce(sink, source, draw);
 }
 

@@ -15,7 +15,7 @@ namespace platform {
 
 class EventSink;
 class Window;
-class DXDraw;
+class Display;
 
 // Where events come from: the real window, or a demo script on a virtual clock.
 class EventSource {
@@ -24,7 +24,7 @@ class EventSource {
   // Delivers every event that is due now.
   virtual void Pump(EventSink& sink) = 0;
   // Called after the frame timer had its chance in this pass (screenshots of a demo).
-  virtual void AfterPass(DXDraw& /*draw*/) {}
+  virtual void AfterPass(Display& /*draw*/) {}
   // Waits up to `ms` for something to happen. A source on virtual time counts its step here;
   // the runner has already moved the clock on.
   virtual void Wait(uint32_t ms) = 0;
@@ -56,14 +56,12 @@ class Application {
   Clock& GetClock() const { return clock_; }
   Window& GetWindow() const { return window_; }
   TimerHost& Timers() { return timers_; }
-  DXTimer& FrameTimer() { return dxTimer_; }
+  FrameTimer& GetFrameTimer() { return dxTimer_; }
   Trace& GetTrace() { return trace_; }
   // The recording being made or replayed (neither, by default).
   Tape& GetTape() { return tape_; }
   // Work off the game thread; on a virtual clock the loop holds the time until it is done.
   Workers& GetWorkers() { return workers_; }
-  // Passes of the loop so far.
-  uint64_t PassCount() const { return passes_; }
 
   void Terminate() { terminated_ = true; }
   bool Terminated() const { return terminated_; }
@@ -80,14 +78,14 @@ class Application {
   void AfterFirstFrame(std::function<void()> job) { afterFirstFrame_ = std::move(job); }
 
   // Runs until Terminate, the tick limit or the end of a demo. One pass of the loop.
-  void RunOnce(EventSink& sink, EventSource& source, DXDraw& draw);
-  void Run(EventSink& sink, EventSource& source, DXDraw& draw);
+  void RunOnce(EventSink& sink, EventSource& source, Display& draw);
+  void Run(EventSink& sink, EventSource& source, Display& draw);
 
  private:
   Clock& clock_;
   Window& window_;
   TimerHost timers_;
-  DXTimer dxTimer_;
+  FrameTimer dxTimer_;
   Trace trace_;
   Tape tape_;
   Workers workers_;

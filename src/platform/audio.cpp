@@ -116,19 +116,19 @@ AudioDevice::~AudioDevice() {
 
 // ---- Waves ----
 
-DXWaveList::DXWaveList(AudioDevice& device, const Clock& clock, Trace& trace)
+SoundEffects::SoundEffects(AudioDevice& device, const Clock& clock, Trace& trace)
     : device_(device), clock_(clock), trace_(trace) {}
 
-DXWaveList::~DXWaveList() { FreeAll(); }
+SoundEffects::~SoundEffects() { FreeAll(); }
 
-void DXWaveList::FreeAll() {
+void SoundEffects::FreeAll() {
   if (device_.Open()) Mixer().HaltChannel(-1);
   for (auto& [name, w] : waves_)
     if (w.chunk) Mixer().FreeChunk(w.chunk);
   waves_.clear();
 }
 
-void DXWaveList::LoadFromFile(const std::string& path) {
+void SoundEffects::LoadFromFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw DataError("Cannot open the sound collection \"" + path + "\"");
   // One read of the whole file: it is read before the game's first frame.
@@ -177,21 +177,21 @@ void DXWaveList::LoadFromFile(const std::string& path) {
   trace_.Line("waves " + std::to_string(waves_.size()) + " loaded");
 }
 
-DXWaveList::Wave& DXWaveList::Find(const std::string& name) {
+SoundEffects::Wave& SoundEffects::Find(const std::string& name) {
   auto it = waves_.find(name);
   if (it == waves_.end())
     throw DataError("The sound \"" + name + "\" is missing from \"" + file_ + "\"");
   return it->second;
 }
 
-void DXWaveList::Prune(Wave& w) {
+void SoundEffects::Prune(Wave& w) {
   const uint32_t now = clock_.Milliseconds();
   w.endsAt.erase(std::remove_if(w.endsAt.begin(), w.endsAt.end(),
                                 [now](uint32_t end) { return int32_t(end - now) <= 0; }),
                  w.endsAt.end());
 }
 
-void DXWaveList::Play(const std::string& name) {
+void SoundEffects::Play(const std::string& name) {
   Wave& w = Find(name);
   const uint32_t now = clock_.Milliseconds();
   if (w.maxCopies == 1) {
@@ -209,7 +209,7 @@ void DXWaveList::Play(const std::string& name) {
   trace_.Line("wave play " + name);
 }
 
-void DXWaveList::Update() {
+void SoundEffects::Update() {
   const uint32_t now = clock_.Milliseconds();
   for (auto& [name, w] : waves_) {
     if (w.loopChannel == -1 || int32_t(now - w.wantedUntil) <= 0) continue;
@@ -218,7 +218,7 @@ void DXWaveList::Update() {
   }
 }
 
-void DXWaveList::Stop(const std::string& name) {
+void SoundEffects::Stop(const std::string& name) {
   Wave& w = Find(name);
   if (device_.Open()) {
     for (int ch = 0; ch < Mixer().AllocateChannels(-1); ++ch)
@@ -229,7 +229,7 @@ void DXWaveList::Stop(const std::string& name) {
   trace_.Line("wave stop " + name);
 }
 
-void DXWaveList::StopAll() {
+void SoundEffects::StopAll() {
   if (device_.Open()) Mixer().HaltChannel(-1);
   for (auto& [name, w] : waves_) {
     w.endsAt.clear();
@@ -238,19 +238,19 @@ void DXWaveList::StopAll() {
   trace_.Line("wave stop all");
 }
 
-int DXWaveList::Sounding(const std::string& name) {
+int SoundEffects::Sounding(const std::string& name) {
   Wave& w = Find(name);
   if (w.maxCopies == 1) return w.loopChannel != -1 ? 1 : 0;
   Prune(w);
   return int(w.endsAt.size());
 }
 
-void DXWaveList::SetMaxCopies(const std::string& name, int copies) {
+void SoundEffects::SetMaxCopies(const std::string& name, int copies) {
   maxCopies_[name] = copies;
   if (auto it = waves_.find(name); it != waves_.end()) it->second.maxCopies = copies;
 }
 
-uint32_t DXWaveList::DurationMs(const std::string& name) const {
+uint32_t SoundEffects::DurationMs(const std::string& name) const {
   auto it = waves_.find(name);
   return it == waves_.end() ? 0 : it->second.durationMs;
 }

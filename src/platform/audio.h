@@ -40,12 +40,12 @@ class AudioDevice {
 // overlap, up to a bound per wave; a request while the wave has its maximum sounding is
 // dropped. A wave whose bound is one is an engine loop piece: while it keeps being requested
 // it plays on seamlessly, and it stops once the requests stop.
-class DXWaveList {
+class SoundEffects {
  public:
-  DXWaveList(AudioDevice& device, const Clock& clock, Trace& trace);
-  ~DXWaveList();
-  DXWaveList(const DXWaveList&) = delete;
-  DXWaveList& operator=(const DXWaveList&) = delete;
+  SoundEffects(AudioDevice& device, const Clock& clock, Trace& trace);
+  ~SoundEffects();
+  SoundEffects(const SoundEffects&) = delete;
+  SoundEffects& operator=(const SoundEffects&) = delete;
 
   // Replaces the collection; throws DataError naming the file when missing or damaged.
   void LoadFromFile(const std::string& path);

@@ -207,7 +207,7 @@ void DemoScript::Pump(EventSink& sink) {
     } else if (e.command == "close") {
       sink.CloseRequest();
     } else if (e.command == "maximize") {
-      window_.SetState(TWindowState::wsMaximized);
+      window_.SetState(WindowState::wsMaximized);
       sink.Resized();
     } else if (e.command == "pad_axis") {
       sink.PadAxis(ParseInt(e.args[0], ln), ParseInt(e.args[1], ln));
@@ -223,7 +223,7 @@ void DemoScript::Pump(EventSink& sink) {
   }
 }
 
-void DemoScript::AfterPass(DXDraw& draw) {
+void DemoScript::AfterPass(Display& draw) {
   for (const std::string& name : pendingShots_) {
     std::string path = name;
     if (!shotDir_.empty() && !path.empty() && path[0] != '/') path = shotDir_ + "/" + path;

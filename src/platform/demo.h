@@ -46,7 +46,7 @@ class DemoScript final : public EventSource {
              std::string shotDir = "");
 
   void Pump(EventSink& sink) override;
-  void AfterPass(DXDraw& draw) override;
+  void AfterPass(Display& draw) override;
   void Wait(uint32_t ms) override;
   uint32_t VirtualStepMs() const override { return recorded_ ? 0 : kStepMs; }
   static constexpr uint32_t kStepMs = 15;

@@ -9,21 +9,21 @@ namespace {
 constexpr int kDeadZone = 32768 * 5 / 100;
 }  // namespace
 
-DXInput::DXInput() = default;
+Input::Input() = default;
 
-void DXInput::SetAxis(int axis, int value) {
+void Input::SetAxis(int axis, int value) {
   if (axis >= 0 && axis < 2) axes_[size_t(axis)] = value;
 }
 
-void DXInput::SetPadButton(int button, bool down) {
+void Input::SetPadButton(int button, bool down) {
   if (button >= 0 && button < 3) padButtons_[size_t(button)] = down;
 }
 
-void DXInput::SetPadDirection(InputState direction, bool down) {
+void Input::SetPadDirection(InputState direction, bool down) {
   if (direction >= isUp && direction <= isRight) padDirections_[size_t(direction)] = down;
 }
 
-void DXInput::Release() {
+void Input::Release() {
   padDirections_ = {};
   keys_.clear();
   axes_ = {};
@@ -31,7 +31,7 @@ void DXInput::Release() {
   states_ = {};
 }
 
-void DXInput::Update() {
+void Input::Update() {
   for (int s = 0; s < isStateCount; ++s) {
     bool on = false;
     for (uint16_t k : table_[size_t(s)])

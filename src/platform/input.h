@@ -30,9 +30,9 @@ using KeyTable = std::array<std::vector<uint16_t>, isStateCount>;
 
 // Keyboard and first game controller, turned into input states once per tick by Update.
 // Keys are fed in as they go down and up; the controller as axis and button changes.
-class DXInput {
+class Input {
  public:
-  DXInput();
+  Input();
 
   void KeyDown(uint16_t key) { keys_.insert(key); }
   void KeyUp(uint16_t key) { keys_.erase(key); }
@@ -47,7 +47,6 @@ class DXInput {
 
   void Update();
   bool Has(InputState s) const { return states_[s]; }
-  bool KeyHeld(uint16_t key) const { return keys_.count(key) != 0; }
 
   void SetKeyTable(KeyTable table) { table_ = std::move(table); }
 

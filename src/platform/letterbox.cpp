@@ -8,9 +8,9 @@ namespace platform {
 
 Letterbox Letterbox::Fit(int width, int height) {
   Letterbox b;
-  b.Scale = std::max(1, std::min(width / DXDraw::kWidth, height / DXDraw::kHeight));
-  b.W = DXDraw::kWidth * b.Scale;
-  b.H = DXDraw::kHeight * b.Scale;
+  b.Scale = std::max(1, std::min(width / Display::kWidth, height / Display::kHeight));
+  b.W = Display::kWidth * b.Scale;
+  b.H = Display::kHeight * b.Scale;
   b.X = std::max(0, (width - b.W) / 2);
   b.Y = std::max(0, (height - b.H) / 2);
   return b;
@@ -32,7 +32,7 @@ int ChooseWindowScale(int wanted, int usableW, int usableH) {
   if (wanted >= 1 && wanted <= 3) return wanted;
   int scale = 1;
   for (int s = 2; s <= 3; ++s)
-    if (DXDraw::kWidth * s <= usableW && DXDraw::kHeight * s <= usableH) scale = s;
+    if (Display::kWidth * s <= usableW && Display::kHeight * s <= usableH) scale = s;
   return scale;
 }
 

@@ -15,11 +15,6 @@ class RandomGenerator {
     state_ = state_ * 134775813u + 1u;
     return static_cast<int32_t>((static_cast<uint64_t>(state_) * static_cast<uint32_t>(n)) >> 32);
   }
-  // A number in [0, 1) from the same sequence.
-  double RandomFloat() {
-    state_ = state_ * 134775813u + 1u;
-    return static_cast<double>(state_) / 4294967296.0;
-  }
   // Reseed from the clock's high-resolution counter (its low 32 bits).
   void Randomize(Clock& clock);
   uint32_t Seed() const { return state_; }

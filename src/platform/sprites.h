@@ -6,7 +6,7 @@
 
 namespace platform {
 
-class DXDraw;
+class Display;
 class Picture;
 class SpriteEngine;
 
@@ -19,12 +19,12 @@ struct Rect {
 
 // A visible object. Every sprite belongs to the engine that made it and ends through Kill and
 // CollectDead, or ClearAll.
-class TSprite {
+class Sprite {
  public:
-  explicit TSprite(SpriteEngine& engine);
-  virtual ~TSprite() = default;
-  TSprite(const TSprite&) = delete;
-  TSprite& operator=(const TSprite&) = delete;
+  explicit Sprite(SpriteEngine& engine);
+  virtual ~Sprite() = default;
+  Sprite(const Sprite&) = delete;
+  Sprite& operator=(const Sprite&) = delete;
 
   double X = 0, Y = 0;
   int Z = 0;
@@ -34,11 +34,11 @@ class TSprite {
   bool Dying() const { return dying_; }
   SpriteEngine& Engine() const { return engine_; }
 
-  virtual void OnHit(TSprite& /*other*/, bool& /*done*/) {}
-  virtual void OnDraw(DXDraw& /*draw*/) {}
+  virtual void OnHit(Sprite& /*other*/, bool& /*done*/) {}
+  virtual void OnDraw(Display& /*draw*/) {}
   virtual void OnMove(int /*moveCount*/) {}
   virtual Rect GetBounds() const;
-  virtual bool HitTest(TSprite& /*other*/) { return true; }
+  virtual bool HitTest(Sprite& /*other*/) { return true; }
   // True when drawing this sprite overwrites every pixel of the surface (an opaque picture
   // over all of it), so that nothing drawn before it can be seen.
   virtual bool CoversScreen() const { return false; }
@@ -60,10 +60,10 @@ class TSprite {
 
 // A sprite that shows one pattern of a picture, stretched into its bounds, with the
 // animation step.
-class TImageSprite : public TSprite {
+class ImageSprite : public Sprite {
  public:
-  explicit TImageSprite(SpriteEngine& engine) : TSprite(engine) {}
-  TImageSprite(SpriteEngine& engine, Picture& image);
+  explicit ImageSprite(SpriteEngine& engine) : Sprite(engine) {}
+  ImageSprite(SpriteEngine& engine, Picture& image);
 
   Picture* Image = nullptr;
   int FrameStart = 0;
@@ -76,32 +76,30 @@ class TImageSprite : public TSprite {
   void SetImage(Picture& image);
   // Advances the animation; game sprites call this first in their own OnMove.
   void OnMove(int moveCount) override;
-  void OnDraw(DXDraw& draw) override;
+  void OnDraw(Display& draw) override;
   bool CoversScreen() const override;
   int Pattern() const { return static_cast<int>(FramePos) + FrameStart; }
 };
 
 // Paints a map of cells, each one pattern of its picture; tiled, it repeats endlessly and
 // covers the whole surface, shifted by X and Y.
-class TBackgroundSprite : public TSprite {
+class BackgroundSprite : public Sprite {
  public:
-  explicit TBackgroundSprite(SpriteEngine& engine);
+  explicit BackgroundSprite(SpriteEngine& engine);
 
   Picture* Image = nullptr;
   bool Tiled = false;
 
   void SetMapSize(int w, int h);
-  int MapWidth() const { return mapW_; }
-  int MapHeight() const { return mapH_; }
   void SetCell(int x, int y, int pattern);
   int Cell(int x, int y) const;
   Rect GetBounds() const override;
-  void OnDraw(DXDraw& draw) override;
+  void OnDraw(Display& draw) override;
   bool CoversScreen() const override;
 
  private:
   // Draws the map with its top-left corner at (x, y): only the cells that reach the surface.
-  void DrawMap(DXDraw& draw, int x, int y) const;
+  void DrawMap(Display& draw, int x, int y) const;
   int mapW_ = 0, mapH_ = 0;
   std::vector<int> cells_;
   // Whether every cell shows a pattern of the picture the cells were last checked against
@@ -112,7 +110,7 @@ class TBackgroundSprite : public TSprite {
 
 class SpriteEngine {
  public:
-  explicit SpriteEngine(DXDraw& draw) : draw_(draw) {}
+  explicit SpriteEngine(Display& draw) : draw_(draw) {}
   ~SpriteEngine();
   SpriteEngine(const SpriteEngine&) = delete;
   SpriteEngine& operator=(const SpriteEngine&) = delete;
@@ -127,7 +125,7 @@ class SpriteEngine {
   }
 
   // A still picture at a place, drawn at depth z: the panels and backdrops of every screen.
-  TImageSprite* AddPicture(Picture& picture, double x, double y, int z);
+  ImageSprite* AddPicture(Picture& picture, double x, double y, int z);
 
   void MoveAll(int moveCount);
   void DrawAll();
@@ -137,25 +135,18 @@ class SpriteEngine {
   void ClearAll();
 
   size_t Count() const { return sprites_.size(); }
-  TSprite* At(size_t i) const { return sprites_[i].get(); }
+  Sprite* At(size_t i) const { return sprites_[i].get(); }
   // The sprites in creation order (a copy: safe to use while sprites are made or cleared).
-  std::vector<TSprite*> Sprites() const;
-  template <class T>
-  size_t CountOf() const {
-    size_t n = 0;
-    for (const auto& s : sprites_)
-      if (dynamic_cast<T*>(s.get())) ++n;
-    return n;
-  }
-  DXDraw& Draw() const { return draw_; }
+  std::vector<Sprite*> Sprites() const;
+  Display& Draw() const { return draw_; }
 
  private:
-  friend class TSprite;
-  void Insert(std::unique_ptr<TSprite> sprite);
-  void Queue(TSprite* s) { dead_.push_back(s); }
+  friend class Sprite;
+  void Insert(std::unique_ptr<Sprite> sprite);
+  void Queue(Sprite* s) { dead_.push_back(s); }
   void FreeGraveyard();
   // The visible sprites on the surface, in drawing order.
-  std::vector<TSprite*> DrawOrder() const;
+  std::vector<Sprite*> DrawOrder() const;
   // Calls `each` for every sprite that was in the scene when the walk began and is still in
   // it, in creation order, without copying the list: a hook may add sprites (not visited),
   // kill them, collect the dead or clear the scene while the walk runs.
@@ -166,7 +157,7 @@ class SpriteEngine {
     size_t i = 0;
     uint64_t removals = removals_;
     while (i < sprites_.size() && sprites_[i]->serial_ < end) {
-      TSprite* s = sprites_[i].get();
+      Sprite* s = sprites_[i].get();
       const uint64_t serial = s->serial_;
       const bool stop = !s->removed_ && !each(*s);
       if (stop) break;
@@ -184,12 +175,12 @@ class SpriteEngine {
   // The index of the first sprite made after the one with this serial.
   size_t NextAfter(uint64_t serial) const;
 
-  DXDraw& draw_;
-  std::vector<std::unique_ptr<TSprite>> sprites_;
-  std::vector<TSprite*> dead_;
+  Display& draw_;
+  std::vector<std::unique_ptr<Sprite>> sprites_;
+  std::vector<Sprite*> dead_;
   // Sprites cleared while a move or a hit scan was running: freed when it is over, so that
   // a hook may rebuild the scene without pulling the sprite it runs on from under itself.
-  std::vector<std::unique_ptr<TSprite>> graveyard_;
+  std::vector<std::unique_ptr<Sprite>> graveyard_;
   int busy_ = 0;
   uint64_t nextSerial_ = 0;
   uint64_t removals_ = 0;  // counts the times sprites left the list

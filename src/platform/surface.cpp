@@ -72,33 +72,33 @@ int Canvas::TextHeight(const std::string& text) {
   return h;
 }
 
-DXDraw::DXDraw() : pixels_(size_t(kWidth) * kHeight, 0xFF000000u) {
+Display::Display() : pixels_(size_t(kWidth) * kHeight, 0xFF000000u) {
   surface_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels_.data(), kWidth, kHeight, 32, kWidth * 4,
                                                 SDL_PIXELFORMAT_ARGB8888);
   if (!surface_) throw DataError("Out of memory for the drawing surface");
   SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
 }
 
-DXDraw::~DXDraw() {
+Display::~Display() {
   for (auto& [key, line] : textCache_) SDL_FreeSurface(line.surface);
   for (auto& [key, f] : fonts_) TTF_CloseFont(f);
   SDL_FreeSurface(surface_);
 }
 
-void DXDraw::Initialize() {
+void Display::Initialize() {
   if (initialized_) return;
   if (OnInitializing) OnInitializing();
   initialized_ = true;
   if (OnInitialize) OnInitialize();
 }
 
-void DXDraw::Finalize() {
+void Display::Finalize() {
   if (!initialized_) return;
   if (OnFinalize) OnFinalize();
   initialized_ = false;
 }
 
-void DXDraw::Fill(TColor color) {
+void Display::Fill(Rgb color) {
   if (drawingOff_) return;
   DrawCommand c;
   c.kind = DrawCommand::Kind::Fill;
@@ -106,7 +106,7 @@ void DXDraw::Fill(TColor color) {
   frame_.push_back(std::move(c));
 }
 
-void DXDraw::StretchDraw(const Picture& pic, int pattern, int x, int y, int w, int h) {
+void Display::StretchDraw(const Picture& pic, int pattern, int x, int y, int w, int h) {
   if (drawingOff_ || w <= 0 || h <= 0 || pattern < 0 || pattern >= pic.PatternCount()) return;
   DrawCommand c;
   c.kind = DrawCommand::Kind::Picture;
@@ -119,11 +119,11 @@ void DXDraw::StretchDraw(const Picture& pic, int pattern, int x, int y, int w, i
   frame_.push_back(std::move(c));
 }
 
-void DXDraw::Draw(const Picture& pic, int pattern, int x, int y) {
+void Display::Draw(const Picture& pic, int pattern, int x, int y) {
   StretchDraw(pic, pattern, x, y, pic.PatternWidth(), pic.PatternHeight());
 }
 
-bool DXDraw::CoversSurface(const DrawCommand& c) {
+bool Display::CoversSurface(const DrawCommand& c) {
   switch (c.kind) {
     case DrawCommand::Kind::Fill: return true;
     case DrawCommand::Kind::Picture:
@@ -134,7 +134,7 @@ bool DXDraw::CoversSurface(const DrawCommand& c) {
   return false;
 }
 
-void DXDraw::Execute(const DrawCommand& c) {
+void Display::Execute(const DrawCommand& c) {
   // What paints every pixel needs nothing of what is below it: it goes to the surface's own
   // pixels, and the scroll view keeps its background for the frames that show it again.
   if (CoversSurface(c)) target_ = nullptr;
@@ -164,10 +164,10 @@ void DXDraw::Execute(const DrawCommand& c) {
   }
 }
 
-size_t DXDraw::ShowScrolled() {
+size_t Display::ShowScrolled() {
   // One picture's pattern, unscaled, across the whole width, from at or above the surface's
   // top, again and again right below itself down to at or below its bottom: every pixel of the
-  // surface is the pattern's, shifted by the first one's place (what TBackgroundSprite draws
+  // surface is the pattern's, shifted by the first one's place (what BackgroundSprite draws
   // when tiled).
   if (frame_.empty() || frame_[0].kind != DrawCommand::Kind::Picture) return 0;
   const DrawCommand& first = frame_[0];
@@ -194,19 +194,19 @@ size_t DXDraw::ShowScrolled() {
   return n;
 }
 
-void DXDraw::ApplyPending() {
+void Display::ApplyPending() {
   if (applied_ == 0) applied_ = ShowScrolled();
   for (; applied_ < frame_.size(); ++applied_) Execute(frame_[applied_]);
 }
 
-SDL_Surface* DXDraw::Surface() const {
+SDL_Surface* Display::Surface() const {
   // Reading the pixels mid-frame sees the drawing so far; this changes what the surface holds,
   // not what the frame draws.
-  const_cast<DXDraw*>(this)->ApplyPending();
+  const_cast<Display*>(this)->ApplyPending();
   return Target();
 }
 
-void DXDraw::Flip() {
+void Display::Flip() {
   ++flips_;
   // The surface holds the shown frame as long as nothing of this one is applied: drawing the
   // same list again over all of it would change no pixel.
@@ -225,7 +225,7 @@ void DXDraw::Flip() {
   if (presenter_) presenter_->Present(Target());
 }
 
-uint32_t DXDraw::PixelAt(int x, int y) const {
+uint32_t Display::PixelAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return 0;
   const SDL_Surface* s = Surface();
   const auto* row =
@@ -233,7 +233,7 @@ uint32_t DXDraw::PixelAt(int x, int y) const {
   return row[x] & 0xFFFFFFu;
 }
 
-bool DXDraw::SavePng(const std::string& path) const {
+bool Display::SavePng(const std::string& path) const {
   std::vector<uint8_t> rgb(size_t(kWidth) * kHeight * 3);
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) {
@@ -246,7 +246,7 @@ bool DXDraw::SavePng(const std::string& path) const {
   return stbi_write_png(path.c_str(), kWidth, kHeight, 3, rgb.data(), kWidth * 3) != 0;
 }
 
-TTF_Font* DXDraw::FontFor(const std::string& face, int size) {
+TTF_Font* Display::FontFor(const std::string& face, int size) {
   const auto key = std::make_pair(face, size);
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
@@ -259,8 +259,8 @@ TTF_Font* DXDraw::FontFor(const std::string& face, int size) {
   return f;
 }
 
-const DXDraw::RenderedLine* DXDraw::RenderedText(const std::string& text, const std::string& face,
-                                                 int size, TColor color) {
+const Display::RenderedLine* Display::RenderedText(const std::string& text, const std::string& face,
+                                                   int size, Rgb color) {
   TextKey key{text, face, size, color};
   auto it = textCache_.find(key);
   if (it != textCache_.end()) return it->second.surface ? &it->second : nullptr;
@@ -282,8 +282,8 @@ const DXDraw::RenderedLine* DXDraw::RenderedText(const std::string& text, const 
   return s ? &line : nullptr;
 }
 
-void DXDraw::DrawText(int x, int y, const std::string& text, const std::string& face, int size,
-                      TColor color) {
+void Display::DrawText(int x, int y, const std::string& text, const std::string& face, int size,
+                       Rgb color) {
   if (drawingOff_ || text.empty()) return;
   DrawCommand c;
   c.kind = DrawCommand::Kind::Text;
@@ -296,7 +296,7 @@ void DXDraw::DrawText(int x, int y, const std::string& text, const std::string& 
   frame_.push_back(std::move(c));
 }
 
-int DXDraw::MeasureText(const std::string& text, const std::string& face, int size, int* height) {
+int Display::MeasureText(const std::string& text, const std::string& face, int size, int* height) {
   auto key = std::make_tuple(text, face, size);
   auto it = sizeCache_.find(key);
   if (it == sizeCache_.end()) {

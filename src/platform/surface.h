@@ -19,12 +19,12 @@ namespace platform {
 class Picture;
 
 // Colours as 0x00RRGGBB.
-using TColor = uint32_t;
-constexpr TColor clBlack = 0x000000;
-constexpr TColor clWhite = 0xFFFFFF;
-constexpr TColor clNavy = 0x000080;
-constexpr TColor clRed = 0xFF0000;
-constexpr TColor clYellow = 0xFFFF00;
+using Rgb = uint32_t;
+constexpr Rgb clBlack = 0x000000;
+constexpr Rgb clWhite = 0xFFFFFF;
+constexpr Rgb clNavy = 0x000080;
+constexpr Rgb clRed = 0xFF0000;
+constexpr Rgb clYellow = 0xFFFF00;
 
 // Where a finished frame goes: a window, or nowhere when headless.
 class Presenter {
@@ -33,7 +33,7 @@ class Presenter {
   virtual void Present(SDL_Surface* frame) = 0;
 };
 
-class DXDraw;
+class Display;
 
 // Text drawing on the surface: a face, a point size (at 96 DPI) and a colour; the brush is
 // always clear, so text is drawn without a box behind it.
@@ -42,10 +42,10 @@ class Canvas {
   struct FontSettings {
     std::string Name = "Arial";
     int Size = 8;
-    TColor Color = clBlack;
+    Rgb Color = clBlack;
   } Font;
 
-  explicit Canvas(DXDraw& owner) : owner_(owner) {}
+  explicit Canvas(Display& owner) : owner_(owner) {}
   // Writes `text` with its top-left corner at (x, y).
   void TextOut(int x, int y, const std::string& text);
   int TextWidth(const std::string& text);
@@ -53,21 +53,21 @@ class Canvas {
   void Release() {}
 
  private:
-  DXDraw& owner_;
+  Display& owner_;
 };
 
 // The 800 x 600 drawing surface. It lives for the whole run; Initialize and Finalize only
 // bracket the time it may be drawn (the window-mode switch finalizes and initializes it again),
 // so pictures and sprites survive.
-class DXDraw {
+class Display {
  public:
   static constexpr int kWidth = 800;
   static constexpr int kHeight = 600;
 
-  DXDraw();
-  ~DXDraw();
-  DXDraw(const DXDraw&) = delete;
-  DXDraw& operator=(const DXDraw&) = delete;
+  Display();
+  ~Display();
+  Display(const Display&) = delete;
+  Display& operator=(const Display&) = delete;
 
   std::function<void()> OnInitializing;
   std::function<void()> OnInitialize;
@@ -89,7 +89,7 @@ class DXDraw {
   // checks its pictures must never switch it off.
   void SetDrawingOff(bool off) { drawingOff_ = off; }
   bool DrawingOff() const { return drawingOff_; }
-  void Fill(TColor color);
+  void Fill(Rgb color);
   // Draws one pattern of a picture stretched into (x, y, w, h); clipped to the surface.
   void StretchDraw(const Picture& pic, int pattern, int x, int y, int w, int h);
   void Draw(const Picture& pic, int pattern, int x, int y);
@@ -108,7 +108,7 @@ class DXDraw {
 
   // Text support for the canvas.
   void DrawText(int x, int y, const std::string& text, const std::string& face, int size,
-                TColor color);
+                Rgb color);
   int MeasureText(const std::string& text, const std::string& face, int size, int* height);
 
  private:
@@ -123,7 +123,7 @@ class DXDraw {
     Kind kind = Kind::Fill;
     const Picture* picture = nullptr;
     int pattern = 0, x = 0, y = 0, w = 0, h = 0;  // a text's point size in w
-    TColor color = 0;
+    Rgb color = 0;
     std::string text, face;
     bool operator==(const DrawCommand&) const = default;
   };
@@ -147,7 +147,7 @@ class DXDraw {
   };
   // Null when the text cannot be drawn.
   const RenderedLine* RenderedText(const std::string& text, const std::string& face, int size,
-                                   TColor color);
+                                   Rgb color);
 
   std::vector<uint32_t> pixels_;  // the surface's, made black in one pass (SDL clears first)
   SDL_Surface* surface_ = nullptr;
@@ -166,7 +166,7 @@ class DXDraw {
   bool shownValid_ = false;
   Canvas canvas_{*this};
   std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
-  using TextKey = std::tuple<std::string, std::string, int, TColor>;
+  using TextKey = std::tuple<std::string, std::string, int, Rgb>;
   std::map<TextKey, RenderedLine> textCache_;
   // Text sizes by text, face and size: the menus lay their words out again on every frame.
   std::map<std::tuple<std::string, std::string, int>, std::pair<int, int>> sizeCache_;

@@ -7,13 +7,12 @@
 
 namespace platform {
 
-TTimer::TTimer(TimerHost& host, uint32_t interval, bool enabled)
-    : host_(host), interval_(interval) {
+Timer::Timer(TimerHost& host, uint32_t interval, bool enabled) : host_(host), interval_(interval) {
   host_.timers_.push_back(this);
   SetEnabled(enabled);
 }
 
-TTimer::~TTimer() {
+Timer::~Timer() {
   auto& v = host_.timers_;
   v.erase(std::remove(v.begin(), v.end(), this), v.end());
 }
@@ -23,24 +22,24 @@ namespace {
 bool Reached(uint32_t now, uint32_t due) { return int32_t(now - due) >= 0; }
 }  // namespace
 
-void TTimer::SetEnabled(bool on) {
+void Timer::SetEnabled(bool on) {
   if (on && !enabled_) due_ = host_.Now() + interval_;
   enabled_ = on;
 }
 
-void TTimer::SetInterval(uint32_t ms) {
+void Timer::SetInterval(uint32_t ms) {
   interval_ = ms;
   if (enabled_) due_ = host_.Now() + interval_;
 }
 
-uint32_t TTimer::DueIn(uint32_t now) const { return Reached(now, due_) ? 0 : due_ - now; }
+uint32_t Timer::DueIn(uint32_t now) const { return Reached(now, due_) ? 0 : due_ - now; }
 
 uint32_t TimerHost::Now() const { return clock_.Milliseconds(); }
 
 void TimerHost::FireDue() {
   // A handler may enable, disable or re-time timers; each timer fires at most once per pass.
-  const std::vector<TTimer*> timers = timers_;
-  for (TTimer* t : timers) {
+  const std::vector<Timer*> timers = timers_;
+  for (Timer* t : timers) {
     if (std::find(timers_.begin(), timers_.end(), t) == timers_.end()) continue;
     if (!t->enabled_ || t->interval_ == 0 || t->DueIn(Now()) != 0) continue;
     t->due_ += t->interval_;
@@ -51,7 +50,7 @@ void TimerHost::FireDue() {
 
 uint32_t TimerHost::NextDue() const {
   uint32_t next = UINT32_MAX;
-  for (const TTimer* t : timers_)
+  for (const Timer* t : timers_)
     if (t->enabled_ && t->interval_ != 0) next = std::min(next, t->DueIn(Now()));
   return next;
 }
@@ -68,16 +67,16 @@ void TimerHost::AdvanceVirtual(VirtualClock& clock, uint32_t target) {
   clock.AdvanceTo(target);
 }
 
-void DXTimer::SetEnabled(bool on) {
+void FrameTimer::SetEnabled(bool on) {
   if (on && !enabled_) last_ = clock_.Milliseconds();
   enabled_ = on;
 }
 
-void DXTimer::Restart() { last_ = clock_.Milliseconds(); }
+void FrameTimer::Restart() { last_ = clock_.Milliseconds(); }
 
-void DXTimer::DueNow() { last_ = clock_.Milliseconds() - Interval; }
+void FrameTimer::DueNow() { last_ = clock_.Milliseconds() - Interval; }
 
-bool DXTimer::Poll() {
+bool FrameTimer::Poll() {
   if (!enabled_) return false;
   const uint32_t now = clock_.Milliseconds();
   const uint32_t elapsed = now - last_;
@@ -88,7 +87,7 @@ bool DXTimer::Poll() {
   return true;
 }
 
-uint32_t DXTimer::DueIn() const {
+uint32_t FrameTimer::DueIn() const {
   if (!enabled_) return UINT32_MAX;
   const uint32_t elapsed = clock_.Milliseconds() - last_;
   return elapsed >= Interval ? 0 : Interval - elapsed;

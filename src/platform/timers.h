@@ -14,12 +14,12 @@ class VirtualClock;
 // schedule: the next firing is due one interval after the last was due, not after it fired,
 // so lateness does not add up; one that fell a whole interval behind fires once and starts
 // its schedule again from now, instead of firing in a burst.
-class TTimer {
+class Timer {
  public:
-  TTimer(TimerHost& host, uint32_t interval, bool enabled = false);
-  ~TTimer();
-  TTimer(const TTimer&) = delete;
-  TTimer& operator=(const TTimer&) = delete;
+  Timer(TimerHost& host, uint32_t interval, bool enabled = false);
+  ~Timer();
+  Timer(const Timer&) = delete;
+  Timer& operator=(const Timer&) = delete;
 
   std::function<void()> OnTimer;
   bool Enabled() const { return enabled_; }
@@ -28,8 +28,6 @@ class TTimer {
   void SetInterval(uint32_t ms);
   // Time left until it fires, for the loop's sleep.
   uint32_t DueIn(uint32_t now) const;
-  // The clock time at which it is due next.
-  uint32_t DueAt() const { return due_; }
 
  private:
   friend class TimerHost;
@@ -41,9 +39,9 @@ class TTimer {
 
 // The frame timer: fires from the loop's idle time when at least Interval ms have passed
 // since its last firing, with the number of whole intervals elapsed (at least 1).
-class DXTimer {
+class FrameTimer {
  public:
-  explicit DXTimer(const Clock& clock) : clock_(clock) {}
+  explicit FrameTimer(const Clock& clock) : clock_(clock) {}
   std::function<void(int moveCount)> OnTimer;
   uint32_t Interval = 15;
 
@@ -77,9 +75,9 @@ class TimerHost {
   void AdvanceVirtual(VirtualClock& clock, uint32_t target);
 
  private:
-  friend class TTimer;
+  friend class Timer;
   const Clock& clock_;
-  std::vector<TTimer*> timers_;
+  std::vector<Timer*> timers_;
 };
 
 }  // namespace platform

@@ -7,8 +7,8 @@
 
 namespace platform {
 
-enum class TCursor { crDefault, crHandPoint, crIBeam, crNone };
-enum class TWindowState { wsNormal, wsMaximized };
+enum class PointerShape { crDefault, crHandPoint, crIBeam, crNone };
+enum class WindowState { wsNormal, wsMaximized };
 
 // What the window and the input devices report to the game.
 class EventSink {
@@ -34,13 +34,13 @@ class Window : public Presenter {
  public:
   virtual void SetCaption(const std::string& caption) = 0;
   virtual const std::string& Caption() const = 0;
-  virtual void SetCursor(TCursor cursor) = 0;
-  virtual TCursor Cursor() const = 0;
+  virtual void SetCursor(PointerShape cursor) = 0;
+  virtual PointerShape Cursor() const = 0;
   // Moves the system pointer to a point of the surface; the move reaches the game as a
   // pointer move like any other.
   virtual void WarpPointer(int x, int y) = 0;
-  virtual TWindowState State() const = 0;
-  virtual void SetState(TWindowState state) = 0;
+  virtual WindowState State() const = 0;
+  virtual void SetState(WindowState state) = 0;
   // Border: false = none (full screen), true = single.
   virtual void SetBorder(bool single) = 0;
   // Switches to desktop full screen or back; false when the display refuses.
@@ -59,8 +59,8 @@ class HeadlessWindow final : public Window {
   void Present(SDL_Surface*) override {}
   void SetCaption(const std::string& c) override { caption_ = c; }
   const std::string& Caption() const override { return caption_; }
-  void SetCursor(TCursor c) override { cursor_ = c; }
-  TCursor Cursor() const override { return cursor_; }
+  void SetCursor(PointerShape c) override { cursor_ = c; }
+  PointerShape Cursor() const override { return cursor_; }
   void WarpPointer(int x, int y) override {
     warps_++;
     warpX_ = x;
@@ -69,8 +69,8 @@ class HeadlessWindow final : public Window {
   int Warps() const { return warps_; }
   int WarpX() const { return warpX_; }
   int WarpY() const { return warpY_; }
-  TWindowState State() const override { return state_; }
-  void SetState(TWindowState s) override { state_ = s; }
+  WindowState State() const override { return state_; }
+  void SetState(WindowState s) override { state_ = s; }
   void SetBorder(bool single) override { border_ = single; }
   bool Border() const { return border_; }
   bool SetFullScreen(bool on) override {
@@ -94,8 +94,8 @@ class HeadlessWindow final : public Window {
 
  private:
   std::string caption_;
-  TCursor cursor_ = TCursor::crDefault;
-  TWindowState state_ = TWindowState::wsNormal;
+  PointerShape cursor_ = PointerShape::crDefault;
+  WindowState state_ = WindowState::wsNormal;
   bool border_ = true, full_ = false, remembered_ = false, active_ = true;
   int warps_ = 0, warpX_ = 0, warpY_ = 0;
 };

@@ -159,16 +159,16 @@ void SdlWindow::SetCaption(const std::string& caption) {
   SDL_SetWindowTitle(window_, caption.c_str());
 }
 
-void SdlWindow::SetCursor(TCursor cursor) {
+void SdlWindow::SetCursor(PointerShape cursor) {
   cursor_ = cursor;
   static SDL_Cursor* arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
   static SDL_Cursor* hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
   static SDL_Cursor* ibeam = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_IBEAM);
   switch (cursor) {
-    case TCursor::crNone: SDL_ShowCursor(SDL_DISABLE); return;
-    case TCursor::crDefault: SDL_SetCursor(arrow); break;
-    case TCursor::crHandPoint: SDL_SetCursor(hand); break;
-    case TCursor::crIBeam: SDL_SetCursor(ibeam); break;
+    case PointerShape::crNone: SDL_ShowCursor(SDL_DISABLE); return;
+    case PointerShape::crDefault: SDL_SetCursor(arrow); break;
+    case PointerShape::crHandPoint: SDL_SetCursor(hand); break;
+    case PointerShape::crIBeam: SDL_SetCursor(ibeam); break;
   }
   SDL_ShowCursor(SDL_ENABLE);
 }
@@ -180,17 +180,17 @@ void SdlWindow::WarpPointer(int x, int y) {
   SDL_WarpMouseInWindow(window_, wx, wy);
 }
 
-TWindowState SdlWindow::State() const {
-  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) ? TWindowState::wsMaximized
-                                                              : TWindowState::wsNormal;
+WindowState SdlWindow::State() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) ? WindowState::wsMaximized
+                                                              : WindowState::wsNormal;
 }
 
-void SdlWindow::SetState(TWindowState state) {
-  if (state == TWindowState::wsMaximized)
+void SdlWindow::SetState(WindowState state) {
+  if (state == WindowState::wsMaximized)
     SDL_MaximizeWindow(window_);
-  else if (!full_ && State() == TWindowState::wsMaximized)
+  else if (!full_ && State() == WindowState::wsMaximized)
     SDL_RestoreWindow(window_);
-  maximized_ = state == TWindowState::wsMaximized;
+  maximized_ = state == WindowState::wsMaximized;
 }
 
 void SdlWindow::SetBorder(bool single) {
@@ -308,7 +308,7 @@ void SdlWindow::Pump(EventSink& sink) {
           case SDL_WINDOWEVENT_RESIZED:
             // Not resizable by dragging: a window that is neither maximized nor full screen
             // goes back to its size.
-            if (!full_ && State() != TWindowState::wsMaximized &&
+            if (!full_ && State() != WindowState::wsMaximized &&
                 (e.window.data1 != WindowWidth() || e.window.data2 != WindowHeight()))
               SDL_SetWindowSize(window_, WindowWidth(), WindowHeight());
             break;

@@ -27,11 +27,11 @@ class SdlWindow final : public Window, public EventSource {
   void Present(SDL_Surface* frame) override;
   void SetCaption(const std::string& caption) override;
   const std::string& Caption() const override { return caption_; }
-  void SetCursor(TCursor cursor) override;
-  TCursor Cursor() const override { return cursor_; }
+  void SetCursor(PointerShape cursor) override;
+  PointerShape Cursor() const override { return cursor_; }
   void WarpPointer(int x, int y) override;
-  TWindowState State() const override;
-  void SetState(TWindowState state) override;
+  WindowState State() const override;
+  void SetState(WindowState state) override;
   void SetBorder(bool single) override;
   bool SetFullScreen(bool on) override;
   bool FullScreen() const override { return full_; }
@@ -66,7 +66,7 @@ class SdlWindow final : public Window, public EventSource {
   SDL_Texture* texture_ = nullptr;
   SDL_GameController* controller_ = nullptr;
   std::string caption_;
-  TCursor cursor_ = TCursor::crDefault;
+  PointerShape cursor_ = PointerShape::crDefault;
   bool active_ = true;
   bool full_ = false;
   bool maximized_ = false;

@@ -5,11 +5,11 @@ namespace krantovar {
 
 // A shot from the car's gun, flying up the screen; one at a time. It destroys the first
 // traffic car it meets (not the opening traffic), which is replaced above the road.
-class TBuletSprite : public TRaceSprite {
+class Bullet : public RaceSprite {
  public:
-  TBuletSprite(platform::SpriteEngine& engine, RaceWorld& world);
+  Bullet(platform::SpriteEngine& engine, RaceWorld& world);
   void OnMove(int moveCount) override;
-  void OnHit(platform::TSprite& other, bool& done) override;
+  void OnHit(platform::Sprite& other, bool& done) override;
 };
 
 }  // namespace krantovar

@@ -37,7 +37,7 @@ std::vector<PlateRect> PlatesUnder(const std::vector<TextBox>& boxes,
 
 class HudPainter {
  public:
-  HudPainter(platform::DXDraw& draw, platform::ImageList& pictures, platform::Trace& trace)
+  HudPainter(platform::Display& draw, platform::ImageList& pictures, platform::Trace& trace)
       : draw_(draw), pictures_(pictures), trace_(trace) {}
 
   // Finds the plate pictures, once, while the race's pictures are in use: a race's last frame,
@@ -58,7 +58,7 @@ class HudPainter {
   // Measures the texts, places their plates and writes the texts to the trace.
   void Measure(const std::string& face);
 
-  platform::DXDraw& draw_;
+  platform::Display& draw_;
   platform::ImageList& pictures_;
   platform::Trace& trace_;
   std::vector<HudText> texts_;

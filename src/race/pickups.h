@@ -7,12 +7,12 @@ namespace krantovar {
 
 // A pickup lying in one of the four lanes, pulsing, scrolling with the road. The car collects
 // it by driving into it: its sound, then the pickup is gone, then what it gives.
-class TPickup : public TRaceSprite {
+class Pickup : public RaceSprite {
  public:
-  TPickup(platform::SpriteEngine& engine, RaceWorld& world, const std::string& picture,
-          std::string sound, int laneOffset, double startY, bool killBelow);
+  Pickup(platform::SpriteEngine& engine, RaceWorld& world, const std::string& picture,
+         std::string sound, int laneOffset, double startY, bool killBelow);
   void OnMove(int moveCount) override;
-  void OnHit(platform::TSprite& other, bool& done) override;
+  void OnHit(platform::Sprite& other, bool& done) override;
 
  protected:
   // What the car gets, in its order.
@@ -24,54 +24,54 @@ class TPickup : public TRaceSprite {
 };
 
 // One more life.
-class TLiveSprite : public TPickup {
+class ExtraLifePickup : public Pickup {
  public:
-  TLiveSprite(platform::SpriteEngine& engine, RaceWorld& world);
+  ExtraLifePickup(platform::SpriteEngine& engine, RaceWorld& world);
 
  protected:
   void Collect() override;
 };
 
 // Five more shots, and a gun on the roof.
-class TGunsSprite : public TPickup {
+class GunPickup : public Pickup {
  public:
-  TGunsSprite(platform::SpriteEngine& engine, RaceWorld& world);
+  GunPickup(platform::SpriteEngine& engine, RaceWorld& world);
 
  protected:
   void Collect() override;
 };
 
 // Points.
-class TBonusSprite : public TPickup {
+class BonusPickup : public Pickup {
  public:
-  TBonusSprite(platform::SpriteEngine& engine, RaceWorld& world);
+  BonusPickup(platform::SpriteEngine& engine, RaceWorld& world);
 
  protected:
   void Collect() override;
 };
 
 // Five more instant stops.
-class TStopMeSprite : public TPickup {
+class InstantStopPickup : public Pickup {
  public:
-  TStopMeSprite(platform::SpriteEngine& engine, RaceWorld& world);
+  InstantStopPickup(platform::SpriteEngine& engine, RaceWorld& world);
 
  protected:
   void Collect() override;
 };
 
 // Speed 15 for five seconds, whatever the car's damage allows.
-class TNitroSprite : public TPickup {
+class NitroPickup : public Pickup {
  public:
-  TNitroSprite(platform::SpriteEngine& engine, RaceWorld& world);
+  NitroPickup(platform::SpriteEngine& engine, RaceWorld& world);
 
  protected:
   void Collect() override;
 };
 
 // Repairs 20 points of damage.
-class TMedicSprite : public TPickup {
+class RepairPickup : public Pickup {
  public:
-  TMedicSprite(platform::SpriteEngine& engine, RaceWorld& world);
+  RepairPickup(platform::SpriteEngine& engine, RaceWorld& world);
 
  protected:
   void Collect() override;

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "platform/numbers.h"
+#include "race/crater.h"
 #include "race/damage.h"
 #include "race/pickups.h"
 #include "race/race_assets.h"
 #include "race/race_world.h"
 #include "race/road.h"
-#include "race/sled_meteorita.h"
 
 namespace krantovar {
 
@@ -32,7 +32,7 @@ std::vector<HudText> RaceHudTexts(const RaceWorld& world, int32_t remaining,
   const RaceState& r = world.State();
   std::vector<HudText> hud;
   auto add = [&hud](std::string text, int x, int y, int size,
-                    platform::TColor color = platform::clBlack) {
+                    platform::Rgb color = platform::clBlack) {
     hud.push_back(HudText{std::move(text), x, y, size, color});
   };
   auto addCentred = [&](std::string text, int x, int y, int size) {
@@ -64,25 +64,25 @@ std::vector<HudText> RaceHudTexts(const RaceWorld& world, int32_t remaining,
   if (r.NitroActive)
     add(std::to_string(5 - r.NitroTicks), 60, r.NitroIconY + 7, kHudSize, platform::clNavy);
   if (r.Paused && !confirmation) add("PAUSE", 335, 270, kBannerSize);
-  if (world.Timer_Level.Enabled() && !r.Paused && !confirmation)
+  if (world.LevelIntroTimer.Enabled() && !r.Paused && !confirmation)
     addCentred("Level " + std::to_string(world.State().Level), 400, 250, kBannerSize);
   return hud;
 }
 
 std::vector<HudText> LevelEndTexts(const RaceWorld& world) {
-  if (!world.Timer_LevCompl.Enabled()) return {};
+  if (!world.LevelCountdownTimer.Enabled()) return {};
   return {HudText{"LEVEL COMPLETED!", 250, 400, kLevelEndSize}};
 }
 
-platform::TSprite* SpawnRoadItem(RaceWorld& world, int roll) {
+platform::Sprite* SpawnRoadItem(RaceWorld& world, int roll) {
   platform::SpriteEngine& engine = world.Sprites();
-  if (roll <= 10) return engine.Add<TStopMeSprite>(world);
-  if (roll <= 20) return engine.Add<TGunsSprite>(world);
-  if (roll <= 30) return engine.Add<TMedicSprite>(world);
-  if (roll <= 34) return engine.Add<TLiveSprite>(world);
-  if (roll <= 70) return engine.Add<TRocksMassovka>(world);
-  if (roll <= 80) return engine.Add<TNitroSprite>(world);
-  return engine.Add<TBonusSprite>(world);
+  if (roll <= 10) return engine.Add<InstantStopPickup>(world);
+  if (roll <= 20) return engine.Add<GunPickup>(world);
+  if (roll <= 30) return engine.Add<RepairPickup>(world);
+  if (roll <= 34) return engine.Add<ExtraLifePickup>(world);
+  if (roll <= 70) return engine.Add<RoadsideRocks>(world);
+  if (roll <= 80) return engine.Add<NitroPickup>(world);
+  return engine.Add<BonusPickup>(world);
 }
 
 void RaceWorld::Tick(const TickCommand& command) {
@@ -168,7 +168,7 @@ void RaceWorld::LevelEndStep() {
   }
   if (race_.LevelEndStage == 2) {
     race_.LevelEndStage = 3;
-    Timer_LevCompl.SetEnabled(true);
+    LevelCountdownTimer.SetEnabled(true);
   }
 }
 
@@ -212,7 +212,7 @@ void RaceWorld::RollCrater(int32_t remaining) {
   if (race_.Level > 1 && Rng.Random(270) == 4 && race_.Speed != 0 && !race_.Paused &&
       !ConfirmationOpen() && remaining > 1000) {
     const int x = Rng.Random(601) + 100;
-    engine_.Add<TSledMeteoritaSprite>(*this, x, -100);
+    engine_.Add<Crater>(*this, x, -100);
   }
 }
 

@@ -18,7 +18,7 @@ struct HudText {
   std::string Text;
   int X = 0, Y = 0;
   int Size = 0;
-  platform::TColor Color = platform::clBlack;
+  platform::Rgb Color = platform::clBlack;
   bool operator==(const HudText&) const = default;
 };
 
@@ -33,6 +33,6 @@ std::vector<HudText> RaceHudTexts(const RaceWorld& world, int32_t remaining,
 std::vector<HudText> LevelEndTexts(const RaceWorld& world);
 
 // Makes the road item of the pickup roll's second roll (0..100): a pickup or a heap of rocks.
-platform::TSprite* SpawnRoadItem(RaceWorld& world, int roll);
+platform::Sprite* SpawnRoadItem(RaceWorld& world, int roll);
 
 }  // namespace krantovar

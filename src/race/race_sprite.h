@@ -15,13 +15,13 @@ struct RaceState;
 enum class SpriteKind : uint8_t {
   Backdrop,        // not a race sprite: the road's background, the HUD panels
   Car,             // the player's car
-  Traffic,         // parked cars and wrecks that come during the race (TWallSprite)
-  OpeningTraffic,  // the parked cars a life starts with (TFirstWallSprite)
+  Traffic,         // parked cars and wrecks that come during the race (RoadTraffic)
+  OpeningTraffic,  // the parked cars a life starts with (OpeningTraffic)
   Roadside,        // posts and fallen trees
   Rocks,           // roadside rocks, scenery only
   Puddle,
   Splash,      // what a puddle becomes when the car drives through it
-  ChasmEdge,   // the lava's edge (TPropast)
+  ChasmEdge,   // the lava's edge (LavaEdge)
   ChasmBody,   // the first lava piece below the edge: it ends a sinking car's life
   ChasmPiece,  // the lower lava pieces: to be seen only
   Explosion,
@@ -58,10 +58,10 @@ constexpr bool ComesBackFromTheLava(SpriteKind k) {
 
 // Common ground of the race's picture sprites: the race world they act on, its race state,
 // what kind of sprite they are, and the road's scroll.
-class TRaceSprite : public platform::TImageSprite {
+class RaceSprite : public platform::ImageSprite {
  public:
-  TRaceSprite(platform::SpriteEngine& engine, RaceWorld& world, const std::string& picture,
-              SpriteKind kind);
+  RaceSprite(platform::SpriteEngine& engine, RaceWorld& world, const std::string& picture,
+             SpriteKind kind);
 
   SpriteKind Kind() const { return kind_; }
 
@@ -85,6 +85,6 @@ class TRaceSprite : public platform::TImageSprite {
 };
 
 // The kind of any sprite of the race scene: Backdrop for those that are no race sprites.
-SpriteKind KindOf(const platform::TSprite& sprite);
+SpriteKind KindOf(const platform::Sprite& sprite);
 
 }  // namespace krantovar

@@ -28,8 +28,9 @@ std::string RaceWorld::TraceFields() const {
     << " ChasmPieces=" << r.ChasmPiece1Made << r.ChasmPiece2Made << r.ChasmPiece3Made
     << " ChasmY=" << r.ChasmY << " ChasmCreepInterval=" << r.ChasmCreepInterval
     << " GunsIconY=" << r.GunsIconY << " StopMeIconY=" << r.StopMeIconY
-    << " NitroIconY=" << r.NitroIconY << " Timer_Level=" << Timer_Level.Enabled()
-    << " Timer_LevCompl=" << Timer_LevCompl.Enabled() << " Timer_Nitro=" << Timer_Nitro.Enabled();
+    << " NitroIconY=" << r.NitroIconY << " Timer_Level=" << LevelIntroTimer.Enabled()
+    << " Timer_LevCompl=" << LevelCountdownTimer.Enabled()
+    << " Timer_Nitro=" << NitroTimer.Enabled();
   return s.str();
 }
 

@@ -37,7 +37,7 @@ class RaceWorld {
  public:
   RaceWorld(platform::SpriteEngine& engine, platform::ImageList& pictures,
             platform::TimerHost& timers, platform::Clock& clock, platform::Trace& trace,
-            platform::DXDraw& draw, RaceHost& host);
+            platform::Display& draw, RaceHost& host);
 
   // ---- What the game may do to a race ----
   // A new race: three lives, level 1 with its intro.
@@ -58,10 +58,12 @@ class RaceWorld {
   const TickCommand& Command() const { return command_; }
   // The level intro or the countdown after a level is running: the race takes no pause and
   // cannot be left then.
-  bool InLevelIntroOrCountdown() const { return Timer_Level.Enabled() || Timer_LevCompl.Enabled(); }
+  bool InLevelIntroOrCountdown() const {
+    return LevelIntroTimer.Enabled() || LevelCountdownTimer.Enabled();
+  }
   // The level's end has begun (the sign reached, or its countdown running): the race cannot
   // be left until the next level starts.
-  bool LevelEnding() const { return Timer_LevCompl.Enabled() || race_.LevelEndStage != 0; }
+  bool LevelEnding() const { return LevelCountdownTimer.Enabled() || race_.LevelEndStage != 0; }
   // The exit confirmation may be opened over the race now (by the key that leaves it).
   bool CanHold() const { return !InLevelIntroOrCountdown() && !race_.Paused; }
   // The exit confirmation stands over the race: the banners hide and no crater is made.
@@ -72,16 +74,16 @@ class RaceWorld {
   // Rolled right after a reseed from the high-resolution counter, as the race always does.
   platform::RandomGenerator Rng;
   // The level intro (2 s), the nitro's seconds, the level-complete countdown (quarter seconds).
-  platform::TTimer Timer_Level;
-  platform::TTimer Timer_Nitro;
-  platform::TTimer Timer_LevCompl;
+  platform::Timer LevelIntroTimer;
+  platform::Timer NitroTimer;
+  platform::Timer LevelCountdownTimer;
   std::string FontFace = "Arial";
 
   // ---- The race's own rules, for its sprites ----
   // Starts level Level + 1 with its two-second intro.
   void NextLevel();
   // Takes a life and, if one is left, rebuilds the race scene for the next.
-  void ByeByeMyCar();
+  void LoseLife();
   // A crash into something on the road: three health per unit of speed (none in a life's
   // first moments, while the car blinks) and two units of speed.
   void TakeCrash();
@@ -100,7 +102,7 @@ class RaceWorld {
 
  private:
   // Sprites change the race's state as its rules say; tests set up a race through the probe.
-  friend class TRaceSprite;
+  friend class RaceSprite;
   friend struct RaceWorldProbe;
 
   // The fire button: a shot when the gun is loaded, the race runs and no shot is in the air;
@@ -122,9 +124,9 @@ class RaceWorld {
   void HandBrakeStep();
   void RollRoadItem();
   void RollCrater(int32_t remaining);
-  void Timer_LevelTimer();
-  void Timer_NitroTimer();
-  void Timer_LevComplTimer();
+  void LevelIntroOver();
+  void NitroSecondOver();
+  void CountdownStep();
 
   RaceState race_;
   TickCommand command_;
@@ -133,7 +135,7 @@ class RaceWorld {
   platform::ImageList& pictures_;
   platform::Clock& clock_;
   platform::Trace& trace_;
-  platform::DXDraw& draw_;
+  platform::Display& draw_;
   RaceHost& host_;
   // The head-up display's and the level end's texts, on their plates.
   HudPainter hud_{draw_, pictures_, trace_};

@@ -1,6 +1,6 @@
 #include "race/road.h"
 
-#include "race/boom.h"
+#include "race/explosion.h"
 #include "race/race_assets.h"
 #include "race/race_world.h"
 
@@ -8,8 +8,8 @@ namespace krantovar {
 
 // ---- Background ----
 
-TScrollBackground::TScrollBackground(platform::SpriteEngine& engine, RaceWorld& world)
-    : platform::TBackgroundSprite(engine), world_(world) {
+RoadBackground::RoadBackground(platform::SpriteEngine& engine, RaceWorld& world)
+    : platform::BackgroundSprite(engine), world_(world) {
   Image = &world.FindImage(RacePicture("background"));
   SetMapSize(200, 10);  // every cell shows pattern 0
   Tiled = true;
@@ -18,13 +18,13 @@ TScrollBackground::TScrollBackground(platform::SpriteEngine& engine, RaceWorld& 
   Z = 0;
 }
 
-void TScrollBackground::OnMove(int /*moveCount*/) {
+void RoadBackground::OnMove(int /*moveCount*/) {
   if (world_.State().RaceRunning) Y += world_.State().Speed;
 }
 
 // ---- Traffic ----
 
-std::string TTrafficCar::RollPicture(RaceWorld& world) {
+std::string TrafficCar::RollPicture(RaceWorld& world) {
   // Level 1 has only intact cars, levels 2 and 3 a wreck four times in five, later levels
   // only wrecks.
   static const char* const kWrecks[] = {RacePicture("cars_broken4"), RacePicture("cars_broken1"),
@@ -38,32 +38,31 @@ std::string TTrafficCar::RollPicture(RaceWorld& world) {
   return kIntact[world.Rng.Random(4)];
 }
 
-TTrafficCar::TTrafficCar(platform::SpriteEngine& engine, RaceWorld& world, double y,
-                         SpriteKind kind)
-    : TRaceSprite(engine, world, RollPicture(world), kind) {
+TrafficCar::TrafficCar(platform::SpriteEngine& engine, RaceWorld& world, double y, SpriteKind kind)
+    : RaceSprite(engine, world, RollPicture(world), kind) {
   World.Randomize();
   X = Race.RoadMargin + 22 + World.Rng.Random(4) * Race.LaneSpacing;
   Y = y;
   Z = 2;
 }
 
-void TTrafficCar::OnMove(int moveCount) { MoveOnRoad(moveCount); }
+void TrafficCar::OnMove(int moveCount) { MoveOnRoad(moveCount); }
 
-void TTrafficCar::Crash(platform::TSprite& /*car*/) {
-  Engine().Add<TBoomSprite>(World, X, Y);
+void TrafficCar::Crash(platform::Sprite& /*car*/) {
+  Engine().Add<Explosion>(World, X, Y);
   Kill();
-  Engine().Add<TWallSprite>(World);
+  Engine().Add<RoadTraffic>(World);
   // No lower limit on the speed here: the car's own limits apply on its next move.
   World.TakeCrash();
 }
 
-TWallSprite::TWallSprite(platform::SpriteEngine& engine, RaceWorld& world)
-    : TTrafficCar(engine, world, -50.0, SpriteKind::Traffic) {}
+RoadTraffic::RoadTraffic(platform::SpriteEngine& engine, RaceWorld& world)
+    : TrafficCar(engine, world, -50.0, SpriteKind::Traffic) {}
 
-void TWallSprite::OnHit(platform::TSprite& other, bool& /*done*/) {
+void RoadTraffic::OnHit(platform::Sprite& other, bool& /*done*/) {
   if (KindOf(other) != SpriteKind::Car) return;
   // During the level intro a car in the way just vanishes.
-  if (World.Timer_Level.Enabled()) {
+  if (World.LevelIntroTimer.Enabled()) {
     Kill();
     return;
   }
@@ -75,10 +74,10 @@ void TWallSprite::OnHit(platform::TSprite& other, bool& /*done*/) {
   }
 }
 
-TFirstWallSprite::TFirstWallSprite(platform::SpriteEngine& engine, RaceWorld& world, double y)
-    : TTrafficCar(engine, world, y, SpriteKind::OpeningTraffic) {}
+OpeningTraffic::OpeningTraffic(platform::SpriteEngine& engine, RaceWorld& world, double y)
+    : TrafficCar(engine, world, y, SpriteKind::OpeningTraffic) {}
 
-void TFirstWallSprite::OnHit(platform::TSprite& other, bool& /*done*/) {
+void OpeningTraffic::OnHit(platform::Sprite& other, bool& /*done*/) {
   if (KindOf(other) != SpriteKind::Car) return;
   Crash(other);
   other.Y -= 20;
@@ -87,19 +86,19 @@ void TFirstWallSprite::OnHit(platform::TSprite& other, bool& /*done*/) {
 
 // ---- Posts and trees ----
 
-TRoadsideObstacle::TRoadsideObstacle(platform::SpriteEngine& engine, RaceWorld& world,
-                                     const std::string& picture, double x, int z)
-    : TRaceSprite(engine, world, picture, SpriteKind::Roadside) {
+RoadsideObstacle::RoadsideObstacle(platform::SpriteEngine& engine, RaceWorld& world,
+                                   const std::string& picture, double x, int z)
+    : RaceSprite(engine, world, picture, SpriteKind::Roadside) {
   X = x;
   Y = -50.0;
   Z = z;
 }
 
-void TRoadsideObstacle::OnMove(int moveCount) { MoveOnRoad(moveCount); }
+void RoadsideObstacle::OnMove(int moveCount) { MoveOnRoad(moveCount); }
 
-void TRoadsideObstacle::OnHit(platform::TSprite& other, bool& /*done*/) {
+void RoadsideObstacle::OnHit(platform::Sprite& other, bool& /*done*/) {
   if (KindOf(other) != SpriteKind::Car || Hit) return;
-  if (World.Timer_Level.Enabled()) {
+  if (World.LevelIntroTimer.Enabled()) {
     Kill();
     return;
   }
@@ -110,22 +109,22 @@ void TRoadsideObstacle::OnHit(platform::TSprite& other, bool& /*done*/) {
   World.CrashSoundOrLoseLife();
 }
 
-TStolb::TStolb(platform::SpriteEngine& engine, RaceWorld& world)
-    : TRoadsideObstacle(engine, world, RacePicture("stolb"), 500.0, 3) {}
+Post::Post(platform::SpriteEngine& engine, RaceWorld& world)
+    : RoadsideObstacle(engine, world, RacePicture("stolb"), 500.0, 3) {}
 
-void TStolb::Explode(platform::TSprite& car) { Engine().Add<TBoomSprite>(World, car.X, car.Y); }
+void Post::Explode(platform::Sprite& car) { Engine().Add<Explosion>(World, car.X, car.Y); }
 
-TTree::TTree(platform::SpriteEngine& engine, RaceWorld& world)
-    : TRoadsideObstacle(engine, world, RacePicture("tree"), 50.0, 4) {}
+FallenTree::FallenTree(platform::SpriteEngine& engine, RaceWorld& world)
+    : RoadsideObstacle(engine, world, RacePicture("tree"), 50.0, 4) {}
 
-void TTree::Explode(platform::TSprite& /*car*/) {
-  Engine().Add<TBoomSprite>(World, Race.CarX - 15, Race.CarY - 90);
+void FallenTree::Explode(platform::Sprite& /*car*/) {
+  Engine().Add<Explosion>(World, Race.CarX - 15, Race.CarY - 90);
 }
 
 // ---- Scenery ----
 
-TRocksMassovka::TRocksMassovka(platform::SpriteEngine& engine, RaceWorld& world)
-    : TRaceSprite(engine, world, RacePicture("rocks"), SpriteKind::Rocks) {
+RoadsideRocks::RoadsideRocks(platform::SpriteEngine& engine, RaceWorld& world)
+    : RaceSprite(engine, world, RacePicture("rocks"), SpriteKind::Rocks) {
   World.Randomize();
   World.Randomize();
   X = World.Rng.Random(2) == 1 ? 700.0 : 0.0;
@@ -133,10 +132,10 @@ TRocksMassovka::TRocksMassovka(platform::SpriteEngine& engine, RaceWorld& world)
   Z = 2;
 }
 
-void TRocksMassovka::OnMove(int moveCount) { MoveOnRoad(moveCount); }
+void RoadsideRocks::OnMove(int moveCount) { MoveOnRoad(moveCount); }
 
-TLuja::TLuja(platform::SpriteEngine& engine, RaceWorld& world)
-    : TRaceSprite(engine, world, RacePicture("luja"), SpriteKind::Puddle) {
+Puddle::Puddle(platform::SpriteEngine& engine, RaceWorld& world)
+    : RaceSprite(engine, world, RacePicture("luja"), SpriteKind::Puddle) {
   static const double kX[] = {100, 250, 400, 550};
   World.Randomize();
   World.Randomize();
@@ -145,12 +144,12 @@ TLuja::TLuja(platform::SpriteEngine& engine, RaceWorld& world)
   Z = 1;
 }
 
-void TLuja::OnMove(int moveCount) { MoveOnRoad(moveCount); }
+void Puddle::OnMove(int moveCount) { MoveOnRoad(moveCount); }
 
 // ---- Sprites outside the screen ----
 
-Tcr_prSprite::Tcr_prSprite(platform::SpriteEngine& engine, RaceWorld& world)
-    : TRaceSprite(engine, world, RacePicture("cr_pr"), SpriteKind::KillZone) {
+KillZone::KillZone(platform::SpriteEngine& engine, RaceWorld& world)
+    : RaceSprite(engine, world, RacePicture("cr_pr"), SpriteKind::KillZone) {
   Height = 50;
   X = 0;
   Y = 800.0;
@@ -160,15 +159,15 @@ Tcr_prSprite::Tcr_prSprite(platform::SpriteEngine& engine, RaceWorld& world)
   FrameSpeed = 0;
 }
 
-void Tcr_prSprite::OnMove(int moveCount) {
-  platform::TImageSprite::OnMove(moveCount);
+void KillZone::OnMove(int moveCount) {
+  platform::ImageSprite::OnMove(moveCount);
   CheckHits();
 }
 
-void Tcr_prSprite::OnHit(platform::TSprite& other, bool& /*done*/) { other.Kill(); }
+void KillZone::OnHit(platform::Sprite& other, bool& /*done*/) { other.Kill(); }
 
-Tcr_prSprite1::Tcr_prSprite1(platform::SpriteEngine& engine, RaceWorld& world)
-    : TRaceSprite(engine, world, RacePicture("zzz"), SpriteKind::TopSensor) {
+TopSensor::TopSensor(platform::SpriteEngine& engine, RaceWorld& world)
+    : RaceSprite(engine, world, RacePicture("zzz"), SpriteKind::TopSensor) {
   X = 0;
   Y = -150.0;
   Z = 2;
@@ -177,15 +176,15 @@ Tcr_prSprite1::Tcr_prSprite1(platform::SpriteEngine& engine, RaceWorld& world)
   FrameSpeed = 0;
 }
 
-void Tcr_prSprite1::OnMove(int moveCount) {
-  platform::TImageSprite::OnMove(moveCount);
+void TopSensor::OnMove(int moveCount) {
+  platform::ImageSprite::OnMove(moveCount);
   CheckHits();
 }
 
-void Tcr_prSprite1::OnHit(platform::TSprite& other, bool& /*done*/) {
+void TopSensor::OnHit(platform::Sprite& other, bool& /*done*/) {
   if (KindOf(other) != SpriteKind::Traffic) return;
   Collidable = false;
-  Engine().Add<TWallSprite>(World);
+  Engine().Add<RoadTraffic>(World);
 }
 
 }  // namespace krantovar

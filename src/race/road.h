@@ -7,9 +7,9 @@
 namespace krantovar {
 
 // The road seen from above, repeating endlessly; it scrolls down by Speed.
-class TScrollBackground : public platform::TBackgroundSprite {
+class RoadBackground : public platform::BackgroundSprite {
  public:
-  TScrollBackground(platform::SpriteEngine& engine, RaceWorld& world);
+  RoadBackground(platform::SpriteEngine& engine, RaceWorld& world);
   void OnMove(int moveCount) override;
 
  private:
@@ -19,94 +19,94 @@ class TScrollBackground : public platform::TBackgroundSprite {
 // What parked cars and wrecks have in common: the picture rolled for the level and a lane.
 // Opening traffic and later traffic are separate kinds (only later traffic can be shot or
 // trigger the top sensor), so neither derives from the other.
-class TTrafficCar : public TRaceSprite {
+class TrafficCar : public RaceSprite {
  public:
-  TTrafficCar(platform::SpriteEngine& engine, RaceWorld& world, double y, SpriteKind kind);
+  TrafficCar(platform::SpriteEngine& engine, RaceWorld& world, double y, SpriteKind kind);
   void OnMove(int moveCount) override;
 
  protected:
   // Explosion, this car gone, a new one in its place, then the damage and the speed lost.
-  void Crash(platform::TSprite& car);
+  void Crash(platform::Sprite& car);
 
  private:
   static std::string RollPicture(RaceWorld& world);
 };
 
 // A parked car or wreck in one of the four lanes.
-class TWallSprite : public TTrafficCar {
+class RoadTraffic : public TrafficCar {
  public:
-  TWallSprite(platform::SpriteEngine& engine, RaceWorld& world);
-  void OnHit(platform::TSprite& other, bool& done) override;
+  RoadTraffic(platform::SpriteEngine& engine, RaceWorld& world);
+  void OnHit(platform::Sprite& other, bool& done) override;
 };
 
 // The traffic a life starts with, at a given height above the road.
-class TFirstWallSprite : public TTrafficCar {
+class OpeningTraffic : public TrafficCar {
  public:
-  TFirstWallSprite(platform::SpriteEngine& engine, RaceWorld& world, double y);
-  void OnHit(platform::TSprite& other, bool& done) override;
+  OpeningTraffic(platform::SpriteEngine& engine, RaceWorld& world, double y);
+  void OnHit(platform::Sprite& other, bool& done) override;
 };
 
 // Posts and trees hurt the car once and stay on the road.
-class TRoadsideObstacle : public TRaceSprite {
+class RoadsideObstacle : public RaceSprite {
  public:
-  TRoadsideObstacle(platform::SpriteEngine& engine, RaceWorld& world, const std::string& picture,
-                    double x, int z);
+  RoadsideObstacle(platform::SpriteEngine& engine, RaceWorld& world, const std::string& picture,
+                   double x, int z);
   void OnMove(int moveCount) override;
-  void OnHit(platform::TSprite& other, bool& done) override;
+  void OnHit(platform::Sprite& other, bool& done) override;
 
   bool Hit = false;
 
  protected:
-  virtual void Explode(platform::TSprite& car) = 0;
+  virtual void Explode(platform::Sprite& car) = 0;
 };
 
 // A crooked post on the road.
-class TStolb : public TRoadsideObstacle {
+class Post : public RoadsideObstacle {
  public:
-  TStolb(platform::SpriteEngine& engine, RaceWorld& world);
+  Post(platform::SpriteEngine& engine, RaceWorld& world);
 
  protected:
-  void Explode(platform::TSprite& car) override;
+  void Explode(platform::Sprite& car) override;
 };
 
 // An uprooted tree lying from the left roadside onto the road.
-class TTree : public TRoadsideObstacle {
+class FallenTree : public RoadsideObstacle {
  public:
-  TTree(platform::SpriteEngine& engine, RaceWorld& world);
+  FallenTree(platform::SpriteEngine& engine, RaceWorld& world);
 
  protected:
-  void Explode(platform::TSprite& car) override;
+  void Explode(platform::Sprite& car) override;
 };
 
 // A heap of rocks on a roadside: scenery only.
-class TRocksMassovka : public TRaceSprite {
+class RoadsideRocks : public RaceSprite {
  public:
-  TRocksMassovka(platform::SpriteEngine& engine, RaceWorld& world);
+  RoadsideRocks(platform::SpriteEngine& engine, RaceWorld& world);
   void OnMove(int moveCount) override;
 };
 
-// A puddle; the car turns it into a splash (TLujaUje).
-class TLuja : public TRaceSprite {
+// A puddle; the car turns it into a splash (PuddleSplash).
+class Puddle : public RaceSprite {
  public:
-  TLuja(platform::SpriteEngine& engine, RaceWorld& world);
+  Puddle(platform::SpriteEngine& engine, RaceWorld& world);
   void OnMove(int moveCount) override;
 };
 
 // The kill zone below the screen: removes whatever scrolls past the bottom.
-class Tcr_prSprite : public TRaceSprite {
+class KillZone : public RaceSprite {
  public:
-  Tcr_prSprite(platform::SpriteEngine& engine, RaceWorld& world);
+  KillZone(platform::SpriteEngine& engine, RaceWorld& world);
   void OnMove(int moveCount) override;
-  void OnHit(platform::TSprite& other, bool& done) override;
+  void OnHit(platform::Sprite& other, bool& done) override;
 };
 
 // The sensor above the screen: adds one more car, once per life, for the first later traffic
 // car that touches it.
-class Tcr_prSprite1 : public TRaceSprite {
+class TopSensor : public RaceSprite {
  public:
-  Tcr_prSprite1(platform::SpriteEngine& engine, RaceWorld& world);
+  TopSensor(platform::SpriteEngine& engine, RaceWorld& world);
   void OnMove(int moveCount) override;
-  void OnHit(platform::TSprite& other, bool& done) override;
+  void OnHit(platform::Sprite& other, bool& done) override;
 };
 
 }  // namespace krantovar

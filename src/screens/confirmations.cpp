@@ -19,17 +19,17 @@ namespace {
 // Confirmation panels are centred on the display, a little above the middle.
 void AddConfirmationPanel(Game& game, int z) {
   const platform::Picture& pic = game.FindImage(MenuPicture("Exit_Main"));
-  game.SpriteEngine.Add<TMenu>(game, MenuPicture("Exit_Main"),
-                               (platform::DXDraw::kWidth - pic.PatternWidth()) / 2.0,
-                               (platform::DXDraw::kHeight - pic.PatternHeight()) / 2.0 - 5, z);
+  game.SpriteEngine.Add<OverlayPicture>(
+      game, MenuPicture("Exit_Main"), (platform::Display::kWidth - pic.PatternWidth()) / 2.0,
+      (platform::Display::kHeight - pic.PatternHeight()) / 2.0 - 5, z);
 }
 
 // The panels first, then the lit choices.
 void KillOverlays(platform::SpriteEngine& engine) {
-  for (platform::TSprite* s : engine.Sprites())
-    if (dynamic_cast<TMenu*>(s)) s->Kill();
-  for (platform::TSprite* s : engine.Sprites())
-    if (dynamic_cast<TMenuGame*>(s)) s->Kill();
+  for (platform::Sprite* s : engine.Sprites())
+    if (dynamic_cast<OverlayPicture*>(s)) s->Kill();
+  for (platform::Sprite* s : engine.Sprites())
+    if (dynamic_cast<ButtonHighlight*>(s)) s->Kill();
 }
 
 }  // namespace
@@ -41,20 +41,20 @@ void ExitConfirmation::Toggle(bool overPause) {
   // window is being closed.
   if (world.LevelEnding()) return;
   if (!g.Current().OffersExit() || (world.State().Paused && !overPause)) return;
-  g.Flags.GameMainExit = !g.Flags.GameMainExit;
-  g.Timer1.SetEnabled(!g.Timer1.Enabled());
-  if (g.Flags.GameMainExit) {
+  g.Flags.ExitConfirmationOpen = !g.Flags.ExitConfirmationOpen;
+  g.ScreenTimer.SetEnabled(!g.ScreenTimer.Enabled());
+  if (g.Flags.ExitConfirmationOpen) {
     if (g.ScreenState == ssRace) g.Race.Hold();
     g.Window.SetCaption(kPausedCaption);
-    g.Window.SetCursor(platform::TCursor::crHandPoint);
+    g.Window.SetCursor(platform::PointerShape::crHandPoint);
     g.PlaySound(MenuSound("pause"));
     AddConfirmationPanel(g, 901);
-    g.SpriteEngine.Add<TMenu>(g, MenuPicture("Exit_Main_Word"), 235, 220, 902);
+    g.SpriteEngine.Add<OverlayPicture>(g, MenuPicture("Exit_Main_Word"), 235, 220, 902);
     g.ConfirmYesLit = false;
     g.LightConfirmChoice();
   } else {
     g.Window.SetCaption(kCaption);
-    g.Window.SetCursor(platform::TCursor::crNone);
+    g.Window.SetCursor(platform::PointerShape::crNone);
     g.PlaySound(MenuSound("after_pause"));
     KillOverlays(g.SpriteEngine);
   }
@@ -80,10 +80,10 @@ void ExitConfirmation::Answer(bool yes) {
 
 void ClearConfirmation::Toggle() {
   Game& g = game_;
-  g.Flags.GameClearHighScore = !g.Flags.GameClearHighScore;
-  if (g.Flags.GameClearHighScore) {
+  g.Flags.ClearConfirmationShown = !g.Flags.ClearConfirmationShown;
+  if (g.Flags.ClearConfirmationShown) {
     AddConfirmationPanel(g, 801);
-    g.SpriteEngine.Add<TMenu>(g, MenuPicture("HighScore_Clear_Word"), 205, 210, 802);
+    g.SpriteEngine.Add<OverlayPicture>(g, MenuPicture("HighScore_Clear_Word"), 205, 210, 802);
     g.ConfirmYesLit = false;
     g.LightConfirmChoice();
   } else {
@@ -98,14 +98,14 @@ void ClearConfirmation::Answer(bool yes) {
 
 void Game::LightConfirmChoice() {
   if (ConfirmYesLit)
-    SpriteEngine.Add<TMenuGame>(*this, MenuPicture("Exit_Main_Yes_d"), 240, 340, 902);
+    SpriteEngine.Add<ButtonHighlight>(*this, MenuPicture("Exit_Main_Yes_d"), 240, 340, 902);
   else
-    SpriteEngine.Add<TMenuGame>(*this, MenuPicture("Exit_Main_No_d"), 414, 340, 902);
+    SpriteEngine.Add<ButtonHighlight>(*this, MenuPicture("Exit_Main_No_d"), 414, 340, 902);
 }
 
 void Game::ShowConfirmChoice() {
-  for (platform::TSprite* s : SpriteEngine.Sprites())
-    if (dynamic_cast<TMenuGame*>(s)) s->Kill();
+  for (platform::Sprite* s : SpriteEngine.Sprites())
+    if (dynamic_cast<ButtonHighlight*>(s)) s->Kill();
   LightConfirmChoice();
 }
 
@@ -124,7 +124,7 @@ bool Game::HoverExitChoices() {
 
 bool Game::ConfirmationKey(uint16_t key, platform::ShiftState shift) {
   using namespace platform::vk;
-  const bool exitOpen = Flags.GameMainExit;
+  const bool exitOpen = Flags.ExitConfirmationOpen;
   if (!exitOpen && !ClearConfirmationOpen()) return false;
   if (key == Return && shift.Alt) return false;  // the window mode still switches
   bool yes = false;
@@ -158,11 +158,11 @@ bool Game::ConfirmationKey(uint16_t key, platform::ShiftState shift) {
 }
 
 void Game::CloseConfirmations() {
-  if (Flags.GameMainExit) {
-    Flags.GameMainExit = false;
+  if (Flags.ExitConfirmationOpen) {
+    Flags.ExitConfirmationOpen = false;
     Window.SetCaption(kCaption);
   }
-  Flags.GameClearHighScore = false;
+  Flags.ClearConfirmationShown = false;
 }
 
 }  // namespace krantovar

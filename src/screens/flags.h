@@ -4,14 +4,14 @@ namespace krantovar {
 
 // The program-wide switches. Their toggles are the main window's *Click handlers.
 struct ProgramFlags {
-  bool GameFullScreen = false;
-  bool GameSound = true;
-  bool GameMusic = true;
-  bool GameMainExit = false;
-  bool GameEnterName = false;
-  bool GameSendResult = false;
-  bool GamegoEdit = false;
-  bool GameClearHighScore = false;
+  bool FullScreen = false;
+  bool SoundOn = true;
+  bool MusicOn = true;
+  bool ExitConfirmationOpen = false;
+  bool NameEntryOpen = false;
+  bool SendScoreTicked = false;
+  bool FieldTakesTyping = false;
+  bool ClearConfirmationShown = false;
 };
 
 }  // namespace krantovar

@@ -5,18 +5,19 @@
 
 namespace krantovar {
 
-Game::Game(platform::Application& app, GamePaths paths)
+Game::Game(platform::Application& app, GamePaths paths, SoundRequests& sounds)
     : App(app),
       Window(app.GetWindow()),
-      Timer1(app.Timers(), 4000),
+      ScreenTimer(app.Timers(), 4000),
       Shell(app.GetWindow().Headless(), app.GetTrace()),
       Paths(std::move(paths)),
       world_(std::make_unique<RaceWorld>(SpriteEngine, ImageList, app.Timers(), app.GetClock(),
-                                         app.GetTrace(), DXDraw, static_cast<RaceHost&>(*this))),
-      World(*world_) {
+                                         app.GetTrace(), Display, static_cast<RaceHost&>(*this))),
+      World(*world_),
+      sounds_(sounds) {
   MakerWebPage = Paths.WebPage;
-  Timer1.OnTimer = [this] { Timer1Timer(); };
-  DXInput.SetKeyTable(DrivingKeys());
+  ScreenTimer.OnTimer = [this] { ScreenTimerDue(); };
+  Input.SetKeyTable(DrivingKeys());
 }
 
 Game::~Game() { SpriteEngine.ClearAll(); }
@@ -39,25 +40,25 @@ void Game::SetScreen(uint8_t state) {
 
 MusicGroup Game::MusicOf(uint8_t state) { return ScreenOf(state).MusicOf(); }
 
-void Game::Timer1Timer() { Current().Timer1Due(); }
+void Game::ScreenTimerDue() { Current().ScreenTimerDue(); }
 
 void Screen::Leave() { game_.SpriteEngine.ClearAll(); }
 
-void Screen::Timer1Due() { game_.Timer1.SetEnabled(false); }
+void Screen::ScreenTimerDue() { game_.ScreenTimer.SetEnabled(false); }
 
-void Game::FormKeyDown(uint16_t key, platform::ShiftState shift) {
+void Game::KeyPressed(uint16_t key, platform::ShiftState shift) {
   if (!ConfirmationKey(key, shift)) Current().Key(key, shift);
-  if (key == platform::vk::Return && shift.Alt) GameFullScreenClick();
+  if (key == platform::vk::Return && shift.Alt) ToggleFullScreen();
 }
 
 // ---- Drawing helpers ----
 
-platform::TImageSprite* Game::AddPicture(const std::string& name, double x, double y, int z) {
+platform::ImageSprite* Game::AddPicture(const std::string& name, double x, double y, int z) {
   return SpriteEngine.AddPicture(FindImage(name), x, y, z);
 }
 
-platform::TBackgroundSprite* Game::AddBackdrop(const std::string& name) {
-  auto* bg = SpriteEngine.Add<platform::TBackgroundSprite>();
+platform::BackgroundSprite* Game::AddBackdrop(const std::string& name) {
+  auto* bg = SpriteEngine.Add<platform::BackgroundSprite>();
   bg->SetMapSize(1, 1);
   bg->Image = &FindImage(name);
   bg->Tiled = true;

@@ -56,25 +56,27 @@ struct GamePaths {
   std::string Data(const std::string& file) const { return DataDir + "/" + file; }
 };
 
-class Game : public SoundRequests, private RaceHost {
+class Game : private RaceHost {
  public:
-  Game(platform::Application& app, GamePaths paths);
-  virtual ~Game();
+  // `sounds` plays what the screens and the race ask for (the main window, or a test's
+  // recorder).
+  Game(platform::Application& app, GamePaths paths, SoundRequests& sounds);
+  ~Game() override;
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 
   // ---- Components ----
   platform::Application& App;
   platform::Window& Window;
-  platform::DXDraw DXDraw;
+  platform::Display Display;
   platform::ImageList ImageList;
-  platform::SpriteEngine SpriteEngine{DXDraw};
-  platform::DXInput DXInput;
+  platform::SpriteEngine SpriteEngine{Display};
+  platform::Input Input;
   // The screens' timer: the splash's four seconds, the game over's name-entry delay.
-  platform::TTimer Timer1;
+  platform::Timer ScreenTimer;
   platform::Shell Shell;
-  std::string Edit1;  // the country while it is typed
-  std::string Edit2;  // the player name while it is typed
+  std::string CountryTyped;  // the country while it is typed
+  std::string NameTyped;     // the player name while it is typed
   ProgramFlags Flags;
   GamePaths Paths;
 
@@ -95,7 +97,7 @@ class Game : public SoundRequests, private RaceHost {
   bool HoverSoundArmed = false;
 
  private:
-  // Made after Timer1: timers due together fire in the order they were made.
+  // Made after ScreenTimer: timers due together fire in the order they were made.
   std::unique_ptr<RaceWorld> world_;
 
  public:
@@ -120,15 +122,15 @@ class Game : public SoundRequests, private RaceHost {
   MusicGroup MusicOf(uint8_t state);
 
   // ---- Events the screens answer ----
-  void FormKeyDown(uint16_t key, platform::ShiftState shift);
-  void DXDrawMouseMove(int x, int y);
-  void DXDrawMouseDown(platform::MouseButton button, int x, int y);
-  void Timer1Timer();
+  void KeyPressed(uint16_t key, platform::ShiftState shift);
+  void PointerMoved(int x, int y);
+  void PointerPressed(platform::MouseButton button, int x, int y);
+  void ScreenTimerDue();
 
   // ---- Drawing helpers of the menu screens ----
   // Menu sprites: a picture at a position with its pattern size; a picture tiled over all.
-  platform::TImageSprite* AddPicture(const std::string& name, double x, double y, int z);
-  platform::TBackgroundSprite* AddBackdrop(const std::string& name);
+  platform::ImageSprite* AddPicture(const std::string& name, double x, double y, int z);
+  platform::BackgroundSprite* AddBackdrop(const std::string& name);
   // The main menu's column of buttons and the maker's logo, as the menu screens show them.
   void AddMenuColumn();
   // The splash's and the main menu's frame: a fixed move of 16, collect, draw.
@@ -146,12 +148,12 @@ class Game : public SoundRequests, private RaceHost {
   void LoadPictures(const std::string& collection);
 
   // ---- Switches (the flags' click handlers) ----
-  void GameFullScreenClick();
-  void GameSoundClick();
-  void GameMusicClick();
-  void GameMainExitClick() { Exit.Toggle(); }
-  void GameClearHighScoreClick() { HighScore.Clear.Toggle(); }
-  void GameEnterNameClick() { GameOver.Name.Toggle(); }
+  void ToggleFullScreen();
+  void ToggleSound();
+  void ToggleMusic();
+  void ToggleExitConfirmation() { Exit.Toggle(); }
+  void ToggleClearConfirmation() { HighScore.Clear.Toggle(); }
+  void ToggleNameEntry() { GameOver.Name.Toggle(); }
 
   // ---- Confirmations ----
   // The exit confirmation, which the main menu, the panels and the race all open.
@@ -166,7 +168,7 @@ class Game : public SoundRequests, private RaceHost {
   bool HoverExitChoices();
   // The high-score screen's clear confirmation is showing.
   bool ClearConfirmationOpen() const {
-    return ScreenState == ssHighScore && Flags.GameClearHighScore;
+    return ScreenState == ssHighScore && Flags.ClearConfirmationShown;
   }
   // A key while a confirmation is open answers it or moves its choice; every other key is
   // swallowed. False when no confirmation is open.
@@ -212,8 +214,8 @@ class Game : public SoundRequests, private RaceHost {
   Settings CurrentSettings() const;
   // A failed save has been told to the player (and no save has worked since).
   bool SaveFailureShown = false;
-  // Starts sending the score just entered (Score, Edit2, Edit1) to the score server, off the
-  // game thread; the frame tick takes the outcome when it comes. Only a failed version request
+  // Starts sending the score just entered (Score, NameTyped, CountryTyped) to the score server, off
+  // the game thread; the frame tick takes the outcome when it comes. Only a failed version request
   // is reported to the player.
   void SubmitScore();
   void PollScoreExchange();
@@ -227,12 +229,17 @@ class Game : public SoundRequests, private RaceHost {
   // The score server's page of scores, for the browser ("" without a server).
   std::string ScoresPage() const;
   // The name a score gets when the game ends before the player confirms one.
-  std::string NameForUnconfirmedScore() const { return Profile.NameForUnconfirmedScore(Edit2); }
+  std::string NameForUnconfirmedScore() const { return Profile.NameForUnconfirmedScore(NameTyped); }
 
-  // One sound routine for the screens and the race (the main window plays it).
-  void PlaySound(const std::string& name) override = 0;
+  // ---- Sounds and music, played by whoever owns the loudspeakers ----
+  void PlaySound(const std::string& name) override { sounds_.PlaySound(name); }
+  void StopAllSounds() { sounds_.StopAllSounds(); }
+  void StopHoverSound() { sounds_.StopHoverSound(); }
+  void PlayMusic(MusicGroup music) { sounds_.PlayMusic(music); }
+  void StopMusic() { sounds_.StopMusic(); }
 
  private:
+  SoundRequests& sounds_;
   // RaceHost: what the race asks of the game.
   void ShowGameOver() override { SetScreen(ssGameOver); }
 };

@@ -19,35 +19,35 @@ void GameOverScreen::Enter() {
   game_.AddPicture("gameOver", 0, 0, -1);
   game_.PlayMusic(MusicGroup::GameOver);
   // The name entry waits five seconds; the pointer stays hidden until then.
-  game_.Timer1.SetEnabled(false);
-  game_.Timer1.SetInterval(5000);
-  game_.Timer1.SetEnabled(true);
+  game_.ScreenTimer.SetEnabled(false);
+  game_.ScreenTimer.SetInterval(5000);
+  game_.ScreenTimer.SetEnabled(true);
 }
 
 void GameOverScreen::Leave() {
   game_.SpriteEngine.ClearAll();
   game_.World.ClearGameOver();
-  game_.Flags.GameEnterName = false;
-  game_.Flags.GamegoEdit = false;
-  game_.Flags.GameSendResult = false;
+  game_.Flags.NameEntryOpen = false;
+  game_.Flags.FieldTakesTyping = false;
+  game_.Flags.SendScoreTicked = false;
   game_.SaveSettings();
 }
 
-void GameOverScreen::Timer1Due() {
-  game_.Timer1.SetEnabled(false);
-  game_.Window.SetCursor(platform::TCursor::crDefault);
+void GameOverScreen::ScreenTimerDue() {
+  game_.ScreenTimer.SetEnabled(false);
+  game_.Window.SetCursor(platform::PointerShape::crDefault);
   if (game_.Profile.Qualifies(game_.World.State().Score)) Name.Toggle();
 }
 
 void GameOverScreen::Frame(int) {
   game_.PanelFrameStart();
-  if (game_.Flags.GameEnterName) game_.Profile.PlayerName = game_.Edit2;
+  if (game_.Flags.NameEntryOpen) game_.Profile.PlayerName = game_.NameTyped;
   game_.WriteTexts(Texts());
 }
 
 std::vector<ScreenText> GameOverScreen::Texts() const {
   std::vector<ScreenText> out;
-  if (!game_.Flags.GameEnterName) return out;
+  if (!game_.Flags.NameEntryOpen) return out;
   const std::string score = std::to_string(game_.World.State().Score);
   out.push_back({20, game_.CentredX(400, 20, score), 210, score});
   out.push_back(
@@ -61,43 +61,43 @@ void GameOverScreen::Key(uint16_t key, platform::ShiftState shift) {
   using platform::vk::Return;
   Game& g = game_;
   const bool qualifies = g.Profile.Qualifies(g.World.State().Score);
-  if ((key == Escape || key == Return) && !qualifies && !g.Timer1.Enabled()) {
+  if ((key == Escape || key == Return) && !qualifies && !g.ScreenTimer.Enabled()) {
     g.App.GetClock().Sleep(200);
     g.SetScreen(ssMainMenu);
   }
   // The name entry can be skipped: the score is then not entered.
-  if (key == Escape && qualifies && g.Flags.GameEnterName) {
+  if (key == Escape && qualifies && g.Flags.NameEntryOpen) {
     g.SetScreen(ssMainMenu);
     return;
   }
-  if (key == Back && g.Flags.GamegoEdit) RemoveCharacter(g.Edit2);
-  if (g.Flags.GamegoEdit && g.Edit2.size() < 10) TypeCharacter(g.Edit2, key);
+  if (key == Back && g.Flags.FieldTakesTyping) RemoveCharacter(g.NameTyped);
+  if (g.Flags.FieldTakesTyping && g.NameTyped.size() < 10) TypeCharacter(g.NameTyped, key);
   if (key == Return && !shift.Alt && !g.Profile.PlayerName.empty() && qualifies) {
     g.InsertHighScore(g.Profile.PlayerName, g.World.State().Score);
-    if (g.Flags.GameSendResult) g.SubmitScore();
+    if (g.Flags.SendScoreTicked) g.SubmitScore();
     g.SetScreen(ssHighScore);
   }
 }
 
 bool GameOverScreen::PointerMove() {
   game_.Window.SetCursor(kNameField.Contains(game_.MouseX, game_.MouseY)
-                             ? platform::TCursor::crIBeam
-                             : platform::TCursor::crDefault);
+                             ? platform::PointerShape::crIBeam
+                             : platform::PointerShape::crDefault);
   return false;
 }
 
 void GameOverScreen::PointerDown(platform::MouseButton button) {
   Game& g = game_;
-  if (button != platform::MouseButton::Left || g.Timer1.Enabled()) return;
+  if (button != platform::MouseButton::Left || g.ScreenTimer.Enabled()) return;
   // A score without a place has no name to take: any click goes on, as Enter and Esc do.
   if (!g.Profile.Qualifies(g.World.State().Score)) {
     g.App.GetClock().Sleep(200);
     g.SetScreen(ssMainMenu);
     return;
   }
-  if (!g.Edit2.empty()) g.Flags.GamegoEdit = false;
+  if (!g.NameTyped.empty()) g.Flags.FieldTakesTyping = false;
   if (kNameField.Contains(g.MouseX, g.MouseY)) {
-    g.Flags.GamegoEdit = true;
+    g.Flags.FieldTakesTyping = true;
     g.PlaySound(MenuSound("button_down"));
   } else if (kSendBox.Contains(g.MouseX, g.MouseY)) {
     Name.ToggleSend();
@@ -108,21 +108,21 @@ void GameOverScreen::PointerDown(platform::MouseButton button) {
 bool GameOverScreen::PadButton(int button) {
   using platform::vk::Escape;
   using platform::vk::Return;
-  if (!game_.Flags.GameEnterName) {
+  if (!game_.Flags.NameEntryOpen) {
     if (button != kPadStart) return false;
-    game_.FormKeyDown(Return, {});
+    game_.KeyPressed(Return, {});
     return true;
   }
   if (button == kPadUp || button == kPadDown) Name.TurnLetter(button == kPadUp ? 1 : -1);
   if (button == kPadA) Name.AddLetter();
-  if (button == kPadStart) game_.FormKeyDown(Return, {});
+  if (button == kPadStart) game_.KeyPressed(Return, {});
   if (button == kPadB) {
     // B takes the last letter back; with none left it skips the entry.
-    if (game_.Edit2.empty()) {
-      game_.FormKeyDown(Escape, {});
+    if (game_.NameTyped.empty()) {
+      game_.KeyPressed(Escape, {});
     } else {
-      game_.Flags.GamegoEdit = true;
-      game_.FormKeyDown(platform::vk::Back, {});
+      game_.Flags.FieldTakesTyping = true;
+      game_.KeyPressed(platform::vk::Back, {});
     }
   }
   return true;
@@ -132,30 +132,30 @@ bool GameOverScreen::PadButton(int button) {
 
 void NameEntry::Toggle() {
   ProgramFlags& flags = game_.Flags;
-  flags.GameEnterName = !flags.GameEnterName;
-  if (!flags.GameEnterName) return;
+  flags.NameEntryOpen = !flags.NameEntryOpen;
+  if (!flags.NameEntryOpen) return;
   const platform::Picture& pic = game_.FindImage(MenuPicture("Enter_Name"));
-  game_.SpriteEngine.Add<TMenu>(game_, MenuPicture("Enter_Name"),
-                                (platform::DXDraw::kWidth - pic.PatternWidth()) / 2.0,
-                                (platform::DXDraw::kHeight - pic.PatternHeight()) / 2.0, 0);
-  flags.GamegoEdit = game_.Edit2.empty();
+  game_.SpriteEngine.Add<OverlayPicture>(
+      game_, MenuPicture("Enter_Name"), (platform::Display::kWidth - pic.PatternWidth()) / 2.0,
+      (platform::Display::kHeight - pic.PatternHeight()) / 2.0, 0);
+  flags.FieldTakesTyping = game_.NameTyped.empty();
 }
 
 void NameEntry::ToggleSend() {
   ProgramFlags& flags = game_.Flags;
   // Without a server there is nothing to send to: the box takes no mark.
-  flags.GameSendResult = !flags.GameSendResult && game_.HasScoreServer();
-  for (platform::TSprite* s : game_.SpriteEngine.Sprites()) {
-    auto* menu = dynamic_cast<TMenu*>(s);
+  flags.SendScoreTicked = !flags.SendScoreTicked && game_.HasScoreServer();
+  for (platform::Sprite* s : game_.SpriteEngine.Sprites()) {
+    auto* menu = dynamic_cast<OverlayPicture*>(s);
     if (menu && menu->Image == &game_.FindImage(MenuPicture("Enter_Name_Send"))) s->Kill();
   }
-  if (flags.GameSendResult)
-    game_.SpriteEngine.Add<TMenu>(game_, MenuPicture("Enter_Name_Send"), 200, 364, 1);
+  if (flags.SendScoreTicked)
+    game_.SpriteEngine.Add<OverlayPicture>(game_, MenuPicture("Enter_Name_Send"), 200, 364, 1);
 }
 
 void NameEntry::TurnLetter(int step) {
-  std::string& name = game_.Edit2;
-  game_.Flags.GamegoEdit = true;
+  std::string& name = game_.NameTyped;
+  game_.Flags.FieldTakesTyping = true;
   if (name.empty()) {
     name.push_back(step > 0 ? kNameLetters.front() : kNameLetters.back());
     return;
@@ -167,8 +167,8 @@ void NameEntry::TurnLetter(int step) {
 }
 
 void NameEntry::AddLetter() {
-  std::string& name = game_.Edit2;
-  game_.Flags.GamegoEdit = true;
+  std::string& name = game_.NameTyped;
+  game_.Flags.FieldTakesTyping = true;
   if (name.size() >= 10) return;
   // The new letter starts as the one before it, so that a doubled letter costs one press.
   name.push_back(name.empty() ? kNameLetters.front() : name.back());

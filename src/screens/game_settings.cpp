@@ -8,9 +8,9 @@ namespace krantovar {
 
 Settings Game::CurrentSettings() const {
   Settings s;
-  s.FullScreen = Flags.GameFullScreen;
-  s.Music = Flags.GameMusic;
-  s.Sound = Flags.GameSound;
+  s.FullScreen = Flags.FullScreen;
+  s.Music = Flags.MusicOn;
+  s.Sound = Flags.SoundOn;
   s.Country = Profile.Country;
   s.PlayerName = Profile.PlayerName;
   s.HighScores = Profile.HighScores;
@@ -23,8 +23,8 @@ void Game::ResetHighScores() {
 }
 
 void Game::SaveSettings() {
-  Profile.Country = Edit1;
-  Profile.PlayerName = Edit2;
+  Profile.Country = CountryTyped;
+  Profile.PlayerName = NameTyped;
   const std::optional<SaveFailure> failure = Profile.Save(Paths.ConfigFile, CurrentSettings());
   if (failure) {
     App.GetTrace().Line("settings: not saved");

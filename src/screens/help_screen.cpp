@@ -78,7 +78,7 @@ void HelpScreen::Frame(int) {
 std::vector<ScreenText> HelpScreen::Texts() const {
   std::vector<ScreenText> out;
   // The exit confirmation covers the panel: only the title stays.
-  if (!game_.Flags.GameMainExit) {
+  if (!game_.Flags.ExitConfirmationOpen) {
     switch (game_.HelpPage) {
       case 1:
         out.push_back({16, 80, 162, "GAME OVERVIEW AND OBJECTIVES"});
@@ -112,7 +112,7 @@ std::span<const FocusButton> HelpScreen::FocusRow() const { return kHelpFocus; }
 
 bool HelpScreen::HoverOwn() {
   const int x = game_.MouseX, y = game_.MouseY;
-  if (game_.Flags.GameMainExit) return false;
+  if (game_.Flags.ExitConfirmationOpen) return false;
   if (kFootLeft.Contains(x, y)) return game_.HighlightButton(MenuPicture("Help_Up"), 38, 523, 2);
   if (kFootMiddle.Contains(x, y))
     return game_.HighlightButton(MenuPicture("Help_Back_p"), 187, 523, 2);

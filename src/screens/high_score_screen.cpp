@@ -39,12 +39,12 @@ void HighScoreScreen::Frame(int) {
 
 std::vector<ScreenText> HighScoreScreen::Texts() const {
   std::vector<ScreenText> out;
-  if (game_.Flags.GameClearHighScore) return out;
+  if (game_.Flags.ClearConfirmationShown) return out;
   out.push_back({20, 170, 120, "HIGH SCORE"});
-  if (game_.Flags.GameMainExit) return out;
+  if (game_.Flags.ExitConfirmationOpen) return out;
   for (int p = 1; p <= 10; ++p) {
     const int y = 198 + 30 * (p - 1);
-    const TLocal_HighScores& entry = game_.Profile.HighScores[p - 1];
+    const HighScoreEntry& entry = game_.Profile.HighScores[p - 1];
     out.push_back({19, 85, y, std::to_string(p)});
     out.push_back({19, 160, y, entry.Name});
     out.push_back({19, 362, y, std::to_string(entry.Points)});
@@ -57,8 +57,8 @@ std::span<const FocusButton> HighScoreScreen::FocusRow() const { return kHighSco
 bool HighScoreScreen::HoverOwn() {
   const int x = game_.MouseX, y = game_.MouseY;
   // An open exit confirmation has lit its choice already with the main menu's steps.
-  if (game_.Flags.GameMainExit) return false;
-  if (game_.Flags.GameClearHighScore) return game_.HoverExitChoices();
+  if (game_.Flags.ExitConfirmationOpen) return false;
+  if (game_.Flags.ClearConfirmationShown) return game_.HoverExitChoices();
   if (kFootLeft.Contains(x, y))
     return game_.HighlightButton(MenuPicture("HighScore_Clear_d"), 38, 523, 3);
   if (kFootMiddle.Contains(x, y))
@@ -70,7 +70,7 @@ bool HighScoreScreen::HoverOwn() {
 
 void HighScoreScreen::ClickOwn() {
   const int x = game_.MouseX, y = game_.MouseY;
-  if (game_.Flags.GameClearHighScore) {
+  if (game_.Flags.ClearConfirmationShown) {
     // The clear confirmation: only its choices answer, the foot buttons do nothing.
     if (kYes.Contains(x, y))
       Clear.Answer(true);

@@ -33,7 +33,12 @@ constexpr MenuButton kMainMenu[] = {
      398,
      {514, 770, 398, 452},
      [](Game& g) { g.GoWeb(g.MakerWebPage); }},
-    {"Exit_n", "Exit_d", 514, 468, {514, 770, 468, 522}, [](Game& g) { g.GameMainExitClick(); }},
+    {"Exit_n",
+     "Exit_d",
+     514,
+     468,
+     {514, 770, 468, 522},
+     [](Game& g) { g.ToggleExitConfirmation(); }},
 };
 
 // The keyboard's and the controller's row is the column itself.
@@ -51,7 +56,7 @@ constexpr auto kMainFocus = [] {
 std::span<const MenuButton> MainMenuButtons() { return kMainMenu; }
 
 void MainMenuScreen::Enter() {
-  game_.Window.SetCursor(platform::TCursor::crDefault);
+  game_.Window.SetCursor(platform::PointerShape::crDefault);
   if (game_.MenuMusicPending) game_.PlayMusic(MusicGroup::Menus);
   game_.MenuMusicPending = false;
   game_.HelpPage = 1;
@@ -63,14 +68,14 @@ void MainMenuScreen::Enter() {
 void MainMenuScreen::Frame(int) { game_.MenuFrame(); }
 
 void MainMenuScreen::Key(uint16_t key, platform::ShiftState shift) {
-  if (key == platform::vk::Escape) game_.GameMainExitClick();
+  if (key == platform::vk::Escape) game_.ToggleExitConfirmation();
   // Enter presses the lit button; with none lit it starts a race.
   if (key == platform::vk::Return && !shift.Alt && !game_.PressMenuFocus()) game_.SetScreen(ssRace);
   game_.MenuMoveKey(key);
 }
 
 bool MainMenuScreen::PointerMove() {
-  game_.Window.SetCursor(platform::TCursor::crDefault);
+  game_.Window.SetCursor(platform::PointerShape::crDefault);
   return game_.HoverMainMenu();
 }
 
@@ -87,7 +92,7 @@ void MenuScreen::PointerDown(platform::MouseButton button) {
     game_.PlaySound(MenuSound("button_down"));
   }
   if (!left) return;
-  if (game_.Flags.GameMainExit) {
+  if (game_.Flags.ExitConfirmationOpen) {
     // A confirmation is modal: nothing behind it answers.
     const bool onYes = kYes.Contains(x, y);
     if (!onYes && !kNo.Contains(x, y)) return;

@@ -10,7 +10,7 @@ namespace krantovar {
 
 void Game::MoveMenuFocus(int step) {
   const std::span<const FocusButton> row = Current().FocusRow();
-  if (row.empty() || Flags.GameMainExit || ClearConfirmationOpen()) return;
+  if (row.empty() || Flags.ExitConfirmationOpen || ClearConfirmationOpen()) return;
   const int n = int(row.size());
   MenuFocus = MenuFocus < 0 ? (step > 0 ? 0 : n - 1) : ((MenuFocus + step) % n + n) % n;
   LightMenuFocus();
@@ -20,11 +20,11 @@ void Game::MoveMenuFocus(int step) {
 
 void Game::LightMenuFocus() {
   const std::span<const FocusButton> row = Current().FocusRow();
-  for (platform::TSprite* s : SpriteEngine.Sprites())
-    if (dynamic_cast<TMenuGame*>(s)) s->Kill();
+  for (platform::Sprite* s : SpriteEngine.Sprites())
+    if (dynamic_cast<ButtonHighlight*>(s)) s->Kill();
   if (MenuFocus < 0 || MenuFocus >= int(row.size())) return;
   const FocusButton& b = row[size_t(MenuFocus)];
-  SpriteEngine.Add<TMenuGame>(*this, b.lit, b.x, b.y, b.z);
+  SpriteEngine.Add<ButtonHighlight>(*this, b.lit, b.x, b.y, b.z);
 }
 
 bool Game::PressMenuFocus() {
@@ -36,11 +36,11 @@ bool Game::PressMenuFocus() {
   const int oldX = MouseX, oldY = MouseY;
   MouseX = (box.x0 + box.x1) / 2;
   MouseY = (box.y0 + box.y1) / 2;
-  DXDrawMouseDown(platform::MouseButton::Left, MouseX, MouseY);
+  PointerPressed(platform::MouseButton::Left, MouseX, MouseY);
   MouseX = oldX;
   MouseY = oldY;
   // Still on the same screen (a help page turned, a confirmation closed): keep the button lit.
-  if (ScreenState == screen && !Flags.GameMainExit && !ClearConfirmationOpen()) {
+  if (ScreenState == screen && !Flags.ExitConfirmationOpen && !ClearConfirmationOpen()) {
     MenuFocus = focus;
     LightMenuFocus();
   }
@@ -57,7 +57,7 @@ void Game::FocusFromPointer() {
 bool Game::MenuMoveKey(uint16_t key) {
   using namespace platform::vk;
   // Letters type while a text field takes them.
-  const bool lettersFree = !Flags.GamegoEdit;
+  const bool lettersFree = !Flags.FieldTakesTyping;
   const bool back = key == Up || key == Left || (lettersFree && (key == 'W' || key == 'A'));
   const bool next = key == Down || key == Right || (lettersFree && (key == 'S' || key == 'D'));
   if (!back && !next) return false;

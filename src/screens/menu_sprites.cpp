@@ -6,31 +6,31 @@
 
 namespace krantovar {
 
-TMenuGame::TMenuGame(platform::SpriteEngine& engine, Game& form, const std::string& picture,
-                     double x, double y, int z)
-    : platform::TImageSprite(engine, form.FindImage(picture)) {
+ButtonHighlight::ButtonHighlight(platform::SpriteEngine& engine, Game& form,
+                                 const std::string& picture, double x, double y, int z)
+    : platform::ImageSprite(engine, form.FindImage(picture)) {
   X = x;
   Y = y;
   Z = z;
 }
 
-TMenu::TMenu(platform::SpriteEngine& engine, Game& form, const std::string& picture, double x,
-             double y, int z)
-    : platform::TImageSprite(engine, form.FindImage(picture)) {
+OverlayPicture::OverlayPicture(platform::SpriteEngine& engine, Game& form,
+                               const std::string& picture, double x, double y, int z)
+    : platform::ImageSprite(engine, form.FindImage(picture)) {
   X = x;
   Y = y;
   Z = z;
 }
 
-Palka::Palka(platform::SpriteEngine& engine, Game& form)
-    : platform::TImageSprite(engine), form_(form) {
+TextCursor::TextCursor(platform::SpriteEngine& engine, Game& form)
+    : platform::ImageSprite(engine), form_(form) {
   SetImage(form.FindImage(MenuPicture("palka")));
   Z = 800;
 }
 
-void Palka::OnMove(int moveCount) {
-  platform::TImageSprite::OnMove(moveCount);
-  platform::Canvas& canvas = form_.DXDraw.GetCanvas();
+void TextCursor::OnMove(int moveCount) {
+  platform::ImageSprite::OnMove(moveCount);
+  platform::Canvas& canvas = form_.Display.GetCanvas();
   canvas.Font.Name = form_.FontFace;
   canvas.Font.Size = 18;
   form_.CountryTextWidth = canvas.TextWidth(form_.Profile.Country);

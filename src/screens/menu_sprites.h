@@ -8,24 +8,24 @@ namespace krantovar {
 class Game;
 
 // A lit button picture laid over the normal one while the pointer rests on it. Every
-// highlight is a TMenuGame, so that all of them can be killed together.
-class TMenuGame : public platform::TImageSprite {
+// highlight is a ButtonHighlight, so that all of them can be killed together.
+class ButtonHighlight : public platform::ImageSprite {
  public:
-  TMenuGame(platform::SpriteEngine& engine, Game& form, const std::string& picture, double x,
-            double y, int z);
+  ButtonHighlight(platform::SpriteEngine& engine, Game& form, const std::string& picture, double x,
+                  double y, int z);
 };
 
 // A panel or caption of an overlay (the confirmations, the name entry).
-class TMenu : public platform::TImageSprite {
+class OverlayPicture : public platform::ImageSprite {
  public:
-  TMenu(platform::SpriteEngine& engine, Game& form, const std::string& picture, double x, double y,
-        int z);
+  OverlayPicture(platform::SpriteEngine& engine, Game& form, const std::string& picture, double x,
+                 double y, int z);
 };
 
 // The text cursor: a thin bar at the end of the text being typed.
-class Palka : public platform::TImageSprite {
+class TextCursor : public platform::ImageSprite {
  public:
-  Palka(platform::SpriteEngine& engine, Game& form);
+  TextCursor(platform::SpriteEngine& engine, Game& form);
   void OnMove(int moveCount) override;
 
  private:

@@ -28,27 +28,27 @@ void OptionsScreen::Enter() {
   game_.AddPicture("Options_Back_n", 187, 523, 1);
   game_.CursorBlinkTicks = 30;
   // With no country yet, typing starts at once and the cursor blinks in the empty field.
-  game_.Flags.GamegoEdit = game_.Edit1.empty();
+  game_.Flags.FieldTakesTyping = game_.CountryTyped.empty();
 }
 
 void OptionsScreen::Leave() {
   game_.SpriteEngine.ClearAll();
-  game_.Flags.GamegoEdit = false;
+  game_.Flags.FieldTakesTyping = false;
   game_.SaveSettings();
 }
 
 void OptionsScreen::Frame(int) {
   game_.PanelFrameStart();
-  game_.Profile.Country = game_.Edit1;
+  game_.Profile.Country = game_.CountryTyped;
   game_.WriteTexts(Texts());
 }
 
 std::vector<ScreenText> OptionsScreen::Texts() const {
   const ProgramFlags& flags = game_.Flags;
   std::vector<ScreenText> out;
-  if (!flags.GameMainExit) out.push_back({18, 269, 343, game_.Profile.Country});
+  if (!flags.ExitConfirmationOpen) out.push_back({18, 269, 343, game_.Profile.Country});
   out.push_back({20, 195, 120, "OPTIONS"});
-  if (flags.GameMainExit) return out;
+  if (flags.ExitConfirmationOpen) return out;
   // Each label in black, then the word of the value in force in white over the same word.
   struct Word {
     int x;
@@ -65,9 +65,9 @@ std::vector<ScreenText> OptionsScreen::Texts() const {
        "DISPLAY: WINDOW \\ FULL SCREEN",
        {175, "WINDOW"},
        {301, "FULL SCREEN"},
-       flags.GameFullScreen},
-      {285, "MUSIC: ON \\ OFF", {151, "ON"}, {208, "OFF"}, !flags.GameMusic},
-      {315, "SOUND: ON \\ OFF", {162, "ON"}, {219, "OFF"}, !flags.GameSound},
+       flags.FullScreen},
+      {285, "MUSIC: ON \\ OFF", {151, "ON"}, {208, "OFF"}, !flags.MusicOn},
+      {315, "SOUND: ON \\ OFF", {162, "ON"}, {219, "OFF"}, !flags.SoundOn},
   };
   for (const Setting& s : settings) {
     const Word& word = s.secondInForce ? s.second : s.first;
@@ -89,12 +89,12 @@ void OptionsScreen::Key(uint16_t key, platform::ShiftState shift) {
     return;
   }
   if (g.MenuMoveKey(key)) return;
-  if (key == platform::vk::Back && g.Flags.GamegoEdit) RemoveCharacter(g.Edit1);
+  if (key == platform::vk::Back && g.Flags.FieldTakesTyping) RemoveCharacter(g.CountryTyped);
   // A modifier types nothing and must not hold up the letter it modifies.
-  if (g.Flags.GamegoEdit && !IsModifier(key) && g.CountryTextWidth + 15 <= 180 &&
+  if (g.Flags.FieldTakesTyping && !IsModifier(key) && g.CountryTextWidth + 15 <= 180 &&
       g.TypingDelayLeft() == 0 && g.Profile.Country.size() <= 9) {
     g.TypingResumesAt = g.App.GetClock().Milliseconds() + Game::kTypingDelayMs;
-    TypeCharacter(g.Edit1, key);
+    TypeCharacter(g.CountryTyped, key);
   }
 }
 
@@ -103,9 +103,9 @@ std::span<const FocusButton> OptionsScreen::FocusRow() const { return kOptionsFo
 Box OptionsScreen::FocusTarget(int index) const {
   const ProgramFlags& flags = game_.Flags;
   switch (index) {
-    case kDisplayRow: return flags.GameFullScreen ? kWindowWord : kFullScreenWord;
-    case kMusicRow: return flags.GameMusic ? kMusicOffWord : kMusicOnWord;
-    case kSoundRow: return flags.GameSound ? kSoundOffWord : kSoundOnWord;
+    case kDisplayRow: return flags.FullScreen ? kWindowWord : kFullScreenWord;
+    case kMusicRow: return flags.MusicOn ? kMusicOffWord : kMusicOnWord;
+    case kSoundRow: return flags.SoundOn ? kSoundOffWord : kSoundOnWord;
     case kCountryRow: return kCountryField;
     default: return Screen::FocusTarget(index);
   }
@@ -113,10 +113,10 @@ Box OptionsScreen::FocusTarget(int index) const {
 
 bool OptionsScreen::HoverOwn() {
   const int x = game_.MouseX, y = game_.MouseY;
-  if (game_.Flags.GameMainExit) return false;
+  if (game_.Flags.ExitConfirmationOpen) return false;
   for (const Box& word : kOptionWords)
-    if (word.Contains(x, y)) game_.Window.SetCursor(platform::TCursor::crHandPoint);
-  if (kCountryField.Contains(x, y)) game_.Window.SetCursor(platform::TCursor::crIBeam);
+    if (word.Contains(x, y)) game_.Window.SetCursor(platform::PointerShape::crHandPoint);
+  if (kCountryField.Contains(x, y)) game_.Window.SetCursor(platform::PointerShape::crIBeam);
   if (kFootMiddle.Contains(x, y))
     return game_.HighlightButton(MenuPicture("Help_Back_p"), 187, 523, 2);
   return false;
@@ -127,33 +127,33 @@ void OptionsScreen::ClickOwn() {
   ProgramFlags& flags = g.Flags;
   const int x = g.MouseX, y = g.MouseY;
   // With a country entered any click ends the typing; with none it cannot be ended.
-  if (!g.Edit1.empty()) flags.GamegoEdit = false;
+  if (!g.CountryTyped.empty()) flags.FieldTakesTyping = false;
   if (kWindowWord.Contains(x, y)) {
-    if (!flags.GameFullScreen) return;
-    g.GameFullScreenClick();
+    if (!flags.FullScreen) return;
+    g.ToggleFullScreen();
   } else if (kFullScreenWord.Contains(x, y)) {
-    if (flags.GameFullScreen) return;
-    g.GameFullScreenClick();
+    if (flags.FullScreen) return;
+    g.ToggleFullScreen();
   } else if (kMusicOnWord.Contains(x, y)) {
-    if (flags.GameMusic) return;
-    g.GameMusicClick();
+    if (flags.MusicOn) return;
+    g.ToggleMusic();
     g.PlaySound(MenuSound("button_down"));
     g.PlayMusic(MusicGroup::Menus);
     return;
   } else if (kMusicOffWord.Contains(x, y)) {
-    if (!flags.GameMusic) return;
-    g.GameMusicClick();
+    if (!flags.MusicOn) return;
+    g.ToggleMusic();
     g.PlaySound(MenuSound("button_down"));
     g.StopMusic();
     return;
   } else if (kSoundOnWord.Contains(x, y)) {
-    if (flags.GameSound) return;
-    g.GameSoundClick();
+    if (flags.SoundOn) return;
+    g.ToggleSound();
   } else if (kSoundOffWord.Contains(x, y)) {
-    if (!flags.GameSound) return;
-    g.GameSoundClick();  // the click's own sound is then silent
+    if (!flags.SoundOn) return;
+    g.ToggleSound();  // the click's own sound is then silent
   } else if (kCountryField.Contains(x, y)) {
-    flags.GamegoEdit = true;
+    flags.FieldTakesTyping = true;
   } else if (kFootMiddle.Contains(x, y)) {
     g.SetScreen(ssMainMenu);
   } else {

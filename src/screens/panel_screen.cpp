@@ -24,10 +24,10 @@ void PanelScreen::Key(uint16_t key, platform::ShiftState shift) {
 }
 
 bool PanelScreen::PointerMove() {
-  game_.Window.SetCursor(platform::TCursor::crDefault);
+  game_.Window.SetCursor(platform::PointerShape::crDefault);
   // An open confirmation holds the screen: leaving it would leave the confirmation answering
   // clicks while nothing of it shows.
-  const bool confirming = game_.Flags.GameMainExit || game_.ClearConfirmationOpen();
+  const bool confirming = game_.Flags.ExitConfirmationOpen || game_.ClearConfirmationOpen();
   if (!confirming && !kPanel.Contains(game_.MouseX, game_.MouseY)) game_.SetScreen(ssMainMenu);
   const bool lit = game_.HoverMainMenu();
   return HoverOwn() || lit;

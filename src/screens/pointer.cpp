@@ -9,9 +9,9 @@
 
 namespace krantovar {
 
-void Game::DXDrawMouseMove(int x, int y) {
-  for (platform::TSprite* s : SpriteEngine.Sprites())
-    if (dynamic_cast<TMenuGame*>(s)) s->Kill();
+void Game::PointerMoved(int x, int y) {
+  for (platform::Sprite* s : SpriteEngine.Sprites())
+    if (dynamic_cast<ButtonHighlight*>(s)) s->Kill();
   MouseX = x;
   MouseY = y;
   const bool lit = Current().PointerMove();
@@ -19,13 +19,13 @@ void Game::DXDrawMouseMove(int x, int y) {
   if (!lit) HoverSoundArmed = true;
 }
 
-void Game::DXDrawMouseDown(platform::MouseButton button, int /*x*/, int /*y*/) {
+void Game::PointerPressed(platform::MouseButton button, int /*x*/, int /*y*/) {
   Current().PointerDown(button);
 }
 
 bool Game::HighlightButton(const std::string& lit, double x, double y, int z) {
-  Window.SetCursor(platform::TCursor::crHandPoint);
-  SpriteEngine.Add<TMenuGame>(*this, lit, x, y, z);
+  Window.SetCursor(platform::PointerShape::crHandPoint);
+  SpriteEngine.Add<ButtonHighlight>(*this, lit, x, y, z);
   if (HoverSoundArmed) {
     StopHoverSound();
     PlaySound(MenuSound("button_up"));
@@ -38,7 +38,7 @@ bool Game::HoverMainMenu() {
   bool lit = false;
   if (kLogo.Contains(MouseX, MouseY))
     lit = HighlightButton(MenuPicture("qzl_active"), 682, 531, 802);
-  if (Flags.GameMainExit) return HoverExitChoices() || lit;
+  if (Flags.ExitConfirmationOpen) return HoverExitChoices() || lit;
   // Under the clear confirmation the column is as inactive as under the exit one.
   if (ClearConfirmationOpen()) return lit;
   for (const MenuButton& b : MainMenuButtons())

@@ -9,8 +9,8 @@
 namespace krantovar {
 
 void RaceScreen::Enter() {
-  for (platform::TSprite* s : game_.SpriteEngine.Sprites()) s->Kill();
-  game_.Window.SetCursor(platform::TCursor::crNone);
+  for (platform::Sprite* s : game_.SpriteEngine.Sprites()) s->Kill();
+  game_.Window.SetCursor(platform::PointerShape::crNone);
   game_.TypingResumesAt = 0;
   game_.CursorBlinkTicks = 0;
   game_.PlayMusic(MusicGroup::Race);
@@ -31,7 +31,7 @@ void RaceScreen::Frame(int moveCount) {
   TickCommand command = pending_;
   pending_ = {};
   for (int i = 0; i < platform::isStateCount; ++i)
-    command.held[size_t(i)] = game_.DXInput.Has(platform::InputState(i));
+    command.held[size_t(i)] = game_.Input.Has(platform::InputState(i));
   command.moveCount = uint8_t(std::clamp(moveCount, 0, 255));
   command.timeMs = game_.App.GetClock().Milliseconds();
   command.windowInactive = !game_.Window.Active();
@@ -39,7 +39,7 @@ void RaceScreen::Frame(int moveCount) {
   world.Tick(command);
   // The screens' timer rests while the race does.
   if (command.pause && world.State().Paused != pausedBefore)
-    game_.Timer1.SetEnabled(!game_.Timer1.Enabled());
+    game_.ScreenTimer.SetEnabled(!game_.ScreenTimer.Enabled());
 }
 
 void RaceScreen::Fire() { pending_.fire = true; }
@@ -52,7 +52,7 @@ void RaceScreen::Pause() { pending_.pause = !pending_.pause; }
 
 void RaceScreen::AskToLeave() {
   // Leaving waits while a level starts or ends, and while the race is paused.
-  if (game_.World.CanHold()) game_.GameMainExitClick();
+  if (game_.World.CanHold()) game_.ToggleExitConfirmation();
 }
 
 void RaceScreen::Key(uint16_t key, platform::ShiftState shift) {
@@ -61,17 +61,19 @@ void RaceScreen::Key(uint16_t key, platform::ShiftState shift) {
   if (key == platform::vk::Escape) AskToLeave();
 }
 
-bool RaceScreen::PointerMove() { return game_.Flags.GameMainExit && game_.HoverExitChoices(); }
+bool RaceScreen::PointerMove() {
+  return game_.Flags.ExitConfirmationOpen && game_.HoverExitChoices();
+}
 
 void RaceScreen::PointerDown(platform::MouseButton) {
-  if (!game_.Flags.GameMainExit) return;
+  if (!game_.Flags.ExitConfirmationOpen) return;
   const bool onYes = kYes.Contains(game_.MouseX, game_.MouseY);
   if (!onYes && !kNo.Contains(game_.MouseX, game_.MouseY)) return;
   game_.PlaySound(MenuSound("button_down"));
   game_.Exit.Answer(onYes);
 }
 
-bool RaceScreen::HoldsDirections() const { return !game_.Flags.GameMainExit; }
+bool RaceScreen::HoldsDirections() const { return !game_.Flags.ExitConfirmationOpen; }
 
 bool RaceScreen::PadButton(int button) {
   // Under the exit confirmation the controller answers it as on the menus.

@@ -100,7 +100,7 @@ void Game::SubmitScore() {
     Shell.ShowMessage(kCaption, "Can't connect to server!");
     return;
   }
-  Exchange.Start(App, ScoreServer, Edit2, World.State().Score, Edit1);
+  Exchange.Start(App, ScoreServer, NameTyped, World.State().Score, CountryTyped);
 }
 
 void Game::PollScoreExchange() {

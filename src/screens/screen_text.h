@@ -10,7 +10,7 @@ struct ScreenText {
   int size;
   int x, y;
   std::string text;
-  platform::TColor color = platform::clBlack;
+  platform::Rgb color = platform::clBlack;
 };
 
 }  // namespace krantovar

@@ -10,12 +10,12 @@ namespace krantovar {
 void Game::PanelFrameStart() {
   SpriteEngine.MoveAll(16);
   SpriteEngine.CollectDead();
-  DXDraw.Fill(platform::clBlack);
+  Display.Fill(platform::clBlack);
   SpriteEngine.DrawAll();
 }
 
 void Game::WriteTexts(const std::vector<ScreenText>& texts) {
-  platform::Canvas& canvas = DXDraw.GetCanvas();
+  platform::Canvas& canvas = Display.GetCanvas();
   const auto useFont = [&](const ScreenText& t) {
     canvas.Font.Name = FontFace;
     canvas.Font.Size = t.size;
@@ -50,7 +50,7 @@ void Game::WriteTexts(const std::vector<ScreenText>& texts) {
 }
 
 int Game::CentredX(int centre, int size, const std::string& text) {
-  platform::Canvas& canvas = DXDraw.GetCanvas();
+  platform::Canvas& canvas = Display.GetCanvas();
   canvas.Font.Name = FontFace;
   canvas.Font.Size = size;
   const int w = canvas.TextWidth(text);

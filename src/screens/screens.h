@@ -41,8 +41,8 @@ class Screen {
   // a button lit up under it.
   virtual bool PointerMove() { return false; }
   virtual void PointerDown(platform::MouseButton /*button*/) {}
-  // Timer1 came due. By default it only stops itself.
-  virtual void Timer1Due();
+  // ScreenTimer came due. By default it only stops itself.
+  virtual void ScreenTimerDue();
   // A controller button went down. False leaves it to the menus' mapping (A is Enter, B is
   // Esc, the D-pad the arrows).
   virtual bool PadButton(int /*button*/) { return false; }
@@ -77,7 +77,7 @@ class SplashScreen final : public Screen {
   void Frame(int moveCount) override;
   void Key(uint16_t key, platform::ShiftState shift) override;
   void PointerDown(platform::MouseButton button) override;
-  void Timer1Due() override;
+  void ScreenTimerDue() override;
 };
 
 // The main menu and the panels beside its column share the column, the logo and the exit
@@ -215,7 +215,7 @@ class GameOverScreen final : public Screen {
   void PointerDown(platform::MouseButton button) override;
   bool PadButton(int button) override;
   // The name entry waits five seconds after the screen shows.
-  void Timer1Due() override;
+  void ScreenTimerDue() override;
   std::vector<ScreenText> Texts() const;
   // The name entry with its send box, for a score good enough for the table.
   NameEntry Name;

@@ -8,7 +8,7 @@ void SplashScreen::Enter() {
   game_.PlayMusic(MusicGroup::Menus);
   game_.AddBackdrop(MenuPicture("mySplash_fon"));
   game_.AddPicture("mySplash", 150, 250, 100);
-  game_.Timer1.SetEnabled(true);
+  game_.ScreenTimer.SetEnabled(true);
 }
 
 void SplashScreen::Frame(int) { game_.MenuFrame(); }
@@ -22,11 +22,11 @@ void SplashScreen::Key(uint16_t key, platform::ShiftState shift) {
 void SplashScreen::PointerDown(platform::MouseButton button) {
   if (button != platform::MouseButton::Left) return;
   game_.SetScreen(ssMainMenu);
-  game_.Timer1.SetEnabled(false);
+  game_.ScreenTimer.SetEnabled(false);
 }
 
-void SplashScreen::Timer1Due() {
-  game_.Timer1.SetEnabled(false);
+void SplashScreen::ScreenTimerDue() {
+  game_.ScreenTimer.SetEnabled(false);
   game_.SetScreen(ssMainMenu);
 }
 

@@ -2,37 +2,37 @@
 
 namespace krantovar {
 
-void Game::GameFullScreenClick() {
-  Flags.GameFullScreen = !Flags.GameFullScreen;
-  Flags.GamegoEdit = false;
-  if (Flags.GameFullScreen) {
-    DXDraw.Finalize();
-    if (!DXDraw.FullScreen) Window.RememberPlacement();
+void Game::ToggleFullScreen() {
+  Flags.FullScreen = !Flags.FullScreen;
+  Flags.FieldTakesTyping = false;
+  if (Flags.FullScreen) {
+    Display.Finalize();
+    if (!Display.FullScreen) Window.RememberPlacement();
     if (Window.SetFullScreen(true)) {
-      DXDraw.FullScreen = true;
+      Display.FullScreen = true;
     } else {
       // The display refused: stay in the window (the platform has said why).
-      Flags.GameFullScreen = false;
+      Flags.FullScreen = false;
       Window.RestorePlacement();
     }
-    DXDraw.Initialize();
+    Display.Initialize();
   } else {
-    DXDraw.Finalize();
-    if (DXDraw.FullScreen) {
+    Display.Finalize();
+    if (Display.FullScreen) {
       if (Window.SetFullScreen(false)) {
         Window.RestorePlacement();
-        DXDraw.FullScreen = false;
+        Display.FullScreen = false;
       } else {
-        Flags.GameFullScreen = true;
+        Flags.FullScreen = true;
       }
     }
-    DXDraw.Initialize();
-    Window.SetState(platform::TWindowState::wsNormal);
+    Display.Initialize();
+    Window.SetState(platform::WindowState::wsNormal);
   }
 }
 
-void Game::GameSoundClick() { Flags.GameSound = !Flags.GameSound; }
+void Game::ToggleSound() { Flags.SoundOn = !Flags.SoundOn; }
 
-void Game::GameMusicClick() { Flags.GameMusic = !Flags.GameMusic; }
+void Game::ToggleMusic() { Flags.MusicOn = !Flags.MusicOn; }
 
 }  // namespace krantovar

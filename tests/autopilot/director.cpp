@@ -14,8 +14,8 @@ namespace {
 
 // Whether a thing seen before the pass is still in the scene (a sprite made during the pass
 // may have taken the address of one freed in it: it would be somewhere else or of other size).
-bool StillThere(const krantovar::TMainForm& form, const Thing& seen) {
-  for (platform::TSprite* s : form.SpriteEngine.Sprites())
+bool StillThere(const krantovar::MainWindow& form, const Thing& seen) {
+  for (platform::Sprite* s : form.TheGame.SpriteEngine.Sprites())
     if (s == seen.sprite && !s->Dying() && std::abs(s->Y - seen.y) < 40 && s->Width == seen.w)
       return true;
   return false;
@@ -24,7 +24,7 @@ bool StillThere(const krantovar::TMainForm& form, const Thing& seen) {
 }  // namespace
 
 bool Director::Driving() const {
-  return f_.ScreenState == krantovar::ssRace && R().RaceRunning && !R().Paused;
+  return f_.TheGame.ScreenState == krantovar::ssRace && R().RaceRunning && !R().Paused;
 }
 
 void Director::Press(const std::string& key, bool ctrl) {
@@ -87,12 +87,12 @@ bool Director::Run() {
   news_ = PassNews{};
   const std::vector<Thing> before = Look(f_).things;
   const krantovar::RaceState old = R();
-  const int32_t oldLevel = f_.World.State().Level;
-  const bool inRace = f_.ScreenState == krantovar::ssRace;
+  const int32_t oldLevel = f_.TheGame.World.State().Level;
+  const bool inRace = f_.TheGame.ScreenState == krantovar::ssRace;
   const bool ok = s_.Pass();
-  if (!inRace || f_.ScreenState != krantovar::ssRace) return ok;
+  if (!inRace || f_.TheGame.ScreenState != krantovar::ssRace) return ok;
 
-  news_.levelUp = f_.World.State().Level > oldLevel;
+  news_.levelUp = f_.TheGame.World.State().Level > oldLevel;
   news_.lifeLost = !news_.levelUp && R().Lives < old.Lives;
   if (news_.levelUp || news_.lifeLost) return ok;  // the scene was built anew
   const Scene now = Look(f_);
@@ -108,7 +108,7 @@ bool Director::Run() {
     } else if (t.role == Role::Hazard && t.h >= 100 && atCar && R().Speed < old.Speed) {
       news_.crashed = true;
       ++crashes_;
-    } else if (t.role == Role::Meteor && f_.World.State().Level > 2) {
+    } else if (t.role == Role::Meteor && f_.TheGame.World.State().Level > 2) {
       if (atCar && R().Health <= old.Health - 15) {
         news_.meteorHit = true;
         ++meteorHits_;

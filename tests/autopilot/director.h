@@ -32,8 +32,8 @@ class Director {
   explicit Director(Session& session) : s_(session), f_(session.Form()) {}
 
   Session& S() { return s_; }
-  const krantovar::TMainForm& F() const { return f_; }
-  const krantovar::RaceState& R() const { return f_.World.State(); }
+  const krantovar::MainWindow& F() const { return f_; }
+  const krantovar::RaceState& R() const { return f_.TheGame.World.State(); }
   uint64_t Step() const { return s_.Step(); }
   const PassNews& News() const { return news_; }
   // Whether the race is on and the car can be driven.
@@ -63,7 +63,7 @@ class Director {
  private:
   bool Run();
   Session& s_;
-  krantovar::TMainForm& f_;
+  krantovar::MainWindow& f_;
   Pilot pilot_;
   PassNews news_;
   std::set<std::string> shots_;

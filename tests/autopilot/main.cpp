@@ -55,11 +55,11 @@ size_t FirstDifference(const std::string& a, const std::string& b) {
 std::string Summary(const autopilot::Director& d) {
   std::ostringstream s;
   const auto& f = d.F();
-  s << "steps " << d.Step() << ", screen " << int(f.ScreenState) << ", level "
-    << f.World.State().Level << ", score " << f.World.State().Score << ", lives "
-    << f.World.State().Lives << ", distance " << f.World.State().Distance << "\ncrashes "
-    << d.Crashes() << ", meteorite hits " << d.MeteorHits() << ", landings " << d.Landings()
-    << ", shots fired " << d.ShotsFired() << "\ncollected:";
+  s << "steps " << d.Step() << ", screen " << int(f.TheGame.ScreenState) << ", level "
+    << f.TheGame.World.State().Level << ", score " << f.TheGame.World.State().Score << ", lives "
+    << f.TheGame.World.State().Lives << ", distance " << f.TheGame.World.State().Distance
+    << "\ncrashes " << d.Crashes() << ", meteorite hits " << d.MeteorHits() << ", landings "
+    << d.Landings() << ", shots fired " << d.ShotsFired() << "\ncollected:";
   for (size_t k = 0; k < size_t(autopilot::PickupKind::Count); ++k)
     s << " " << autopilot::PickupName(autopilot::PickupKind(k)) << "="
       << d.Collected(autopilot::PickupKind(k));

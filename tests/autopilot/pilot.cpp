@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "race/car.h"
 #include "race/pickups.h"
+#include "race/player_car.h"
 #include "race/road.h"
 
 namespace autopilot {
@@ -22,7 +22,7 @@ constexpr double kMargin = 4;
 constexpr double kGaps[] = {182, 334, 634};
 
 // Which pickup it is, by its picture.
-PickupKind PickupOf(const platform::TImageSprite& p) {
+PickupKind PickupOf(const platform::ImageSprite& p) {
   const std::string& name = p.Image->Name();
   if (name == "stopMe") return PickupKind::StopMe;
   if (name == "guns") return PickupKind::Guns;
@@ -43,9 +43,9 @@ const char* PickupName(PickupKind kind) {
   return kNames[size_t(kind)];
 }
 
-Scene Look(const krantovar::TMainForm& form) {
+Scene Look(const krantovar::MainWindow& form) {
   Scene scene;
-  for (platform::TSprite* s : form.SpriteEngine.Sprites()) {
+  for (platform::Sprite* s : form.TheGame.SpriteEngine.Sprites()) {
     if (s->Dying()) continue;
     Thing t{s, Role::Hazard, PickupKind::Count, s->X, s->Y, double(s->Width), double(s->Height)};
     using krantovar::SpriteKind;
@@ -61,7 +61,7 @@ Scene Look(const krantovar::TMainForm& form) {
     switch (kind) {
       case SpriteKind::Pickup:
         t.role = Role::Pickup;
-        t.pickup = PickupOf(*static_cast<krantovar::TPickup*>(s));
+        t.pickup = PickupOf(*static_cast<krantovar::Pickup*>(s));
         break;
       case SpriteKind::Traffic:
         // Burnt-out wrecks too: unseen, still in the way.
@@ -71,7 +71,7 @@ Scene Look(const krantovar::TMainForm& form) {
       case SpriteKind::Puddle:
       case SpriteKind::Splash: break;
       case SpriteKind::Roadside:
-        if (static_cast<krantovar::TRoadsideObstacle*>(s)->Hit) continue;
+        if (static_cast<krantovar::RoadsideObstacle*>(s)->Hit) continue;
         break;
       case SpriteKind::Crater: t.role = Role::Crater; break;
       case SpriteKind::Meteorite: t.role = Role::Meteor; break;
@@ -93,11 +93,11 @@ bool Pilot::TargetInSights(const Scene& scene) {
   return false;
 }
 
-Steering Pilot::Steer(const krantovar::TMainForm& form, const Scene& scene, const Wishes& wishes) {
+Steering Pilot::Steer(const krantovar::MainWindow& form, const Scene& scene, const Wishes& wishes) {
   Steering best;
   if (!scene.haveCar) return best;
-  const krantovar::RaceState& r = form.World.State();
-  const bool meteorsHurt = form.World.State().Level > 2;
+  const krantovar::RaceState& r = form.TheGame.World.State();
+  const bool meteorsHurt = form.TheGame.World.State().Level > 2;
   const int stepTicks = r.SpeedStepDelay + 2;
   auto speedAt = [&](int t) {
     if (r.NitroActive) return 15;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "race/race_world.h"
 
 namespace autopilot {
@@ -24,7 +24,7 @@ enum class PickupKind { StopMe, Guns, Medic, Live, Nitro, Bonus, Count };
 const char* PickupName(PickupKind kind);
 
 struct Thing {
-  const platform::TSprite* sprite;
+  const platform::Sprite* sprite;
   Role role;
   PickupKind pickup = PickupKind::Count;
   double x, y, w, h;
@@ -48,7 +48,7 @@ struct Wishes {
 };
 
 // The race as it stands between two passes.
-Scene Look(const krantovar::TMainForm& form);
+Scene Look(const krantovar::MainWindow& form);
 
 struct Steering {
   bool left = false, right = false;
@@ -59,7 +59,7 @@ struct Steering {
 
 class Pilot {
  public:
-  Steering Steer(const krantovar::TMainForm& form, const Scene& scene, const Wishes& wishes);
+  Steering Steer(const krantovar::MainWindow& form, const Scene& scene, const Wishes& wishes);
   // A bullet would hit later traffic: the gun should fire now.
   static bool TargetInSights(const Scene& scene);
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/main_form.h"
+#include "app/main_window.h"
 
 namespace autopilot {
 
@@ -41,7 +41,7 @@ bool AllKindsCollected(const Director& d) {
 // Drives until `last`, dodging, collecting as `wishes` say and firing when `fire`.
 void Cruise(Director& d, uint64_t last, double fresh, double again, bool fire) {
   while (d.Step() < last) {
-    if (d.F().ScreenState != ssRace) break;
+    if (d.F().TheGame.ScreenState != ssRace) break;
     if (!d.Drive(Collecting(d, fresh, again), fire)) return;
   }
   d.CoastTo(last);
@@ -69,7 +69,7 @@ void RaceTour(Director& d) {
     if (r.LevelEndStage == 1 && signAt == 0) signAt = step;
     if (signAt != 0 && step == signAt + 60) d.Shot("race_city_sign.png");
     if (r.LevelEndStage == 3 && r.LevelCompleteTicks >= 3) d.Shot("race_level_end.png");
-    if (d.F().World.State().Level == 2 && level2At == 0) {
+    if (d.F().TheGame.World.State().Level == 2 && level2At == 0) {
       level2At = step;
       endAt = std::max<uint64_t>(2000, step + 70);
     }
@@ -86,7 +86,7 @@ void RaceTour(Director& d) {
 // The screenshots of the events, each at the first moment that shows its subject well.
 void EventPhotos(Director& d, uint64_t& nitroSince, uint64_t& signSince, uint64_t& bulletSince) {
   const krantovar::RaceState& r = d.R();
-  const int level = d.F().World.State().Level;
+  const int level = d.F().TheGame.World.State().Level;
   const Scene scene = Look(d.F());
   for (const Thing& t : scene.things) {
     // Meteorites may fly up beside the road, or even beside the screen.
@@ -136,9 +136,9 @@ void EventsTour(Director& d) {
   d.S().Comment("the next life: dodge, collect, shoot; into level 3");
   uint64_t nitroSince = 0, signSince = 0, bulletSince = 0, doneAt = 0;
   int level = 1;
-  while (d.F().ScreenState == ssRace) {
-    if (d.F().World.State().Level != level) {
-      level = d.F().World.State().Level;
+  while (d.F().TheGame.ScreenState == ssRace) {
+    if (d.F().TheGame.World.State().Level != level) {
+      level = d.F().TheGame.World.State().Level;
       d.S().Comment("level " + std::to_string(level));
     }
     EventPhotos(d, nitroSince, signSince, bulletSince);
@@ -165,7 +165,7 @@ void EventsTour(Director& d) {
 // screenshots of the name typed and of the table, and with `waitingShot` one of the game-over
 // screen before the name entry opens.
 void IntoTheLavaAndTheTable(Director& d, bool waitingShot) {
-  auto racing = [&d] { return d.F().ScreenState == ssRace && !d.R().GameOverPending; };
+  auto racing = [&d] { return d.F().TheGame.ScreenState == ssRace && !d.R().GameOverPending; };
   Wishes on, back;
   back.accelerating = false;
   while (racing()) {
@@ -186,13 +186,13 @@ void IntoTheLavaAndTheTable(Director& d, bool waitingShot) {
     while (racing() && d.R().Lives == lives) d.Coast();
   }
   d.S().Hold(key::Up, false);
-  while (d.F().ScreenState != ssGameOver) d.Coast();
+  while (d.F().TheGame.ScreenState != ssGameOver) d.Coast();
   d.S().Comment("game over: the name entry opens after five seconds");
   if (waitingShot) {
     d.CoastTo(d.Step() + 40);
     d.Shot("gameover_waiting.png");
   }
-  while (!d.F().Flags.GameEnterName) d.Coast();
+  while (!d.F().TheGame.Flags.NameEntryOpen) d.Coast();
   d.CoastTo(d.Step() + 20);
   for (const char* letter : {"D", "R", "I", "V", "E", "R"}) {
     d.Press(letter);
@@ -202,7 +202,7 @@ void IntoTheLavaAndTheTable(Director& d, bool waitingShot) {
   d.Shot("gameover_name.png");
   d.CoastTo(d.Step() + 10);
   d.Press("13");
-  while (d.F().ScreenState != ssHighScore) d.Coast();
+  while (d.F().TheGame.ScreenState != ssHighScore) d.Coast();
   d.CoastTo(d.Step() + 15);
   d.Shot("highscore_entry.png");
 }
@@ -212,14 +212,14 @@ void GameOverTour(Director& d) {
   d.CoastTo(30);
   d.S().Hold(key::Up, true);
   // Points first, enough for a place in the table: pickups and shots.
-  while (d.F().World.State().Score < 200 || d.R().StartGrace) {
+  while (d.F().TheGame.World.State().Score < 200 || d.R().StartGrace) {
     if (!d.Drive(Collecting(d, 200, 200), true)) return;
   }
   IntoTheLavaAndTheTable(d, false);
   d.CoastTo(d.Step() + 30);
   d.S().Comment("back to the main menu, the exit confirmation, YES");
   d.Press("27");
-  while (d.F().ScreenState != ssMainMenu) d.Coast();
+  while (d.F().TheGame.ScreenState != ssMainMenu) d.Coast();
   d.CoastTo(d.Step() + 20);
   d.Press("27");
   d.CoastTo(d.Step() + 5);
@@ -310,7 +310,7 @@ void ContrastTour(Director& d) {
   ContrastMenus(d);
   d.Press("13");
   d.Coast();
-  if (d.F().ScreenState != ssRace) return;
+  if (d.F().TheGame.ScreenState != ssRace) return;
   const uint64_t start = d.Step();
   d.CoastTo(start + 40);
   d.Shot("race_intro.png");
@@ -330,8 +330,8 @@ void ContrastTour(Director& d) {
     if (signAt != 0 && d.Step() == signAt + 60) d.Shot("race_city_sign.png");
     if (r.LevelEndStage == 3 && r.LevelCompleteTicks >= 3) d.Shot("race_level_end.png");
     // Points enough for the table before the lava has the car.
-    if (d.F().World.State().Level == 2 && !r.StartGrace && r.RaceRunning &&
-        d.F().World.State().Score >= 200)
+    if (d.F().TheGame.World.State().Level == 2 && !r.StartGrace && r.RaceRunning &&
+        d.F().TheGame.World.State().Score >= 200)
       break;
     if (!d.Drive(Collecting(d, 200, 200), true)) return;
   }

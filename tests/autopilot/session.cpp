@@ -78,7 +78,7 @@ void GrowingScript::Pump(platform::EventSink& sink) {
   }
 }
 
-void GrowingScript::AfterPass(platform::DXDraw& draw) {
+void GrowingScript::AfterPass(platform::Display& draw) {
   for (const std::string& name : pendingShots_) {
     const std::string path = shotDir_ + "/" + name;
     if (!draw.SavePng(path)) std::fprintf(stderr, "autopilot: cannot write \"%s\"\n", path.c_str());
@@ -94,8 +94,8 @@ Session::Session(const std::string& tracePath, const std::string& shotDir) {
   script_ = std::make_unique<GrowingScript>(window_, app_.GetTrace(), shotDir);
   krantovar::GamePaths paths = kvtest::TestPaths();
   paths.ConfigFile = (work_.Path() / "Config.cfg").string();
-  form_ = std::make_unique<krantovar::TMainForm>(app_, paths);
-  form_->FormCreate();
+  form_ = std::make_unique<krantovar::MainWindow>(app_, paths);
+  form_->Create();
   form_->Show();
 }
 
@@ -133,7 +133,7 @@ void Session::Hold(uint16_t key, bool down) {
 
 bool Session::Pass() {
   if (over_) return false;
-  app_.RunOnce(*form_, *script_, form_->DXDraw);
+  app_.RunOnce(*form_, *script_, form_->TheGame.Display);
   over_ = app_.Terminated();
   return !over_;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A game run in this process exactly as `krantovar --demo` runs one: a fresh TMainForm on a
+// A game run in this process exactly as `krantovar --demo` runs one: a fresh MainWindow on a
 // virtual clock in a headless window, with empty settings, stepped one 15 ms pass at a time.
 // The input comes from a script that grows while the game runs: every line written here is
 // delivered at the start of its pass, the way the demo runner delivers it, and kept as the
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_form.h"
+#include "app/main_window.h"
 #include "game_harness.h"
 #include "platform/application.h"
 #include "platform/clock.h"
@@ -30,7 +30,7 @@ class GrowingScript final : public platform::EventSource {
   // Adds the events of demo lines; none may lie before the pass about to run.
   void Add(const std::vector<platform::DemoScript::Event>& events);
   void Pump(platform::EventSink& sink) override;
-  void AfterPass(platform::DXDraw& draw) override;
+  void AfterPass(platform::Display& draw) override;
   void Wait(uint32_t) override { ++step_; }
   uint32_t VirtualStepMs() const override { return platform::DemoScript::kStepMs; }
   bool Finished() const override { return finished_; }
@@ -53,8 +53,8 @@ class Session {
   Session(const std::string& tracePath, const std::string& shotDir);
   ~Session();
 
-  krantovar::TMainForm& Form() { return *form_; }
-  const krantovar::TMainForm& Form() const { return *form_; }
+  krantovar::MainWindow& Form() { return *form_; }
+  const krantovar::MainWindow& Form() const { return *form_; }
   // The pass about to run: lines written now happen at this step.
   uint64_t Step() const { return script_->Step(); }
 
@@ -81,7 +81,7 @@ class Session {
   platform::HeadlessWindow window_;
   platform::Application app_{clock_, window_};
   std::unique_ptr<GrowingScript> script_;
-  std::unique_ptr<krantovar::TMainForm> form_;
+  std::unique_ptr<krantovar::MainWindow> form_;
   std::ostringstream demo_;
   std::vector<uint16_t> held_;
   bool over_ = false;

@@ -39,7 +39,7 @@ void Ramp::scale(double factor) {
 
 double Voice::duration() const { return hold.value_or(env.attack + env.decay) + env.release; }
 
-std::optional<double> noteFrequency(std::string_view token) {
+std::optional<double> NoteFrequency(std::string_view token) {
   static constexpr int kSemitone[7] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
   if (token.size() < 2 || token[0] < 'A' || token[0] > 'G') return std::nullopt;
   int semitone = kSemitone[token[0] - 'A'];
@@ -85,7 +85,7 @@ class Parser {
       std::size_t end = text.find('\n', begin);
       if (end == std::string_view::npos) end = text.size();
       ++line_;
-      handleLine(text.substr(begin, end - begin));
+      HandleLine(text.substr(begin, end - begin));
       begin = end + 1;
     }
     finish();
@@ -97,7 +97,7 @@ class Parser {
     throw RecipeError(file_, line_, message);
   }
 
-  void handleLine(std::string_view raw) {
+  void HandleLine(std::string_view raw) {
     if (auto hash = raw.find('#'); hash != std::string_view::npos) raw = raw.substr(0, hash);
     tokens_.clear();
     std::size_t i = 0;
@@ -112,25 +112,25 @@ class Parser {
     next_ = 1;
     const std::string key = tokens_[0];
     if (key == "voice") {
-      expectEnd();
+      ExpectEnd();
       recipe_.voices.push_back(Voice{});
       recipe_.voices.back().line = line_;
       seen_.clear();
       return;
     }
     if (recipe_.voices.empty()) {
-      globalSetting(key);
+      GlobalSetting(key);
     } else {
-      voiceSetting(key, recipe_.voices.back());
+      VoiceSetting(key, recipe_.voices.back());
     }
-    expectEnd();
+    ExpectEnd();
   }
 
   void once(const std::string& key) {
     if (!seen_.insert(key).second) fail("'" + key + "' is given twice");
   }
 
-  void globalSetting(const std::string& key) {
+  void GlobalSetting(const std::string& key) {
     once(key);
     if (key == "length") {
       recipe_.length = seconds(key);
@@ -159,21 +159,21 @@ class Parser {
       if (recipe_.echo.delay <= 0.0 || recipe_.echo.levelDb >= 0.0 || recipe_.echo.repeats < 1 ||
           recipe_.echo.repeats > 16)
         fail("echo needs a delay above 0, a level below 0 dB and 1 to 16 repeats");
-    } else if (isVoiceKey(key)) {
+    } else if (IsVoiceKey(key)) {
       fail("'" + key + "' belongs to a voice: start one with 'voice' first");
     } else {
       fail("unknown setting '" + key + "'");
     }
   }
 
-  static bool isVoiceKey(const std::string& key) {
+  static bool IsVoiceKey(const std::string& key) {
     static const std::set<std::string> keys = {
         "wave",     "freq",     "pw",      "at",      "adsr",   "hold",  "gain",  "lowpass",
         "highpass", "bandpass", "vibrato", "tremolo", "bursts", "drive", "notes", "step"};
     return keys.count(key) != 0;
   }
 
-  void voiceSetting(const std::string& key, Voice& voice) {
+  void VoiceSetting(const std::string& key, Voice& voice) {
     if (key != "lowpass" && key != "highpass" && key != "bandpass") once(key);
     if (key == "wave") {
       const std::string name = take(key);
@@ -274,7 +274,7 @@ class Parser {
 
   double frequency(const std::string& key) {
     const std::string token = take(key);
-    if (auto note = noteFrequency(token)) return *note;
+    if (auto note = NoteFrequency(token)) return *note;
     double value = 0.0;
     auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
     if (ec != std::errc() || end != token.data() + token.size())
@@ -296,11 +296,11 @@ class Parser {
     return result;
   }
 
-  void expectEnd() {
+  void ExpectEnd() {
     if (next_ < tokens_.size()) fail("unexpected '" + tokens_[next_] + "'");
   }
 
-  void checkVoice(const Voice& voice) {
+  void CheckVoice(const Voice& voice) {
     line_ = voice.line;
     if (voice.waveform != Waveform::Noise && !voice.freq && voice.notes.empty())
       fail("this voice needs a 'freq' or 'notes'");
@@ -327,7 +327,7 @@ class Parser {
       if (recipe_.echo.repeats > 0) fail("a loop cannot use echo");
     }
     if (recipe_.peakDb && volumeGiven_) fail("give either 'peak' or 'volume', not both");
-    for (const Voice& voice : recipe_.voices) checkVoice(voice);
+    for (const Voice& voice : recipe_.voices) CheckVoice(voice);
 
     std::vector<Voice> expanded;
     for (const Voice& voice : recipe_.voices) {
@@ -361,19 +361,19 @@ class Parser {
 
 }  // namespace
 
-Recipe parseRecipe(std::string_view text, const std::string& file, const std::string& name) {
+Recipe ParseRecipe(std::string_view text, const std::string& file, const std::string& name) {
   Parser parser(file, name);
   return parser.run(text);
 }
 
-Recipe loadRecipe(const std::string& path) {
+Recipe LoadRecipe(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw RecipeError(path, 0, "cannot be read");
   std::ostringstream text;
   text << in.rdbuf();
   const std::string name = std::filesystem::path(path).stem().string();
   if (name.empty() || name.size() > 0xFFFF) throw RecipeError(path, 0, "has no usable wave name");
-  return parseRecipe(text.str(), path, name);
+  return ParseRecipe(text.str(), path, name);
 }
 
 }  // namespace krantovar::tools::wavegen

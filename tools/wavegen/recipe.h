@@ -91,12 +91,12 @@ struct Recipe {
 };
 
 // Parses recipe text. `file` names it in messages; `name` becomes the wave name.
-Recipe parseRecipe(std::string_view text, const std::string& file, const std::string& name);
+Recipe ParseRecipe(std::string_view text, const std::string& file, const std::string& name);
 
 // Reads and parses a .recipe file; the wave name is the file's base name.
-Recipe loadRecipe(const std::string& path);
+Recipe LoadRecipe(const std::string& path);
 
 // Frequency of a note name such as "A4" (440 Hz), "C#5" or "Eb3".
-std::optional<double> noteFrequency(std::string_view token);
+std::optional<double> NoteFrequency(std::string_view token);
 
 }  // namespace krantovar::tools::wavegen

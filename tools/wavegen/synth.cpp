@@ -33,7 +33,7 @@ std::uint64_t mix64(std::uint64_t x) {
 
 // A random value in [-1, 1) that depends only on its arguments: noise is a pure
 // function of the sample index, which makes it both reproducible and loopable.
-double hashUnit(std::uint64_t seed, std::uint64_t stream, std::uint64_t index) {
+double HashUnit(std::uint64_t seed, std::uint64_t stream, std::uint64_t index) {
   const std::uint64_t h = mix64(seed ^ mix64(stream * 0xD1B54A32D192ED03ull + index));
   return static_cast<double>(h >> 11) * (2.0 / 9007199254740992.0) - 1.0;
 }
@@ -95,7 +95,7 @@ class Biquad {
 
 // Softens the jump of a saw or square edge so that high notes do not alias into
 // harsh, unrelated tones.
-double polyBlep(double t, double dt) {
+double PolyBlep(double t, double dt) {
   if (t < dt) {
     t /= dt;
     return t + t - t * t - 1.0;
@@ -107,14 +107,14 @@ double polyBlep(double t, double dt) {
   return 0.0;
 }
 
-double oscillator(Waveform waveform, double phase, double dt, double pulseWidth) {
+double Oscillator(Waveform waveform, double phase, double dt, double pulseWidth) {
   switch (waveform) {
     case Waveform::Sine: return std::sin(kTwoPi * phase);
-    case Waveform::Saw: return 2.0 * phase - 1.0 - polyBlep(phase, dt);
+    case Waveform::Saw: return 2.0 * phase - 1.0 - PolyBlep(phase, dt);
     case Waveform::Square: {
       double v = phase < pulseWidth ? 1.0 : -1.0;
-      v += polyBlep(phase, dt);
-      v -= polyBlep(std::fmod(phase + 1.0 - pulseWidth, 1.0), dt);
+      v += PolyBlep(phase, dt);
+      v -= PolyBlep(std::fmod(phase + 1.0 - pulseWidth, 1.0), dt);
       return v - (2.0 * pulseWidth - 1.0);  // a narrow pulse would otherwise carry DC
     }
     case Waveform::Triangle: return 1.0 - 4.0 * std::abs(std::fmod(phase + 0.75, 1.0) - 0.5);
@@ -131,30 +131,30 @@ double fall(double x) {
   return (std::exp(-k * x) - floor) / (1.0 - floor);
 }
 
-double envelopeBeforeRelease(const Envelope& env, double attack, double t) {
+double EnvelopeBeforeRelease(const Envelope& env, double attack, double t) {
   if (t < attack) return t / attack;
   t -= attack;
   if (t < env.decay) return env.sustain + (1.0 - env.sustain) * fall(t / env.decay);
   return env.sustain;
 }
 
-double envelope(const Voice& voice, double t) {
+double Envelope(const Voice& voice, double t) {
   const double attack = std::max(voice.env.attack, kMinAttack);
   const double hold = voice.hold.value_or(attack + voice.env.decay);
-  if (t < hold) return envelopeBeforeRelease(voice.env, attack, t);
-  const double level = envelopeBeforeRelease(voice.env, attack, hold);
+  if (t < hold) return EnvelopeBeforeRelease(voice.env, attack, t);
+  const double level = EnvelopeBeforeRelease(voice.env, attack, hold);
   if (voice.env.release <= 0.0) return 0.0;
   return level * fall((t - hold) / voice.env.release);
 }
 
 // Whole cycles of `hz` that fit the loop, at least one: every periodic part of a
 // loop is nudged to such a rate so that it ends exactly where it began.
-double cyclesPerLoop(double hz, std::size_t loopSamples) {
+double CyclesPerLoop(double hz, std::size_t loopSamples) {
   return std::max(1.0, std::round(hz * static_cast<double>(loopSamples) / kRate));
 }
 
 // Decaying random bursts (claps, crackles, rattles) as an amplitude curve.
-std::vector<double> burstCurve(const Voice& voice, std::uint64_t seed, std::size_t count,
+std::vector<double> BurstCurve(const Voice& voice, std::uint64_t seed, std::size_t count,
                                std::size_t loopSamples) {
   std::vector<double> curve(count, 0.0);
   const std::size_t span = loopSamples ? loopSamples : count;
@@ -183,7 +183,7 @@ std::vector<double> burstCurve(const Voice& voice, std::uint64_t seed, std::size
 // Adds one voice into `mix`. For a loop, `loopSamples` is the loop length and the
 // voice runs over the whole buffer; otherwise it is 0 and the voice runs from its
 // start for its duration.
-void renderVoice(const Voice& voice, std::size_t index, const Recipe& recipe,
+void RenderVoice(const Voice& voice, std::size_t index, const Recipe& recipe,
                  std::vector<double>& mix, std::size_t loopSamples) {
   const bool loop = loopSamples != 0;
   std::size_t first = 0, count = mix.size();
@@ -198,7 +198,7 @@ void renderVoice(const Voice& voice, std::size_t index, const Recipe& recipe,
   const double gain = std::pow(10.0, voice.gainDb / 20.0);
   const double driveNorm = voice.drive > 0.0 ? 1.0 / std::tanh(voice.drive) : 1.0;
   const std::vector<double> bursts = voice.burstRate > 0.0
-                                         ? burstCurve(voice, seed ^ 0xB0B5, count, loopSamples)
+                                         ? BurstCurve(voice, seed ^ 0xB0B5, count, loopSamples)
                                          : std::vector<double>{};
 
   std::vector<Biquad> filters(voice.filters.size());
@@ -208,8 +208,8 @@ void renderVoice(const Voice& voice, std::size_t index, const Recipe& recipe,
   // In a loop every rate is a whole number of cycles per loop, and the phase is
   // computed from the sample's place in the loop instead of being accumulated.
   const double loopLength = static_cast<double>(loopSamples);
-  const double oscCycles = loop && voice.freq ? cyclesPerLoop(voice.freq->start, loopSamples) : 0.0;
-  const double tremoloCycles = loop ? cyclesPerLoop(voice.tremoloRate, loopSamples) : 0.0;
+  const double oscCycles = loop && voice.freq ? CyclesPerLoop(voice.freq->start, loopSamples) : 0.0;
+  const double tremoloCycles = loop ? CyclesPerLoop(voice.tremoloRate, loopSamples) : 0.0;
 
   double phase = 0.0;
   for (std::size_t n = 0; n < count; ++n) {
@@ -234,7 +234,7 @@ void renderVoice(const Voice& voice, std::size_t index, const Recipe& recipe,
     double x = 0.0;
     if (voice.waveform == Waveform::Noise) {
       if (!voice.freq) {
-        x = hashUnit(seed, 1, within);
+        x = HashUnit(seed, 1, within);
       } else {
         // Smooth noise: random points `freq` times a second, eased between.
         const double position = loop ? oscCycles * wrapped / loopLength : phase;
@@ -247,17 +247,17 @@ void renderVoice(const Voice& voice, std::size_t index, const Recipe& recipe,
           after %= static_cast<std::uint64_t>(oscCycles);
         }
         const double ease = frac * frac * (3.0 - 2.0 * frac);
-        x = hashUnit(seed, 2, point) * (1.0 - ease) + hashUnit(seed, 2, after) * ease;
+        x = HashUnit(seed, 2, point) * (1.0 - ease) + HashUnit(seed, 2, after) * ease;
       }
     } else {
-      x = oscillator(voice.waveform, phase, dt, voice.pulseWidth);
+      x = Oscillator(voice.waveform, phase, dt, voice.pulseWidth);
     }
     if (!loop) {
       phase += dt;
       if (voice.waveform != Waveform::Noise) phase -= std::floor(phase);
     }
 
-    if (!loop) x *= envelope(voice, t);
+    if (!loop) x *= Envelope(voice, t);
     if (voice.tremoloRate > 0.0) {
       const double tremoloPhase = loop ? std::fmod(tremoloCycles * wrapped, loopLength) / loopLength
                                        : voice.tremoloRate * t;
@@ -274,7 +274,7 @@ void renderVoice(const Voice& voice, std::size_t index, const Recipe& recipe,
   }
 }
 
-double endOfSound(const Recipe& recipe) {
+double EndOfSound(const Recipe& recipe) {
   double end = 0.0;
   for (const Voice& voice : recipe.voices) {
     const double tail = voice.filters.empty() ? 0.0 : kFilterTail;
@@ -283,7 +283,7 @@ double endOfSound(const Recipe& recipe) {
   return end + recipe.echo.delay * recipe.echo.repeats;
 }
 
-void addEcho(const Echo& echo, std::vector<double>& mix) {
+void AddEcho(const Echo& echo, std::vector<double>& mix) {
   if (echo.repeats == 0) return;
   const std::vector<double> dry = mix;
   const auto delay = static_cast<std::size_t>(std::llround(echo.delay * kRate));
@@ -294,7 +294,7 @@ void addEcho(const Echo& echo, std::vector<double>& mix) {
   }
 }
 
-void removeDcOneShot(std::vector<double>& mix) {
+void RemoveDcOneShot(std::vector<double>& mix) {
   const double pole = std::exp(-kTwoPi * 10.0 / kRate);
   double previousIn = 0.0, previousOut = 0.0;
   for (double& x : mix) {
@@ -305,7 +305,7 @@ void removeDcOneShot(std::vector<double>& mix) {
   }
 }
 
-void trimAndFadeEnd(std::vector<double>& mix, bool trim) {
+void TrimAndFadeEnd(std::vector<double>& mix, bool trim) {
   if (trim) {
     std::size_t end = mix.size();
     while (end > 0 && std::abs(mix[end - 1]) < kSilence) --end;
@@ -326,19 +326,19 @@ std::vector<std::int16_t> synthesize(const Recipe& recipe) {
     const auto loopSamples = static_cast<std::size_t>(std::llround(*recipe.length * kRate));
     mix.assign(loopSamples * kLoopPasses, 0.0);
     for (std::size_t i = 0; i < recipe.voices.size(); ++i)
-      renderVoice(recipe.voices[i], i, recipe, mix, loopSamples);
+      RenderVoice(recipe.voices[i], i, recipe, mix, loopSamples);
     mix.erase(mix.begin(), mix.end() - static_cast<std::ptrdiff_t>(loopSamples));
     double mean = 0.0;
     for (double x : mix) mean += x;
     mean /= static_cast<double>(mix.size());
     for (double& x : mix) x -= mean;
   } else {
-    const double seconds = recipe.length.value_or(endOfSound(recipe));
+    const double seconds = recipe.length.value_or(EndOfSound(recipe));
     mix.assign(static_cast<std::size_t>(std::llround(seconds * kRate)) + 1, 0.0);
     for (std::size_t i = 0; i < recipe.voices.size(); ++i)
-      renderVoice(recipe.voices[i], i, recipe, mix, 0);
-    addEcho(recipe.echo, mix);
-    removeDcOneShot(mix);
+      RenderVoice(recipe.voices[i], i, recipe, mix, 0);
+    AddEcho(recipe.echo, mix);
+    RemoveDcOneShot(mix);
   }
 
   double peak = 0.0;
@@ -347,7 +347,7 @@ std::vector<std::int16_t> synthesize(const Recipe& recipe) {
   const double scale = recipe.peakDb ? std::pow(10.0, *recipe.peakDb / 20.0) / peak
                                      : std::pow(10.0, recipe.volumeDb / 20.0);
   for (double& x : mix) x *= scale;
-  if (!recipe.loop) trimAndFadeEnd(mix, !recipe.length.has_value());
+  if (!recipe.loop) TrimAndFadeEnd(mix, !recipe.length.has_value());
 
   if (peak * scale > kPeakLimit + 1e-9) {
     char message[160];

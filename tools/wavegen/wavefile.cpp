@@ -13,17 +13,17 @@
 namespace krantovar::tools::wavegen {
 namespace {
 
-void put16(Bytes& out, std::uint16_t v) {
+void Put16(Bytes& out, std::uint16_t v) {
   out.push_back(static_cast<std::uint8_t>(v & 0xFF));
   out.push_back(static_cast<std::uint8_t>(v >> 8));
 }
 
-void put32(Bytes& out, std::uint32_t v) {
+void Put32(Bytes& out, std::uint32_t v) {
   for (int shift = 0; shift < 32; shift += 8)
     out.push_back(static_cast<std::uint8_t>((v >> shift) & 0xFF));
 }
 
-void putTag(Bytes& out, const char (&tag)[5]) {
+void PutTag(Bytes& out, const char (&tag)[5]) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(tag[i]));
 }
 
@@ -33,44 +33,44 @@ std::uint32_t size32(std::size_t size, const char* what) {
   return static_cast<std::uint32_t>(size);
 }
 
-double toDb(double level) { return level > 0.0 ? 20.0 * std::log10(level) : -200.0; }
+double ToDb(double level) { return level > 0.0 ? 20.0 * std::log10(level) : -200.0; }
 
 }  // namespace
 
-Bytes encodeWav(const std::vector<std::int16_t>& samples) {
+Bytes EncodeWav(const std::vector<std::int16_t>& samples) {
   const std::uint32_t dataBytes = size32(samples.size() * 2, "a wave");
   Bytes out;
   out.reserve(44 + dataBytes);
-  putTag(out, "RIFF");
-  put32(out, 36 + dataBytes);
-  putTag(out, "WAVE");
-  putTag(out, "fmt ");
-  put32(out, 16);
-  put16(out, 1);  // PCM
-  put16(out, 1);  // mono
-  put32(out, kSampleRate);
-  put32(out, kSampleRate * 2);  // bytes per second
-  put16(out, 2);                // bytes per sample frame
-  put16(out, 16);               // bits per sample
-  putTag(out, "data");
-  put32(out, dataBytes);
-  for (std::int16_t s : samples) put16(out, static_cast<std::uint16_t>(s));
+  PutTag(out, "RIFF");
+  Put32(out, 36 + dataBytes);
+  PutTag(out, "WAVE");
+  PutTag(out, "fmt ");
+  Put32(out, 16);
+  Put16(out, 1);  // PCM
+  Put16(out, 1);  // mono
+  Put32(out, kSampleRate);
+  Put32(out, kSampleRate * 2);  // bytes per second
+  Put16(out, 2);                // bytes per sample frame
+  Put16(out, 16);               // bits per sample
+  PutTag(out, "data");
+  Put32(out, dataBytes);
+  for (std::int16_t s : samples) Put16(out, static_cast<std::uint16_t>(s));
   return out;
 }
 
-Bytes packCollection(const std::vector<NamedWave>& waves) {
+Bytes PackCollection(const std::vector<NamedWave>& waves) {
   std::vector<platform::WaveRecord> records;
   for (const NamedWave& wave : waves) records.push_back({wave.name, wave.wav});
   return platform::EncodeWaveCollection(records);
 }
 
-void writeFile(const std::string& path, const Bytes& bytes) {
+void WriteFile(const std::string& path, const Bytes& bytes) {
   const std::string why =
       SaveFileAtomically(path, 0644, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
   if (!why.empty()) throw std::runtime_error(path + ": " + why);
 }
 
-WaveStats analyze(const std::vector<std::int16_t>& samples) {
+WaveStats Analyze(const std::vector<std::int16_t>& samples) {
   WaveStats stats;
   stats.samples = samples.size();
   stats.seconds = static_cast<double>(samples.size()) / kSampleRate;
@@ -90,8 +90,8 @@ WaveStats analyze(const std::vector<std::int16_t>& samples) {
     }
   }
   const double count = static_cast<double>(samples.size());
-  stats.peakDb = toDb(peak / 32767.0);
-  stats.rmsDb = toDb(std::sqrt(squares / count) / 32767.0);
+  stats.peakDb = ToDb(peak / 32767.0);
+  stats.rmsDb = ToDb(std::sqrt(squares / count) / 32767.0);
   stats.dcOffset = sum / count;
   stats.crossingsPerSecond = static_cast<double>(crossings) / stats.seconds;
   stats.first = samples.front();

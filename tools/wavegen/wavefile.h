@@ -11,7 +11,7 @@ namespace krantovar::tools::wavegen {
 using Bytes = std::vector<std::uint8_t>;
 
 // A complete RIFF WAVE file: PCM, 16-bit signed, kSampleRate Hz, mono.
-Bytes encodeWav(const std::vector<std::int16_t>& samples);
+Bytes EncodeWav(const std::vector<std::int16_t>& samples);
 
 struct NamedWave {
   std::string name;
@@ -20,11 +20,11 @@ struct NamedWave {
 
 // The .dxw wave collection of the waves, in their order (its layout:
 // src/platform/wave_format.h).
-Bytes packCollection(const std::vector<NamedWave>& waves);
+Bytes PackCollection(const std::vector<NamedWave>& waves);
 
 // Writes the file safely (SaveFileAtomically), so a failed run never leaves a half-written
 // file that a build would take as up to date. Throws std::runtime_error naming the file.
-void writeFile(const std::string& path, const Bytes& bytes);
+void WriteFile(const std::string& path, const Bytes& bytes);
 
 struct WaveStats {
   std::size_t samples = 0;
@@ -39,6 +39,6 @@ struct WaveStats {
   double longestGap = 0.0;  // seconds of near silence between the first and last sound
 };
 
-WaveStats analyze(const std::vector<std::int16_t>& samples);
+WaveStats Analyze(const std::vector<std::int16_t>& samples);
 
 }  // namespace krantovar::tools::wavegen

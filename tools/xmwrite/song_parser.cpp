@@ -37,19 +37,19 @@ class Parser {
       warnings_->push_back(name_ + ":" + std::to_string(line) + ": " + what);
   }
 
-  static std::string stripComment(std::string_view line);
-  std::vector<Token> tokenize(std::string_view line) const;
+  static std::string StripComment(std::string_view line);
+  std::vector<Token> Tokenize(std::string_view line) const;
 
   double number(const Token& t, double lo, double hi, const char* what) const;
   int integer(const Token& t, int lo, int hi, const char* what) const;
-  void expectCount(const std::vector<Token>& t, std::size_t lo, std::size_t hi) const;
+  void ExpectCount(const std::vector<Token>& t, std::size_t lo, std::size_t hi) const;
 
-  void topLevel(const std::vector<Token>& t);
-  void instrumentLine(const std::vector<Token>& t);
-  void finishInstrument();
-  void patternLine(std::string_view rawLine, const std::vector<Token>& t);
-  void finishPattern();
-  Cell parseCell(std::string_view field) const;
+  void TopLevel(const std::vector<Token>& t);
+  void InstrumentLine(const std::vector<Token>& t);
+  void FinishInstrument();
+  void PatternLine(std::string_view rawLine, const std::vector<Token>& t);
+  void FinishPattern();
+  Cell ParseCell(std::string_view field) const;
   void finish();
 
   std::string_view text_;
@@ -68,7 +68,7 @@ class Parser {
   std::vector<std::pair<std::string, int>> orderNames_;  // name, line
 };
 
-std::string Parser::stripComment(std::string_view line) {
+std::string Parser::StripComment(std::string_view line) {
   // '#' starts a comment at the line start or after blank space, so that
   // sharps in note names ("C#4") are not taken for one.
   bool inQuote = false;
@@ -82,7 +82,7 @@ std::string Parser::stripComment(std::string_view line) {
   return std::string(line);
 }
 
-std::vector<Token> Parser::tokenize(std::string_view line) const {
+std::vector<Token> Parser::Tokenize(std::string_view line) const {
   std::vector<Token> out;
   std::size_t i = 0;
   while (i < line.size()) {
@@ -135,7 +135,7 @@ int Parser::integer(const Token& t, int lo, int hi, const char* what) const {
   return v;
 }
 
-void Parser::expectCount(const std::vector<Token>& t, std::size_t lo, std::size_t hi) const {
+void Parser::ExpectCount(const std::vector<Token>& t, std::size_t lo, std::size_t hi) const {
   const std::size_t args = t.size() - 1;
   if (args < lo || args > hi) {
     if (lo == hi) fail("'" + t[0].text + "' takes " + std::to_string(lo) + " value(s)");
@@ -151,14 +151,14 @@ Song Parser::run() {
     if (end == std::string_view::npos) end = text_.size();
     ++line_;
     const std::string_view raw = text_.substr(pos, end - pos);
-    const std::string code = stripComment(raw);
-    const std::vector<Token> tokens = tokenize(code);
+    const std::string code = StripComment(raw);
+    const std::vector<Token> tokens = Tokenize(code);
     if (pattern_) {
-      patternLine(code, tokens);
+      PatternLine(code, tokens);
     } else if (instrument_) {
-      if (!tokens.empty()) instrumentLine(tokens);
+      if (!tokens.empty()) InstrumentLine(tokens);
     } else if (!tokens.empty()) {
-      topLevel(tokens);
+      TopLevel(tokens);
     }
     if (end == text_.size()) break;
     pos = end + 1;
@@ -175,26 +175,26 @@ Song Parser::run() {
   return std::move(song_);
 }
 
-void Parser::topLevel(const std::vector<Token>& t) {
+void Parser::TopLevel(const std::vector<Token>& t) {
   const std::string& key = t[0].text;
   if (key == "title") {
-    expectCount(t, 1, 1);
+    ExpectCount(t, 1, 1);
     if (t[1].text.size() > 20) fail("title is longer than 20 characters");
     song_.title = t[1].text;
   } else if (key == "speed") {
-    expectCount(t, 1, 1);
+    ExpectCount(t, 1, 1);
     song_.speed = integer(t[1], 1, 31, "speed");
   } else if (key == "bpm") {
-    expectCount(t, 1, 1);
+    ExpectCount(t, 1, 1);
     song_.bpm = integer(t[1], 32, 255, "bpm");
   } else if (key == "channels") {
-    expectCount(t, 1, 1);
+    ExpectCount(t, 1, 1);
     if (sawPattern_) fail("'channels' must come before the first pattern");
     song_.channels = integer(t[1], 2, 32, "channels");
     if (song_.channels % 2 != 0) fail("channels must be an even number (2 to 32)");
     channelsSet_ = true;
   } else if (key == "frequencies") {
-    expectCount(t, 1, 1);
+    ExpectCount(t, 1, 1);
     if (t[1].text == "linear") {
       song_.linearFrequencies = true;
     } else if (t[1].text == "amiga") {
@@ -203,7 +203,7 @@ void Parser::topLevel(const std::vector<Token>& t) {
       fail("frequencies is 'linear' or 'amiga'");
     }
   } else if (key == "instrument") {
-    expectCount(t, 2, 2);
+    ExpectCount(t, 2, 2);
     const int expected = static_cast<int>(song_.instruments.size()) + 1;
     const int number = integer(t[1], 1, kMaxInstruments, "instrument number");
     if (number != expected) {
@@ -216,7 +216,7 @@ void Parser::topLevel(const std::vector<Token>& t) {
     instrument_->line = line_;
     instrumentKeys_.clear();
   } else if (key == "pattern") {
-    expectCount(t, 2, 2);
+    ExpectCount(t, 2, 2);
     if (!channelsSet_) fail("set 'channels' before the first pattern");
     const std::string& name = t[1].text;
     if (patternIndex_.count(name) != 0) fail("pattern '" + name + "' is defined twice");
@@ -229,7 +229,7 @@ void Parser::topLevel(const std::vector<Token>& t) {
     pattern_->line = line_;
     patternRow_ = 0;
   } else if (key == "order") {
-    expectCount(t, 1, kMaxOrders);
+    ExpectCount(t, 1, kMaxOrders);
     for (std::size_t i = 1; i < t.size(); ++i) orderNames_.emplace_back(t[i].text, line_);
   } else if (key == "end") {
     fail("'end' without an instrument or pattern");
@@ -238,19 +238,19 @@ void Parser::topLevel(const std::vector<Token>& t) {
   }
 }
 
-void Parser::instrumentLine(const std::vector<Token>& t) {
+void Parser::InstrumentLine(const std::vector<Token>& t) {
   Instrument& ins = *instrument_;
   Recipe& r = ins.recipe;
   const std::string& key = t[0].text;
   if (key == "end") {
-    expectCount(t, 0, 0);
-    finishInstrument();
+    ExpectCount(t, 0, 0);
+    FinishInstrument();
     return;
   }
   if (!instrumentKeys_.insert(key).second) fail("'" + key + "' is given twice for this instrument");
 
   if (key == "wave") {
-    expectCount(t, 1, 1);
+    ExpectCount(t, 1, 1);
     static const std::map<std::string, Wave> waves = {
         {"sine", Wave::Sine}, {"triangle", Wave::Triangle}, {"square", Wave::Square},
         {"saw", Wave::Saw},   {"pulse", Wave::Pulse},       {"noise", Wave::Noise}};
@@ -259,76 +259,76 @@ void Parser::instrumentLine(const std::vector<Token>& t) {
       fail("unknown wave '" + t[1].text + "' (sine, triangle, square, saw, pulse, noise)");
     r.wave = it->second;
   } else if (key == "pulse_width") {
-    expectCount(t, 1, 1);
+    ExpectCount(t, 1, 1);
     r.pulseWidth = number(t[1], 0.01, 0.99, "pulse_width");
   } else if (key == "harmonics" || key == "ratios") {
-    expectCount(t, 1, kMaxPartials);
+    ExpectCount(t, 1, kMaxPartials);
     std::vector<double>& list = key == "harmonics" ? r.harmonics : r.ratios;
     for (std::size_t i = 1; i < t.size(); ++i) {
       list.push_back(key == "harmonics" ? number(t[i], 0.0, 1.0, "harmonic amplitude")
                                         : number(t[i], 0.1, 64.0, "partial ratio"));
     }
   } else if (key == "partials") {
-    expectCount(t, 1, 1);
+    ExpectCount(t, 1, 1);
     r.partials = integer(t[1], 1, kMaxPartials, "partials");
   } else if (key == "detune") {
-    expectCount(t, 1, 1);
+    ExpectCount(t, 1, 1);
     r.detuneCents = number(t[1], 0.0, 50.0, "detune (cents)");
   } else if (key == "noise") {
-    expectCount(t, 1, 1);
+    ExpectCount(t, 1, 1);
     r.noise = number(t[1], 0.0, 1.0, "noise");
   } else if (key == "noise_decay") {
-    expectCount(t, 1, 1);
+    ExpectCount(t, 1, 1);
     r.noiseDecayMs = number(t[1], 0.1, 10000.0, "noise_decay (ms)");
   } else if (key == "lowpass" || key == "highpass") {
-    expectCount(t, 1, 1);
+    ExpectCount(t, 1, 1);
     (key == "lowpass" ? r.lowpassHz : r.highpassHz) = number(t[1], 10.0, 20000.0, key.c_str());
   } else if (key == "tone") {
-    expectCount(t, 1, 1);
-    const int note = parseNoteName(t[1].text);
+    ExpectCount(t, 1, 1);
+    const int note = ParseNoteName(t[1].text);
     r.toneHz = note > 0 ? 261.6255653 * std::pow(2.0, (note - 49) / 12.0)
                         : number(t[1], 8.0, 8000.0, "tone (Hz)");
   } else if (key == "pitch_drop") {
-    expectCount(t, 2, 2);
+    ExpectCount(t, 2, 2);
     r.pitchDropSemitones = number(t[1], -48.0, 48.0, "pitch_drop (semitones)");
     r.pitchDropMs = number(t[2], 1.0, 5000.0, "pitch_drop (ms)");
   } else if (key == "length") {
-    expectCount(t, 1, 1);
+    ExpectCount(t, 1, 1);
     r.lengthMs = number(t[1], 5.0, 4000.0, "length (ms)");
   } else if (key == "attack") {
-    expectCount(t, 1, 1);
+    ExpectCount(t, 1, 1);
     r.attackMs = number(t[1], 0.0, 2000.0, "attack (ms)");
   } else if (key == "decay") {
-    expectCount(t, 1, 1);
+    ExpectCount(t, 1, 1);
     r.decayMs = number(t[1], 1.0, 10000.0, "decay (ms)");
   } else if (key == "damping") {
-    expectCount(t, 1, 1);
+    ExpectCount(t, 1, 1);
     r.damping = number(t[1], 0.0, 10.0, "damping");
   } else if (key == "rate") {
-    expectCount(t, 1, 1);
+    ExpectCount(t, 1, 1);
     r.sampleRate = integer(t[1], 4000, 48000, "rate");
   } else if (key == "bits") {
-    expectCount(t, 1, 1);
+    ExpectCount(t, 1, 1);
     r.bits = integer(t[1], 8, 16, "bits");
     if (r.bits != 8 && r.bits != 16) fail("bits is 8 or 16");
   } else if (key == "envelope") {
-    expectCount(t, 4, 4);
+    ExpectCount(t, 4, 4);
     ins.envelope.enabled = true;
     ins.envelope.attackMs = number(t[1], 0.0, 20000.0, "envelope attack (ms)");
     ins.envelope.decayMs = number(t[2], 0.0, 20000.0, "envelope decay (ms)");
     ins.envelope.sustain = integer(t[3], 0, 64, "envelope sustain level");
     ins.envelope.releaseMs = number(t[4], 0.0, 20000.0, "envelope release (ms)");
   } else if (key == "volume") {
-    expectCount(t, 1, 1);
+    ExpectCount(t, 1, 1);
     ins.volume = integer(t[1], 0, 64, "volume");
   } else if (key == "pan") {
-    expectCount(t, 1, 1);
+    ExpectCount(t, 1, 1);
     ins.panning = integer(t[1], 0, 255, "pan");
   } else if (key == "fadeout") {
-    expectCount(t, 1, 1);
+    ExpectCount(t, 1, 1);
     ins.fadeout = integer(t[1], 0, 4095, "fadeout");
   } else if (key == "vibrato") {
-    expectCount(t, 2, 4);
+    ExpectCount(t, 2, 4);
     ins.vibrato.depth = integer(t[1], 0, 15, "vibrato depth");
     ins.vibrato.rate = integer(t[2], 0, 63, "vibrato rate");
     if (t.size() > 3) ins.vibrato.sweep = integer(t[3], 0, 255, "vibrato sweep");
@@ -344,7 +344,7 @@ void Parser::instrumentLine(const std::vector<Token>& t) {
   }
 }
 
-void Parser::finishInstrument() {
+void Parser::FinishInstrument() {
   Instrument& ins = *instrument_;
   const Recipe& r = ins.recipe;
   const bool oneShot = r.lengthMs > 0.0;
@@ -374,10 +374,10 @@ void Parser::finishInstrument() {
   instrument_.reset();
 }
 
-void Parser::patternLine(std::string_view code, const std::vector<Token>& t) {
+void Parser::PatternLine(std::string_view code, const std::vector<Token>& t) {
   if (t.empty()) return;
   if (t.size() == 1 && t[0].text == "end") {
-    finishPattern();
+    FinishPattern();
     return;
   }
   Pattern& p = *pattern_;
@@ -395,7 +395,7 @@ void Parser::patternLine(std::string_view code, const std::vector<Token>& t) {
     start = bar + 1;
   }
   if (fields.size() < 2) fail("a row is written 'NN | cell | cell ...'");
-  const std::vector<Token> label = tokenize(fields[0]);
+  const std::vector<Token> label = Tokenize(fields[0]);
   if (label.size() != 1) fail("a row starts with its row number");
   const int row = integer(label[0], 0, kMaxRows - 1, "row number");
   if (row != patternRow_)
@@ -404,56 +404,56 @@ void Parser::patternLine(std::string_view code, const std::vector<Token>& t) {
 
   std::size_t cellCount = fields.size() - 1;
   // A closing bar after the last cell is allowed.
-  if (cellCount > 1 && tokenize(fields.back()).empty()) --cellCount;
+  if (cellCount > 1 && Tokenize(fields.back()).empty()) --cellCount;
   if (cellCount > static_cast<std::size_t>(song_.channels)) {
     fail("row has " + std::to_string(cellCount) + " cells but the song has " +
          std::to_string(song_.channels) + " channels");
   }
   for (std::size_t c = 0; c < cellCount; ++c) {
-    p.at(patternRow_, static_cast<int>(c), song_.channels) = parseCell(fields[c + 1]);
+    p.at(patternRow_, static_cast<int>(c), song_.channels) = ParseCell(fields[c + 1]);
   }
   ++patternRow_;
 }
 
-int effectNumber(char c) {
+int EffectNumber(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
   return -1;
 }
 
-int hexDigit(char c) {
+int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }
 
-bool allOf(const std::string& s, char c) {
+bool AllOf(const std::string& s, char c) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [c](char x) { return x == c; });
 }
 
-bool isDigits(const std::string& s) {
+bool IsDigits(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char x) { return x >= '0' && x <= '9'; });
 }
 
-Cell Parser::parseCell(std::string_view field) const {
+Cell Parser::ParseCell(std::string_view field) const {
   while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.remove_prefix(1);
   while (!field.empty() && (field.back() == ' ' || field.back() == '\t' || field.back() == '\r'))
     field.remove_suffix(1);
   Cell cell;
   bool haveNote = false, haveIns = false, haveVol = false, haveFx = false;
-  for (const Token& tok : tokenize(field)) {
+  for (const Token& tok : Tokenize(field)) {
     const std::string& s = tok.text;
-    if (allOf(s, '-') || allOf(s, '.')) continue;  // placeholders
+    if (AllOf(s, '-') || AllOf(s, '.')) continue;  // placeholders
     if (s == "off" || s == "===" || s == "^^^") {
       if (haveNote) fail("cell '" + std::string(field) + "' has two notes");
       cell.note = kKeyOff;
       haveNote = true;
-    } else if (const int note = parseNoteName(s); note > 0) {
+    } else if (const int note = ParseNoteName(s); note > 0) {
       if (haveNote) fail("cell '" + std::string(field) + "' has two notes");
       cell.note = static_cast<std::uint8_t>(note);
       haveNote = true;
-    } else if (s.size() == 2 && isDigits(s)) {
+    } else if (s.size() == 2 && IsDigits(s)) {
       if (haveIns) fail("cell '" + std::string(field) + "' has two instruments");
       const int n = (s[0] - '0') * 10 + (s[1] - '0');
       if (n < 1 || n > static_cast<int>(song_.instruments.size())) {
@@ -462,17 +462,17 @@ Cell Parser::parseCell(std::string_view field) const {
       }
       cell.instrument = static_cast<std::uint8_t>(n);
       haveIns = true;
-    } else if (s.size() >= 2 && s.size() <= 3 && s[0] == 'v' && isDigits(s.substr(1))) {
+    } else if (s.size() >= 2 && s.size() <= 3 && s[0] == 'v' && IsDigits(s.substr(1))) {
       if (haveVol) fail("cell '" + std::string(field) + "' has two volumes");
       const int v = std::stoi(s.substr(1));
       if (v > 64) fail("volume " + s + " is above v64");
       cell.volume = static_cast<std::uint8_t>(0x10 + v);
       haveVol = true;
-    } else if (s.size() == 3 && effectNumber(s[0]) >= 0 && hexDigit(s[1]) >= 0 &&
-               hexDigit(s[2]) >= 0) {
+    } else if (s.size() == 3 && EffectNumber(s[0]) >= 0 && HexDigit(s[1]) >= 0 &&
+               HexDigit(s[2]) >= 0) {
       if (haveFx) fail("cell '" + std::string(field) + "' has two effects");
-      const int fx = effectNumber(s[0]);
-      const int param = hexDigit(s[1]) * 16 + hexDigit(s[2]);
+      const int fx = EffectNumber(s[0]);
+      const int param = HexDigit(s[1]) * 16 + HexDigit(s[2]);
       static const std::set<int> known = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
                                           12, 13, 14, 15, 16, 17, 20, 21, 25, 27, 29, 33};
       if (known.count(fx) == 0) fail("'" + s + "' is not an XM effect");
@@ -492,7 +492,7 @@ Cell Parser::parseCell(std::string_view field) const {
   return cell;
 }
 
-void Parser::finishPattern() {
+void Parser::FinishPattern() {
   Pattern& p = *pattern_;
   if (patternRow_ != p.rows) {
     fail("pattern '" + p.name + "' has " + std::to_string(patternRow_) + " rows, " +
@@ -528,7 +528,7 @@ void Parser::finish() {
 
 }  // namespace
 
-int parseNoteName(std::string_view s) {
+int ParseNoteName(std::string_view s) {
   if (s.size() != 3) return 0;
   static constexpr int kSemitone[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
   if (s[0] < 'A' || s[0] > 'G') return 0;
@@ -545,7 +545,7 @@ int parseNoteName(std::string_view s) {
   return note >= 1 && note <= 96 ? note : 0;
 }
 
-Song parseSong(std::string_view text, const std::string& sourceName,
+Song ParseSong(std::string_view text, const std::string& sourceName,
                std::vector<std::string>* warnings) {
   Parser parser(text, sourceName, warnings);
   return parser.run();

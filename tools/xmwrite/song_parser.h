@@ -12,10 +12,10 @@ namespace krantovar::tools::xmwrite {
 // Parses and validates a song source. Throws SongError ("name:line: what")
 // on the first problem. Harmless oddities (an unused pattern) are appended
 // to warnings when it is given.
-Song parseSong(std::string_view text, const std::string& sourceName,
+Song ParseSong(std::string_view text, const std::string& sourceName,
                std::vector<std::string>* warnings = nullptr);
 
 // "C-4" -> 49, "C#4" -> 50, "Db4" -> 50; 0 when the text is not a note name.
-int parseNoteName(std::string_view text);
+int ParseNoteName(std::string_view text);
 
 }  // namespace krantovar::tools::xmwrite

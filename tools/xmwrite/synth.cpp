@@ -21,7 +21,7 @@ struct Partial {
 };
 
 // Band-limited partial series of the recipe's shape.
-std::vector<Partial> partialsOf(const Recipe& r) {
+std::vector<Partial> PartialsOf(const Recipe& r) {
   std::vector<Partial> out;
   const double nyquist = 0.48 * r.sampleRate;
   auto add = [&](double amplitude, double ratio, double phase) {
@@ -97,7 +97,7 @@ class NoiseFilter {
   double l1_ = 0, l2_ = 0, h1_ = 0, h2_ = 0;
 };
 
-void normalize(std::vector<double>& v, double peak) {
+void Normalize(std::vector<double>& v, double peak) {
   double m = 0.0;
   for (double x : v) m = std::max(m, std::abs(x));
   if (m <= 0.0) return;
@@ -109,8 +109,8 @@ void normalize(std::vector<double>& v, double peak) {
 // that 'noise' is a plain mix ratio.
 std::vector<double> mix(std::vector<double> tone, std::vector<double> noise, const Recipe& r) {
   const double noiseShare = r.wave == Wave::Noise ? 1.0 : r.noise;
-  normalize(tone, 1.0);
-  normalize(noise, 1.0);
+  Normalize(tone, 1.0);
+  Normalize(noise, 1.0);
   std::vector<double> out(std::max(tone.size(), noise.size()), 0.0);
   for (std::size_t i = 0; i < tone.size(); ++i) out[i] += (1.0 - noiseShare) * tone[i];
   for (std::size_t i = 0; i < noise.size(); ++i) out[i] += noiseShare * noise[i];
@@ -120,7 +120,7 @@ std::vector<double> mix(std::vector<double> tone, std::vector<double> noise, con
 // A loop that holds a whole number of periods of every partial, so it
 // repeats without a seam. The period count is picked so the loop is long
 // enough for the tuning to be within half a cent.
-std::vector<double> renderLoop(const Recipe& r, const std::vector<Partial>& partials,
+std::vector<double> RenderLoop(const Recipe& r, const std::vector<Partial>& partials,
                                std::uint32_t seed, std::uint32_t& loopLength) {
   const double periodFrames = r.sampleRate / r.toneHz;
   double cycles = 0.0;
@@ -170,7 +170,7 @@ std::vector<double> renderLoop(const Recipe& r, const std::vector<Partial>& part
   return mix(std::move(tone), std::move(noise), r);
 }
 
-std::vector<double> renderOneShot(const Recipe& r, const std::vector<Partial>& partials,
+std::vector<double> RenderOneShot(const Recipe& r, const std::vector<Partial>& partials,
                                   std::uint32_t seed) {
   const std::size_t frames =
       static_cast<std::size_t>(std::lround(r.lengthMs * r.sampleRate / 1000.0));
@@ -235,21 +235,21 @@ std::vector<double> renderOneShot(const Recipe& r, const std::vector<Partial>& p
 
 }  // namespace
 
-RenderedSample renderSample(const Recipe& recipe, std::uint32_t seed) {
+RenderedSample RenderSample(const Recipe& recipe, std::uint32_t seed) {
   RenderedSample s;
   s.bits = recipe.bits;
-  const std::vector<Partial> partials = partialsOf(recipe);
+  const std::vector<Partial> partials = PartialsOf(recipe);
   std::vector<double> v;
   if (recipe.lengthMs > 0.0) {
-    v = renderOneShot(recipe, partials, seed);
+    v = RenderOneShot(recipe, partials, seed);
   } else {
     std::uint32_t loopLength = 0;
-    v = renderLoop(recipe, partials, seed, loopLength);
+    v = RenderLoop(recipe, partials, seed, loopLength);
     s.looped = true;
     s.loopStart = 0;
     s.loopLength = loopLength;
   }
-  normalize(v, kPeak);
+  Normalize(v, kPeak);
 
   s.frames.resize(v.size());
   for (std::size_t i = 0; i < v.size(); ++i) {

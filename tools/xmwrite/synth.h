@@ -20,6 +20,6 @@ struct RenderedSample {
 
 // Renders the recipe. The result depends only on the recipe and the seed,
 // so the same source always gives the same bytes.
-RenderedSample renderSample(const Recipe& recipe, std::uint32_t seed);
+RenderedSample RenderSample(const Recipe& recipe, std::uint32_t seed);
 
 }  // namespace krantovar::tools::xmwrite

@@ -30,7 +30,7 @@ class Bytes {
   void text(std::string_view s, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i) u8(i < s.size() ? static_cast<unsigned char>(s[i]) : 0u);
   }
-  void zeros(std::size_t n) { out_.insert(out_.end(), n, 0); }
+  void Zeros(std::size_t n) { out_.insert(out_.end(), n, 0); }
   void append(const std::vector<std::uint8_t>& v) { out_.insert(out_.end(), v.begin(), v.end()); }
   std::size_t size() const { return out_.size(); }
   std::vector<std::uint8_t> take() { return std::move(out_); }
@@ -71,7 +71,7 @@ struct EnvelopePoint {
 
 // Attack / decay / sustain / release as an XM volume envelope with its
 // sustain point on the sustain level; key-off runs on to the last point.
-std::vector<EnvelopePoint> envelopePoints(const Adsr& e, int bpm, int& sustainIndex) {
+std::vector<EnvelopePoint> EnvelopePoints(const Adsr& e, int bpm, int& sustainIndex) {
   const double ticksPerMs = bpm / 2500.0;  // bpm * 2 / 5 ticks per second
   auto ticks = [&](double ms) {
     return std::max(1u, static_cast<unsigned>(std::lround(ms * ticksPerMs)));
@@ -93,14 +93,14 @@ std::vector<EnvelopePoint> envelopePoints(const Adsr& e, int bpm, int& sustainIn
   return pts;
 }
 
-void writeInstrument(Bytes& b, const Song& song, const Instrument& ins, const RenderedSample& s) {
+void WriteInstrument(Bytes& b, const Song& song, const Instrument& ins, const RenderedSample& s) {
   const std::size_t start = b.size();
   b.u32(kInstrumentHeaderSize);
   b.text(ins.name, 22);
   b.u8(0);   // type
   b.u16(1);  // samples
   b.u32(kSampleHeaderSize);
-  b.zeros(96);  // every note plays sample 0
+  b.Zeros(96);  // every note plays sample 0
 
   Adsr env = ins.envelope;
   if (!env.enabled && s.looped) {
@@ -109,14 +109,14 @@ void writeInstrument(Bytes& b, const Song& song, const Instrument& ins, const Re
   }
   int sustainIndex = 0;
   std::vector<EnvelopePoint> pts;
-  if (env.enabled) pts = envelopePoints(env, song.bpm, sustainIndex);
+  if (env.enabled) pts = EnvelopePoints(env, song.bpm, sustainIndex);
   for (int i = 0; i < kEnvelopePoints; ++i) {
     const EnvelopePoint p =
         i < static_cast<int>(pts.size()) ? pts[static_cast<std::size_t>(i)] : EnvelopePoint{0, 0};
     b.u16(p.x);
     b.u16(p.y);
   }
-  b.zeros(kEnvelopePoints * 4);  // panning envelope unused
+  b.Zeros(kEnvelopePoints * 4);  // panning envelope unused
   b.u8(static_cast<unsigned>(pts.size()));
   b.u8(0);  // panning points
   b.u8(static_cast<unsigned>(sustainIndex));
@@ -132,7 +132,7 @@ void writeInstrument(Bytes& b, const Song& song, const Instrument& ins, const Re
   b.u8(static_cast<unsigned>(ins.vibrato.depth));
   b.u8(static_cast<unsigned>(ins.vibrato.rate));
   b.u16(static_cast<unsigned>(ins.fadeout));
-  b.zeros(kInstrumentHeaderSize - (b.size() - start));  // reserved
+  b.Zeros(kInstrumentHeaderSize - (b.size() - start));  // reserved
 
   const std::uint32_t bytesPerFrame = s.bits == 16 ? 2u : 1u;
   b.u32(static_cast<std::uint32_t>(s.frames.size()) * bytesPerFrame);
@@ -167,7 +167,7 @@ void writeInstrument(Bytes& b, const Song& song, const Instrument& ins, const Re
 
 }  // namespace
 
-std::vector<std::uint8_t> writeModule(const Song& song,
+std::vector<std::uint8_t> WriteModule(const Song& song,
                                       const std::vector<RenderedSample>& samples) {
   Bytes b;
   b.text("Extended Module: ", 17);
@@ -196,16 +196,16 @@ std::vector<std::uint8_t> writeModule(const Song& song,
     b.append(packed);
   }
   for (std::size_t i = 0; i < song.instruments.size(); ++i)
-    writeInstrument(b, song, song.instruments[i], samples.at(i));
+    WriteInstrument(b, song, song.instruments[i], samples.at(i));
   return b.take();
 }
 
-std::vector<RenderedSample> renderInstruments(const Song& song, const std::string& sourceName) {
+std::vector<RenderedSample> RenderInstruments(const Song& song, const std::string& sourceName) {
   std::vector<RenderedSample> out;
   for (const Instrument& ins : song.instruments) {
     try {
       // Seeded by the instrument number, so noise stays the same from build to build.
-      out.push_back(renderSample(ins.recipe, 0x9E3779B9u * static_cast<std::uint32_t>(ins.number)));
+      out.push_back(RenderSample(ins.recipe, 0x9E3779B9u * static_cast<std::uint32_t>(ins.number)));
     } catch (const std::runtime_error& e) {
       throw SongError(sourceName + ":" + std::to_string(ins.line) + ": instrument " +
                       std::to_string(ins.number) + ": " + e.what());
@@ -216,8 +216,8 @@ std::vector<RenderedSample> renderInstruments(const Song& song, const std::strin
 
 std::vector<std::uint8_t> compileSong(std::string_view text, const std::string& sourceName,
                                       std::vector<std::string>* warnings) {
-  const Song song = parseSong(text, sourceName, warnings);
-  return writeModule(song, renderInstruments(song, sourceName));
+  const Song song = ParseSong(text, sourceName, warnings);
+  return WriteModule(song, RenderInstruments(song, sourceName));
 }
 
 }  // namespace krantovar::tools::xmwrite

@@ -13,11 +13,11 @@ namespace krantovar::tools::xmwrite {
 
 // The module bytes for a song whose instruments were rendered into
 // samples[i] for instrument i + 1.
-std::vector<std::uint8_t> writeModule(const Song& song, const std::vector<RenderedSample>& samples);
+std::vector<std::uint8_t> WriteModule(const Song& song, const std::vector<RenderedSample>& samples);
 
 // Renders every instrument of the song. Throws SongError naming the
 // instrument's line when a recipe cannot be rendered.
-std::vector<RenderedSample> renderInstruments(const Song& song, const std::string& sourceName);
+std::vector<RenderedSample> RenderInstruments(const Song& song, const std::string& sourceName);
 
 // Source text in, module bytes out: parse, render, write.
 std::vector<std::uint8_t> compileSong(std::string_view text, const std::string& sourceName,

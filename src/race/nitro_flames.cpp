@@ -1,4 +1,4 @@
-#include "race/nitro_car.h"
+#include "race/nitro_flames.h"
 
 #include <cmath>
 
@@ -7,15 +7,15 @@
 
 namespace krantovar {
 
-TNitroCar::TNitroCar(platform::SpriteEngine& engine, RaceWorld& world)
-    : TRaceSprite(engine, world, RacePicture("nitroFlames"), SpriteKind::NitroFlames) {
+NitroFlames::NitroFlames(platform::SpriteEngine& engine, RaceWorld& world)
+    : RaceSprite(engine, world, RacePicture("nitroFlames"), SpriteKind::NitroFlames) {
   X = Race.CarX;
   Y = Race.CarY + 90;
   Z = 2;
 }
 
-void TNitroCar::OnMove(int moveCount) {
-  platform::TImageSprite::OnMove(moveCount);
+void NitroFlames::OnMove(int moveCount) {
+  platform::ImageSprite::OnMove(moveCount);
   if (!Race.NitroActive) Kill();
   // Three pixels up and down as the distance grows.
   X = Race.CarX;

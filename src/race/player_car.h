@@ -8,11 +8,11 @@ namespace krantovar {
 // The player's car. The road scrolls past it; the car itself only steers sideways and drifts a
 // few pixels around its home line. It keeps no state of its own: everything it remembers is
 // race state.
-class TCarSprite : public TRaceSprite {
+class PlayerCar : public RaceSprite {
  public:
-  TCarSprite(platform::SpriteEngine& engine, RaceWorld& world);
+  PlayerCar(platform::SpriteEngine& engine, RaceWorld& world);
   void OnMove(int moveCount) override;
-  void OnHit(platform::TSprite& other, bool& done) override;
+  void OnHit(platform::Sprite& other, bool& done) override;
 
  private:
   void ApplyDamage();
@@ -32,9 +32,9 @@ class TCarSprite : public TRaceSprite {
 };
 
 // The splash a puddle leaves when the car drives through it; it throws the car sideways.
-class TLujaUje : public TRaceSprite {
+class PuddleSplash : public RaceSprite {
  public:
-  TLujaUje(platform::SpriteEngine& engine, RaceWorld& world, double x, double y);
+  PuddleSplash(platform::SpriteEngine& engine, RaceWorld& world, double x, double y);
   void OnMove(int moveCount) override;
 };
 

@@ -1,12 +1,12 @@
-#include "race/guns_car.h"
+#include "race/roof_gun.h"
 
 #include "race/race_assets.h"
 #include "race/race_world.h"
 
 namespace krantovar {
 
-TGunsCar::TGunsCar(platform::SpriteEngine& engine, RaceWorld& world)
-    : TRaceSprite(engine, world, RacePicture("pistolet"), SpriteKind::RoofGun) {
+RoofGun::RoofGun(platform::SpriteEngine& engine, RaceWorld& world)
+    : RaceSprite(engine, world, RacePicture("pistolet"), SpriteKind::RoofGun) {
   FramePos = 0;
   FrameCount = Image->PatternCount();
   FrameLoop = false;
@@ -15,13 +15,13 @@ TGunsCar::TGunsCar(platform::SpriteEngine& engine, RaceWorld& world)
   Z = 3;  // above the car
 }
 
-void TGunsCar::OnMove(int moveCount) {
-  platform::TImageSprite::OnMove(moveCount);
+void RoofGun::OnMove(int moveCount) {
+  platform::ImageSprite::OnMove(moveCount);
   FollowTheCar();
   if (Race.CarCaught || Race.Health <= 0 || Race.LevelEndStage != 0) Kill();
 }
 
-void TGunsCar::FollowTheCar() {
+void RoofGun::FollowTheCar() {
   X = Race.CarX + 6;
   Y = Race.CarY + 20;
 }

@@ -7,17 +7,17 @@ namespace krantovar {
 // driving and pulled up by reversing. Whatever reaches it burns; the traffic and roadside
 // objects it swallows come back at the top of the road while the city is still far away, and
 // from level 2 they may throw a meteorite. A car it reaches to the middle goes under.
-class TPropast : public TRaceSprite {
+class LavaEdge : public RaceSprite {
  public:
-  TPropast(platform::SpriteEngine& engine, RaceWorld& world);
+  LavaEdge(platform::SpriteEngine& engine, RaceWorld& world);
   void OnMove(int moveCount) override;
-  void OnHit(platform::TSprite& other, bool& done) override;
+  void OnHit(platform::Sprite& other, bool& done) override;
 
  private:
   void Creep();
   void PushBack();
   void MakePieces();
-  void CatchCar(platform::TSprite& car);
+  void CatchCar(platform::Sprite& car);
 };
 
 }  // namespace krantovar

@@ -4,9 +4,9 @@
 namespace krantovar {
 
 // An explosion, played once; it scrolls with the road until it is well below the screen.
-class TBoomSprite : public TRaceSprite {
+class Explosion : public RaceSprite {
  public:
-  TBoomSprite(platform::SpriteEngine& engine, RaceWorld& world, double x, double y);
+  Explosion(platform::SpriteEngine& engine, RaceWorld& world, double x, double y);
   void OnMove(int moveCount) override;
 };
 

@@ -4,9 +4,9 @@
 namespace krantovar {
 
 // A meteorite crater on the road. The car slows to a crawl over it (the car's own hit rule).
-class TSledMeteoritaSprite : public TRaceSprite {
+class Crater : public RaceSprite {
  public:
-  TSledMeteoritaSprite(platform::SpriteEngine& engine, RaceWorld& world, double x, double y);
+  Crater(platform::SpriteEngine& engine, RaceWorld& world, double x, double y);
   void OnMove(int moveCount) override;
 };
 

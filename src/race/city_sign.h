@@ -5,9 +5,9 @@ namespace krantovar {
 
 // The city sign at the top right. At the level end it grows to 200 pixels wide while moving
 // towards the middle; the level-complete countdown waits for it.
-class TIndexGorod : public TRaceSprite {
+class CitySign : public RaceSprite {
  public:
-  TIndexGorod(platform::SpriteEngine& engine, RaceWorld& world);
+  CitySign(platform::SpriteEngine& engine, RaceWorld& world);
   void OnMove(int moveCount) override;
 };
 

@@ -1,20 +1,20 @@
-#include "race/propast.h"
+#include "race/lava_edge.h"
 
 #include <cstdlib>
 
 #include "platform/numbers.h"
-#include "race/boom.h"
 #include "race/damage.h"
-#include "race/meteorit.h"
-#include "race/propast_plus.h"
+#include "race/explosion.h"
+#include "race/lava_pieces.h"
+#include "race/meteorite.h"
 #include "race/race_assets.h"
 #include "race/race_world.h"
 #include "race/road.h"
 
 namespace krantovar {
 
-TPropast::TPropast(platform::SpriteEngine& engine, RaceWorld& world)
-    : TRaceSprite(engine, world, RacePicture("propast"), SpriteKind::ChasmEdge) {
+LavaEdge::LavaEdge(platform::SpriteEngine& engine, RaceWorld& world)
+    : RaceSprite(engine, world, RacePicture("propast"), SpriteKind::ChasmEdge) {
   X = 0;
   // Level 1 starts with the lava in sight; later levels give a little more room.
   Y = Race.Level == 1 ? 550.0 : 620.0;
@@ -25,8 +25,8 @@ TPropast::TPropast(platform::SpriteEngine& engine, RaceWorld& world)
   FrameSpeed = 0.1;
 }
 
-void TPropast::OnMove(int moveCount) {
-  platform::TImageSprite::OnMove(moveCount);
+void LavaEdge::OnMove(int moveCount) {
+  platform::ImageSprite::OnMove(moveCount);
   // Nothing happens during the level intro, a pause or the level end.
   if (!Race.RaceRunning) return;
 
@@ -43,7 +43,7 @@ void TPropast::OnMove(int moveCount) {
   CheckHits();
 }
 
-void TPropast::Creep() {
+void LavaEdge::Creep() {
   // The faster the car can go, the faster the lava creeps; standing still it creeps slowest.
   if (Race.Speed < 4) {
     Race.ChasmCreepInterval = kStandstillCreepInterval;
@@ -60,7 +60,7 @@ void TPropast::Creep() {
   }
 }
 
-void TPropast::PushBack() {
+void LavaEdge::PushBack() {
   // Driving pushes the lava down: nothing up to speed 4, up to 4 pixels a tick at speed 14.
   if (Race.Speed > 0)
     Y += World.Rng.Random(static_cast<int32_t>(platform::Round(Race.Speed / 3.0)));
@@ -68,18 +68,18 @@ void TPropast::PushBack() {
   if (Y > 660) Y = 650;
 }
 
-void TPropast::MakePieces() {
+void LavaEdge::MakePieces() {
   // The lava body below the edge, one piece a piece-height lower each, once the edge has
   // climbed far enough for it to show.
   const double h = Race.ChasmPieceHeight;
-  if (Y + h < 600 && !Race.ChasmPiece1Made) Engine().Add<TPropastPlus1>(World);
+  if (Y + h < 600 && !Race.ChasmPiece1Made) Engine().Add<LavaPiece1>(World);
   if (Y + 2 * h < 600 && Race.ChasmPiece1Made && !Race.ChasmPiece2Made)
-    Engine().Add<TPropastPlus2>(World);
+    Engine().Add<LavaPiece2>(World);
   if (Y + 3 * h < 600 && Race.ChasmPiece1Made && Race.ChasmPiece2Made && !Race.ChasmPiece3Made)
-    Engine().Add<TPropastPlus3>(World);
+    Engine().Add<LavaPiece3>(World);
 }
 
-void TPropast::OnHit(platform::TSprite& other, bool& /*done*/) {
+void LavaEdge::OnHit(platform::Sprite& other, bool& /*done*/) {
   // Nothing is prey once the car is going under.
   const SpriteKind kind = KindOf(other);
   if (LavaPassesBy(kind) || Race.CarCaught) return;
@@ -91,13 +91,13 @@ void TPropast::OnHit(platform::TSprite& other, bool& /*done*/) {
     if (remaining < 1000) return;
     const int roll = World.Rng.Random(101);
     if (roll <= 10)
-      Engine().Add<TStolb>(World);
+      Engine().Add<Post>(World);
     else if (roll <= 25)
-      Engine().Add<TTree>(World);
+      Engine().Add<FallenTree>(World);
     else if (roll <= 32)
-      Engine().Add<TLuja>(World);
+      Engine().Add<Puddle>(World);
     else
-      Engine().Add<TWallSprite>(World);
+      Engine().Add<RoadTraffic>(World);
   }
 
   if (kind == SpriteKind::Car) {
@@ -106,19 +106,19 @@ void TPropast::OnHit(platform::TSprite& other, bool& /*done*/) {
     return;
   }
 
-  Engine().Add<TBoomSprite>(World, other.X, other.Y);
+  Engine().Add<Explosion>(World, other.X, other.Y);
   other.Kill();
   // Anything the lava swallows may throw a meteorite out of it, from level 2 on.
   if (Race.Level > 1 && remaining >= 1000) {
     World.Randomize();
     if (World.Rng.Random(Race.MeteorOdds + 1) == 0 && Race.RaceRunning && Race.Speed != 0)
-      Engine().Add<TMeteorit>(World);
+      Engine().Add<Meteorite>(World);
   }
 }
 
-void TPropast::CatchCar(platform::TSprite& car) {
+void LavaEdge::CatchCar(platform::Sprite& car) {
   World.PlaySound(RaceSound("boom"));
-  Engine().Add<TBoomSprite>(World, Race.CarX, Race.CarY);
+  Engine().Add<Explosion>(World, Race.CarX, Race.CarY);
   // Speed -1 makes the car sink, one pixel a tick, until the lava body below ends the life.
   Race.Speed = -1;
   car.Visible = false;

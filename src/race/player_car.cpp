@@ -1,4 +1,4 @@
-#include "race/car.h"
+#include "race/player_car.h"
 
 #include <cstdlib>
 
@@ -21,22 +21,22 @@ using platform::isLeft;
 using platform::isRight;
 using platform::isUp;
 
-TCarSprite::TCarSprite(platform::SpriteEngine& engine, RaceWorld& world)
-    : TRaceSprite(engine, world, RacePicture("All_car"), SpriteKind::Car) {
+PlayerCar::PlayerCar(platform::SpriteEngine& engine, RaceWorld& world)
+    : RaceSprite(engine, world, RacePicture("All_car"), SpriteKind::Car) {
   static const double kStartX[] = {148, 298, 448, 598};
   X = kStartX[World.Rng.Random(4)];
   Y = Race.HomeLine();
   Z = 2;
 }
 
-void TCarSprite::OnMove(int moveCount) {
+void PlayerCar::OnMove(int moveCount) {
   // FrameCount stays 0, so this puts the car back on pattern 0; the damage step below sets
   // the pattern again on running ticks.
-  platform::TImageSprite::OnMove(moveCount);
+  platform::ImageSprite::OnMove(moveCount);
   if (Race.Paused) return;
 
   // The level is complete: the car flies off the top, fastest halfway through the countdown.
-  if (World.Timer_LevCompl.Enabled() && !World.Timer_Level.Enabled()) {
+  if (World.LevelCountdownTimer.Enabled() && !World.LevelIntroTimer.Enabled()) {
     const int n = Race.LevelCompleteTicks;
     Y -= 0.4 * n * (10 - n);
     Race.CarY = Y;
@@ -97,7 +97,7 @@ void TCarSprite::OnMove(int moveCount) {
   CheckHits();
 }
 
-void TCarSprite::ApplyDamage() {
+void PlayerCar::ApplyDamage() {
   if (Race.Health > 100) return;
   for (const DamageRow& row : kDamageTable) {
     if (Race.Health >= row.minHealth) {
@@ -109,7 +109,7 @@ void TCarSprite::ApplyDamage() {
   }
 }
 
-bool TCarSprite::SpeedStepDue(int32_t delay, bool allowed) {
+bool PlayerCar::SpeedStepDue(int32_t delay, bool allowed) {
   if (Race.SpeedStepTicks > delay && allowed) {
     Race.SpeedStepTicks = 0;
     return true;
@@ -118,28 +118,28 @@ bool TCarSprite::SpeedStepDue(int32_t delay, bool allowed) {
   return false;
 }
 
-void TCarSprite::NextStepAtOnce() { Race.SpeedStepTicks = Race.SpeedStepDelay + 5; }
+void PlayerCar::NextStepAtOnce() { Race.SpeedStepTicks = Race.SpeedStepDelay + 5; }
 
-void TCarSprite::LeaveCreep() {
+void PlayerCar::LeaveCreep() {
   if (!Race.CreepBack) return;
   Race.CreepBack = false;
   NextStepAtOnce();
 }
 
-void TCarSprite::Accelerate() {
+void PlayerCar::Accelerate() {
   LeaveCreep();
   if (Race.HandBrake) return;
   if (Race.SpeedStepTicks == 20) Y -= 1;
   if (SpeedStepDue(Race.SpeedStepDelay)) ++Race.Speed;
 }
 
-void TCarSprite::BrakeAndReverse() {
+void PlayerCar::BrakeAndReverse() {
   LeaveCreep();
   if (Race.SpeedStepTicks == 8) Y += 1;
   if (SpeedStepDue(Race.SpeedStepDelay)) --Race.Speed;
 }
 
-void TCarSprite::Coast() {
+void PlayerCar::Coast() {
   // Rolling forward: slows down a step every 32 ticks, except in a level's first 500 units.
   if (Race.Speed > 0) {
     if (Race.SpeedStepTicks == 8) Y -= 1;
@@ -159,7 +159,7 @@ void TCarSprite::Coast() {
   }
 }
 
-void TCarSprite::KeepOnRoad() {
+void PlayerCar::KeepOnRoad() {
   if (X < Race.RoadMargin) X = Race.RoadMargin + 5;
   if (X > Race.ScreenWidth - Race.RoadMargin - 60) X = Race.ScreenWidth - Race.RoadMargin - 60;
   if (Y > Race.HomeLine()) {
@@ -169,14 +169,14 @@ void TCarSprite::KeepOnRoad() {
   if (Y < 5) Y = 5;
 }
 
-void TCarSprite::LimitSpeed() {
+void PlayerCar::LimitSpeed() {
   const int reverseLimit = -static_cast<int>(platform::Round(Race.MaxSpeed / 2.0));
   if (Race.Speed > Race.MaxSpeed && !Race.NitroActive) Race.Speed = Race.MaxSpeed;
   if (Race.Speed < reverseLimit) Race.Speed = reverseLimit;
   if (Race.StartGrace && Race.Speed < 0) Race.Speed = 0;
 }
 
-void TCarSprite::OnHit(platform::TSprite& other, bool& /*done*/) {
+void PlayerCar::OnHit(platform::Sprite& other, bool& /*done*/) {
   // A crater deep enough under the car stops it to a crawl and ends a nitro boost.
   const SpriteKind kind = KindOf(other);
   if (kind == SpriteKind::Crater && other.Y - Y > 15) {
@@ -187,7 +187,7 @@ void TCarSprite::OnHit(platform::TSprite& other, bool& /*done*/) {
   if (kind == SpriteKind::RoofGun && !Race.GunsLoaded) other.Kill();
   if (kind == SpriteKind::Puddle) {
     World.PlaySound(RaceSound("luja"));
-    Engine().Add<TLujaUje>(World, other.X, other.Y);
+    Engine().Add<PuddleSplash>(World, other.X, other.Y);
     other.Kill();
   }
   // A splash whose middle is not above the car's top throws the car past it sideways. The
@@ -203,13 +203,13 @@ void TCarSprite::OnHit(platform::TSprite& other, bool& /*done*/) {
   }
 }
 
-TLujaUje::TLujaUje(platform::SpriteEngine& engine, RaceWorld& world, double x, double y)
-    : TRaceSprite(engine, world, RacePicture("lujaUje"), SpriteKind::Splash) {
+PuddleSplash::PuddleSplash(platform::SpriteEngine& engine, RaceWorld& world, double x, double y)
+    : RaceSprite(engine, world, RacePicture("lujaUje"), SpriteKind::Splash) {
   X = x + 10;
   Y = y;
   Z = 2;
 }
 
-void TLujaUje::OnMove(int moveCount) { MoveOnRoad(moveCount); }
+void PuddleSplash::OnMove(int moveCount) { MoveOnRoad(moveCount); }
 
 }  // namespace krantovar

@@ -7,10 +7,10 @@ namespace krantovar {
 // heights below it. A piece goes as soon as a point k piece-heights below its own top is off
 // the screen, and the edge makes it anew while it still fits; only piece 1 burns anything
 // (it is of kind ChasmBody, the others ChasmPiece).
-class TPropastPiece : public TRaceSprite {
+class LavaPiece : public RaceSprite {
  public:
-  TPropastPiece(platform::SpriteEngine& engine, RaceWorld& world, int number, bool& made,
-                double frameSpeed);
+  LavaPiece(platform::SpriteEngine& engine, RaceWorld& world, int number, bool& made,
+            double frameSpeed);
   void OnMove(int moveCount) override;
 
  private:
@@ -18,21 +18,21 @@ class TPropastPiece : public TRaceSprite {
   bool& made_;  // the race flag telling the edge that this piece exists
 };
 
-class TPropastPlus1 : public TPropastPiece {
+class LavaPiece1 : public LavaPiece {
  public:
-  TPropastPlus1(platform::SpriteEngine& engine, RaceWorld& world);
+  LavaPiece1(platform::SpriteEngine& engine, RaceWorld& world);
   // Ends the life of a sinking car; whatever else it meets is simply gone.
-  void OnHit(platform::TSprite& other, bool& done) override;
+  void OnHit(platform::Sprite& other, bool& done) override;
 };
 
-class TPropastPlus2 : public TPropastPiece {
+class LavaPiece2 : public LavaPiece {
  public:
-  TPropastPlus2(platform::SpriteEngine& engine, RaceWorld& world);
+  LavaPiece2(platform::SpriteEngine& engine, RaceWorld& world);
 };
 
-class TPropastPlus3 : public TPropastPiece {
+class LavaPiece3 : public LavaPiece {
  public:
-  TPropastPlus3(platform::SpriteEngine& engine, RaceWorld& world);
+  LavaPiece3(platform::SpriteEngine& engine, RaceWorld& world);
 };
 
 }  // namespace krantovar

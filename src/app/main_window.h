@@ -13,15 +13,18 @@
 
 namespace krantovar {
 
-class TMainForm final : public Game, public platform::EventSink {
+class MainWindow final : public SoundRequests, public platform::EventSink {
  public:
-  TMainForm(platform::Application& app, GamePaths paths);
-  ~TMainForm() override;
+  MainWindow(platform::Application& app, GamePaths paths);
+  ~MainWindow();
+
+  // The game: its parts, its screens and the race.
+  Game TheGame;
 
   // ---- Components the shell keeps to itself ----
-  platform::DXTimer& DXTimer;
-  platform::AudioDevice DXSound;
-  platform::DXWaveList DXWaveList;
+  platform::FrameTimer& FrameTimer;
+  platform::AudioDevice SoundDevice;
+  platform::SoundEffects SoundEffects;
   platform::ModulePlayer Music;
   bool ResizePending = false;
   // In a window what the first frame does not need waits until it is shown: the sound device,
@@ -31,19 +34,19 @@ class TMainForm final : public Game, public platform::EventSink {
   uint64_t TickNumber = 0;
 
   // ---- Start-up and window events ----
-  void FormCreate();
+  void Create();
   // Shows the window's surface for the first time (the form's show).
   void Show();
-  void FormClose();
-  void FormResize();
-  void DXDrawInitializing();
-  void DXDrawInitialize();
-  void DXDrawFinalize();
-  void DXTimerActivate();
-  void DXTimerDeactivate();
+  void CloseRequested();
+  void WindowResized();
+  void DisplayInitializing();
+  void DisplayInitialized();
+  void DisplayFinalizing();
+  void ShowActive();
+  void ShowInactive();
   // The frame tick: input, the score exchange, the text cursor, the screen's frame, the flip,
   // the sounds and the music's keep-alive, the trace.
-  void DXTimerTimer(int moveCount);
+  void FrameTick(int moveCount);
 
   // ---- Audio (SoundRequests) ----
   void PlaySound(const std::string& name) override;

@@ -4,9 +4,9 @@
 namespace krantovar {
 
 // Blue flames behind the car while a nitro runs, wobbling a little as the road goes by.
-class TNitroCar : public TRaceSprite {
+class NitroFlames : public RaceSprite {
  public:
-  TNitroCar(platform::SpriteEngine& engine, RaceWorld& world);
+  NitroFlames(platform::SpriteEngine& engine, RaceWorld& world);
   void OnMove(int moveCount) override;
 };
 

@@ -1,15 +1,15 @@
-#include "race/meteorit.h"
+#include "race/meteorite.h"
 
 #include "platform/numbers.h"
-#include "race/boom.h"
+#include "race/crater.h"
+#include "race/explosion.h"
 #include "race/race_assets.h"
 #include "race/race_world.h"
-#include "race/sled_meteorita.h"
 
 namespace krantovar {
 
-TMeteorit::TMeteorit(platform::SpriteEngine& engine, RaceWorld& world)
-    : TRaceSprite(engine, world, RacePicture("meteorit"), SpriteKind::Meteorite) {
+Meteorite::Meteorite(platform::SpriteEngine& engine, RaceWorld& world)
+    : RaceSprite(engine, world, RacePicture("meteorit"), SpriteKind::Meteorite) {
   World.Randomize();
   const int32_t spread = Race.MeteorSpread;
   X = static_cast<double>(platform::Round(Race.CarX) + spread - World.Rng.Random(2 * spread + 1));
@@ -28,15 +28,15 @@ TMeteorit::TMeteorit(platform::SpriteEngine& engine, RaceWorld& world)
   World.PlaySound(RaceSound("meteorCreate"));
 }
 
-void TMeteorit::OnMove(int moveCount) {
-  platform::TImageSprite::OnMove(moveCount);
+void Meteorite::OnMove(int moveCount) {
+  platform::ImageSprite::OnMove(moveCount);
   if (!Race.RaceRunning) return;
   if (Y < 0) Kill();
   // From level 3 it comes down on the road before it leaves the screen.
   if (Race.Level > 2 && Y < 150) {
-    Engine().Add<TBoomSprite>(World, X, Y);
+    Engine().Add<Explosion>(World, X, Y);
     World.PlaySound(RaceSound("boom"));
-    Engine().Add<TSledMeteoritaSprite>(World, X, Y);
+    Engine().Add<Crater>(World, X, Y);
     Kill();
   }
   // It flies straight up, whatever the road does.
@@ -44,13 +44,13 @@ void TMeteorit::OnMove(int moveCount) {
   CheckHits();
 }
 
-void TMeteorit::OnHit(platform::TSprite& other, bool& /*done*/) {
+void Meteorite::OnHit(platform::Sprite& other, bool& /*done*/) {
   if (Race.Level <= 2) return;
   const SpriteKind kind = KindOf(other);
   if (IsTraffic(kind)) {
-    Engine().Add<TBoomSprite>(World, X, Y);
+    Engine().Add<Explosion>(World, X, Y);
     World.PlaySound(RaceSound("boom"));
-    Engine().Add<TSledMeteoritaSprite>(World, X, Y);
+    Engine().Add<Crater>(World, X, Y);
     // The wreck burns out of sight but is still in the way.
     other.Visible = false;
     Kill();
@@ -59,7 +59,7 @@ void TMeteorit::OnHit(platform::TSprite& other, bool& /*done*/) {
   if (kind == SpriteKind::Car) {
     // Hurts even a blinking or a sinking car.
     World.PlaySound(RaceSound("boom"));
-    Engine().Add<TBoomSprite>(World, Race.CarX, Race.CarY);
+    Engine().Add<Explosion>(World, Race.CarX, Race.CarY);
     Race.Health -= 15;
     if (World.GetTrace().Enabled()) World.GetTrace().Line("hit meteorit car");
     Kill();

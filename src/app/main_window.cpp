@@ -1,0 +1,180 @@
+#include "app/main_window.h"
+
+#include "race/race_world.h"
+#include "screens/caption.h"
+
+namespace krantovar {
+
+MainWindow::MainWindow(platform::Application& app, GamePaths paths)
+    : TheGame(app, std::move(paths), *this),
+      FrameTimer(app.GetFrameTimer()),
+      SoundDevice(app.GetWindow().Headless()),
+      SoundEffects(SoundDevice, app.GetClock(), app.GetTrace()),
+      Music(SoundDevice, app.GetClock(), app.GetTrace()),
+      LateStart(!app.GetWindow().Headless() && !app.GetTape().Recording()) {
+  if (!LateStart) SoundDevice.Start();
+  TheGame.Display.SetPresenter(&TheGame.Window);
+  TheGame.Display.OnInitializing = [this] { DisplayInitializing(); };
+  TheGame.Display.OnInitialize = [this] { DisplayInitialized(); };
+  TheGame.Display.OnFinalize = [this] { DisplayFinalizing(); };
+  FrameTimer.Interval = 15;
+  FrameTimer.OnTimer = [this](int moveCount) { FrameTick(moveCount); };
+  Music.SetTape(&app.GetTape());
+  TheGame.Window.SetCaption(kCaption);
+}
+
+MainWindow::~MainWindow() {
+  FrameTimer.OnTimer = nullptr;
+  TheGame.SpriteEngine.ClearAll();
+  StopMusic();
+}
+
+void MainWindow::Create() {
+  TheGame.FontFace = "Arial";
+  ResizePending = false;
+  TheGame.World.Randomize();
+  TheGame.Window.SetCursor(platform::PointerShape::crNone);
+  // Pictures are true-colour: there is no colour table to build or apply.
+  // A window's first frame (the splash) waits only for its own two pictures (their load may
+  // have started already: see main).
+  if (TheGame.Window.Headless())
+    TheGame.LoadPictures(kMenuPictures);
+  else
+    TheGame.ImageList.LoadInBackground(TheGame.Paths.Data(kMenuPictures));
+  // The race's pictures load on a worker while the splash shows, and both collections stay:
+  // starting and ending a race then loads nothing in the middle of a key press. In a window
+  // the worker starts once the first frame is shown (see Show), not to slow it down.
+  if (TheGame.Window.Headless()) TheGame.ImageList.Preload(TheGame.Paths.Data(kRacePictures));
+  TheGame.Flags.FieldTakesTyping = false;
+  TheGame.Flags.ExitConfirmationOpen = false;
+  TheGame.Flags.NameEntryOpen = false;
+  TheGame.Flags.SendScoreTicked = false;
+  TheGame.Flags.ClearConfirmationShown = false;
+  TheGame.Flags.FullScreen = false;
+  TheGame.Flags.SoundOn = true;
+  TheGame.Flags.MusicOn = true;
+  TheGame.Profile.ResetTable();
+  LoadSettings();
+  // Written at once: a first start leaves a file to edit, and a table another game added
+  // scores to is shown as the file holds it.
+  if (!LateStart) TheGame.SaveSettings();
+  TheGame.SetScreen(ssSplash);
+}
+
+void MainWindow::Show() {
+  TheGame.Display.Initialize();
+  // Here, with the waves loaded: a missing picture or sound stops the game at once, not in
+  // the middle of a race. A window shows its first frame first (the check reads both picture
+  // collections) and is checked right after it, still long before a race can start.
+  if (TheGame.Window.Headless()) {
+    CheckAssets();
+    return;
+  }
+  // The first frame comes at once; a recording keeps the interval's wait, as its headless
+  // replay has it.
+  if (!TheGame.App.GetTape().Recording()) FrameTimer.DueNow();
+  TheGame.App.AfterFirstFrame([this] {
+    TheGame.ImageList.GoOnLoading();
+    if (LateStart) {
+      StartAudio();
+      TheGame.SaveSettings();
+    }
+    TheGame.ImageList.Preload(TheGame.Paths.Data(kRacePictures));
+    CheckAssets();
+  });
+}
+
+void MainWindow::CloseRequested() {
+  // A close request never closes the window by itself.
+  if (!TheGame.Flags.ExitConfirmationOpen) TheGame.Exit.Toggle(/*overPause=*/true);
+}
+
+void MainWindow::WindowResized() { ResizePending = true; }
+
+void MainWindow::DisplayInitializing() {
+  if (TheGame.Display.FullScreen) {
+    TheGame.Window.SetBorder(false);
+  } else {
+    TheGame.Window.SetState(platform::WindowState::wsNormal);
+    TheGame.Window.SetBorder(true);
+  }
+}
+
+void MainWindow::DisplayInitialized() {
+  TheGame.Window.SetState(platform::WindowState::wsNormal);
+  FrameTimer.SetEnabled(true);
+  if (SoundDevice.Started()) LoadWaves();
+}
+
+void MainWindow::DisplayFinalizing() { FrameTimer.SetEnabled(false); }
+
+void MainWindow::ShowActive() { TheGame.Window.SetCaption(kCaption); }
+
+void MainWindow::ShowInactive() { TheGame.Window.SetCaption(kPausedCaption); }
+
+// ---- Platform events ----
+
+void MainWindow::KeyDown(uint16_t key, platform::ShiftState shift) {
+  TheGame.Input.KeyDown(key);
+  TheGame.KeyPressed(key, shift);
+}
+
+void MainWindow::KeyUp(uint16_t key, platform::ShiftState) { TheGame.Input.KeyUp(key); }
+
+void MainWindow::MouseMove(int x, int y) { TheGame.PointerMoved(x, y); }
+
+void MainWindow::MouseDown(platform::MouseButton button, int x, int y) {
+  TheGame.PointerPressed(button, x, y);
+}
+
+void MainWindow::CloseRequest() { CloseRequested(); }
+
+void MainWindow::Resized() { WindowResized(); }
+
+void MainWindow::ActiveChanged(bool active) {
+  if (active) {
+    // The time spent away is not played: the first tick back moves by one interval.
+    FrameTimer.Restart();
+    ShowActive();
+  } else {
+    // Input works only while the game is active: nothing stays held behind its back.
+    TheGame.Input.Release();
+    ShowInactive();
+  }
+}
+
+void MainWindow::PadAxis(int axis, int value) {
+  TheGame.Input.SetAxis(axis, value);
+  if (axis < 0 || axis > 1) return;
+  // Off the race (and under the race's confirmation) a push of the stick moves the lit button
+  // once; it has to come back to the middle before it moves it again.
+  constexpr int kPush = 32768 / 2;
+  const int side = value < -kPush ? -1 : value > kPush ? 1 : 0;
+  const bool changed = side != TheGame.StickSide[axis];
+  TheGame.StickSide[axis] = side;
+  if (!changed || side == 0 || TheGame.Current().HoldsDirections()) return;
+  using namespace platform::vk;
+  TheGame.KeyPressed(axis == 0 ? (side < 0 ? Left : Right) : (side < 0 ? Up : Down), {});
+}
+
+void MainWindow::PadButton(int button, bool down) {
+  // The race's held buttons: A stops at once, Y pulls the hand brake.
+  if (button == kPadA) TheGame.Input.SetPadButton(0, down);
+  if (button == kPadY) TheGame.Input.SetPadButton(1, down);
+  const bool dpad = button >= kPadUp && button <= kPadRight;
+  // Held in the race, one step each press elsewhere.
+  if (dpad)
+    TheGame.Input.SetPadDirection(platform::InputState(platform::isUp + (button - kPadUp)), down);
+  if (!down || TheGame.Current().PadButton(button)) return;
+  // Elsewhere the controller works the menus as the keys do.
+  if (dpad) {
+    static constexpr uint16_t kArrows[] = {platform::vk::Up, platform::vk::Down, platform::vk::Left,
+                                           platform::vk::Right};
+    TheGame.KeyPressed(kArrows[button - kPadUp], {});
+    return;
+  }
+  if (button == kPadA) TheGame.KeyPressed(platform::vk::Return, {});
+  if (button == kPadB || button == kPadBack) TheGame.KeyPressed(platform::vk::Escape, {});
+}
+
+}  // namespace krantovar
