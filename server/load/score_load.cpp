@@ -158,8 +158,8 @@ int main(int argc, char** argv) {
         const std::string record =
             krantovar::ScoreRecord("Load" + std::to_string(n % 100000), int32_t(n % 99'999'999),
                                    key, krantovar::EchoValue(version->second), "EE");
-        const auto sent = http->Get(
-            krantovar::score_protocol::SubmissionTarget(krantovar::EncodeText(record)));
+        const auto sent =
+            http->Get(krantovar::score_protocol::SubmissionTarget(krantovar::EncodeText(record)));
         if (!sent) {
           ++failed;
           http.reset();
