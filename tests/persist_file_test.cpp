@@ -116,6 +116,24 @@ void ExpectNoLeftovers(const fs::path& dir) {
   }
 }
 
+// A copy of the built pictures, sounds and music that every user may read: the game started
+// as another user must find them wherever the build is (a private home folder, say).
+class SharedDataCopy {
+ public:
+  SharedDataCopy() {
+    for (const char* part : {"Data", "Music"}) {
+      fs::copy(kvtest::BuildDir() + "/" + part, folder_.Path() / part, fs::copy_options::recursive);
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(folder_.Path()))
+      fs::permissions(entry.path(), fs::perms(entry.is_directory() ? 0755 : 0644));
+  }
+  std::string Pictures() const { return (folder_.Path() / "Data").string(); }
+  std::string Music() const { return (folder_.Path() / "Music").string(); }
+
+ private:
+  kvtest::CaseFolder folder_;
+};
+
 TEST(PersistFile, WhatThePlayerSeesAndWhatTheFileHolds) {
   const std::string keep = TextWithCountry("KEEP");
   const std::string binary("\x00\x01\xff\xfe garbage\r\n\x7f", 14);
@@ -275,13 +293,17 @@ TEST(PersistFile, WhatThePlayerSeesAndWhatTheFileHolds) {
        false,
        100},
   };
+  const SharedDataCopy sharedData;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CaseFolder folder;
     c.make(folder.Path());
     const std::string config = (folder.Path() / "Config.cfg").string();
     const ChildRun run = RunChild([&] {
-      if (c.asNobody && ::getuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+      // The unprivileged user works in a folder it may enter (the test's own may be private),
+      // with the data copied where it may read them.
+      if (c.asNobody && ::getuid() == 0 &&
+          (::chdir(folder.Path().c_str()) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
         ::_exit(3);
       if (c.fileSizeLimit != RLIM_INFINITY) {
         // A full disk, as far as this process can tell: writes past the limit fail.
@@ -291,6 +313,10 @@ TEST(PersistFile, WhatThePlayerSeesAndWhatTheFileHolds) {
       }
       kvtest::Game g;
       g.form.Paths.ConfigFile = config;
+      if (c.asNobody) {  // see above
+        g.form.Paths.DataDir = sharedData.Pictures();
+        g.form.Paths.MusicDir = sharedData.Music();
+      }
       g.Start();  // reads the file, and leaving the start-up screen saves it
       g.form.Edit1 = "AFTER";
       g.form.SetScreen(ssOptions);
