@@ -113,6 +113,30 @@ TEST(SettingsPlace, CommandLineAndEnvironmentAreNeverWrittenIntoTheFile) {
   EXPECT_EQ(kvtest::ReadFile("krantovar.conf"), "scale = 1\n");
 }
 
+// With no display to show the window on, the game says so and ends with 1, rather than
+// running unseen on a driver that draws nowhere; a driver asked for by name is used.
+TEST(SettingsPlace, NoDisplayEndsTheGameWithOneUnlessADriverWithoutOneWasAsked) {
+  kvtest::TempWorkDir work;
+  const struct {
+    const char* videoDriver;  // "" for none
+    int exitCode;
+  } cases[] = {{"", 1}, {"offscreen", 0}, {"dummy", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.videoDriver);
+    const std::string driver = *c.videoDriver ? std::string(" SDL_VIDEODRIVER=") + c.videoDriver
+                                              : std::string(" -u SDL_VIDEODRIVER");
+    EXPECT_EQ(RunCommand("timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY" + driver +
+                         " SDL_AUDIODRIVER=dummy " + Game() + " --ticks 3 --config " +
+                         (work.Path() / "Config.cfg").string()),
+              c.exitCode)
+        << kvtest::ReadFile("stderr.txt");
+    if (c.exitCode == 1) {
+      EXPECT_NE(kvtest::ReadFile("stderr.txt").find("no display"), std::string::npos)
+          << kvtest::ReadFile("stderr.txt");
+    }
+  }
+}
+
 TEST(InstalledTree, PlaysFromAnotherFolderAndOpensItsOwnPage) {
   kvtest::TempWorkDir work;
   const fs::path prefix = work.Path() / "prefix";
