@@ -7,13 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
 #include "game_harness.h"
+#include "persist/local_conf.h"
 #include "persist/settings.h"
 #include "persist/text_codec.h"
 
@@ -111,6 +114,61 @@ TEST(SettingsPlace, CommandLineAndEnvironmentAreNeverWrittenIntoTheFile) {
       0)
       << kvtest::ReadFile("stderr.txt");
   EXPECT_EQ(kvtest::ReadFile("krantovar.conf"), "scale = 1\n");
+}
+
+// Whatever krantovar.conf is, the game starts, and what it says of the file is short and
+// printable. `timeout` ends a start that blocks, which then fails the case.
+TEST(SettingsPlace, AKrantovarConfThatIsNoSettingsFileNeverStopsTheStart) {
+  kvtest::TempWorkDir work;
+  const auto write = [](const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+  };
+  std::string junkLines;
+  while (junkLines.size() + 5 <= kMaxLocalConfBytes) junkLines += "junk\n";
+  const struct {
+    const char* name;
+    std::function<void(const fs::path& conf)> make;
+    std::vector<std::string> said;  // words standing in what the game wrote
+  } cases[] = {
+      {"named pipe",
+       [](const fs::path& f) { ::mkfifo(f.c_str(), 0600); },
+       {"named pipe", "not read"}},
+      {"folder", [](const fs::path& f) { fs::create_directory(f); }, {"a folder", "not read"}},
+      {"too large",
+       [&](const fs::path& f) { write(f, std::string(kMaxLocalConfBytes + 1, '#')); },
+       {"too large", "not read"}},
+      {"control characters",
+       [&](const fs::path& f) { write(f, "\x1b[2J\x07\xff\\bell = 1\n"); },
+       {"unknown key \"\\x1b[2J\\x07\\xff\\x5cbell\""}},
+      {"a long key",
+       [&](const fs::path& f) { write(f, std::string(5000, 'k') + " = 1\n"); },
+       {"unknown key \"kkkk", "...\""}},
+      {"many lines not understood",
+       [&](const fs::path& f) { write(f, junkLines); },
+       {"line 1: ", "line 10: ", "more lines not understood"}},
+  };
+  int folder = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = work.Path() / ("case" + std::to_string(++folder));
+    fs::create_directories(dir);
+    c.make(dir / kLocalConfName);
+    ASSERT_EQ(RunCommand("timeout 60 env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + Game() +
+                         " --ticks 2 --config " + (dir / "Config.cfg").string()),
+              0)
+        << kvtest::ReadFile("stderr.txt");
+    const std::string said = kvtest::ReadFile("stderr.txt");
+    for (const std::string& words : c.said)
+      EXPECT_NE(said.find(words), std::string::npos) << said << "\nlacks: " << words;
+    EXPECT_LE(std::count(said.begin(), said.end(), '\n'),
+              static_cast<std::ptrdiff_t>(kMaxReportedConfLines) + 1)
+        << said;
+    EXPECT_TRUE(std::all_of(said.begin(), said.end(), [](char ch) {
+      return (ch >= ' ' && ch <= '~') || ch == '\n';
+    })) << said;
+    // The player's file stays as it was: only a missing one is written.
+    EXPECT_TRUE(fs::exists(fs::symlink_status(dir / kLocalConfName)));
+  }
 }
 
 // With no display to show the window on, the game says so and ends with 1, rather than
