@@ -4,7 +4,8 @@
 # Installed layout (the game finds its data from its own place, see src/app/paths.h):
 #   bin/krantovar
 #   share/krantovar/{Data,Music,krantovar.html}
-#   share/applications/, share/metainfo/, share/icons/hicolor/, share/man/man6/
+#   share/applications/, share/metainfo/, share/icons/hicolor/, share/man/man6/,
+#   share/doc/krantovar/{LICENSE,LICENSE.assets}
 include(GNUInstallDirs)
 
 set(KV_DESKTOP_DIR ${CMAKE_SOURCE_DIR}/assets/desktop)
@@ -31,6 +32,13 @@ endforeach()
 add_custom_target(icon_data ALL DEPENDS ${KV_ICON_PNGS})
 
 install(TARGETS krantovar RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Installed without its debugging symbols (most of a RelWithDebInfo build's size), as
+# `cmake --install --strip` would do, so that a plain install is the one to ship.
+if(CMAKE_STRIP)
+  install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\"
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/krantovar\"
+    COMMAND_ERROR_IS_FATAL ANY)")
+endif()
 install(DIRECTORY ${KV_DATA_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/krantovar
         FILES_MATCHING PATTERN "*.dxg" PATTERN "*.dxw")
 install(DIRECTORY ${KV_MUSIC_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/krantovar
@@ -43,3 +51,8 @@ install(FILES ${CMAKE_BINARY_DIR}/desktop/${KV_APP_ID}.metainfo.xml
 install(FILES ${KV_DESKTOP_DIR}/krantovar.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${CMAKE_BINARY_DIR}/desktop/krantovar.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# The licences: the code's (GPL-3.0-or-later) and the pictures', sounds' and music's
+# (CC-BY-SA-4.0).
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/krantovar)
+install(FILES ${CMAKE_SOURCE_DIR}/assets/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/krantovar
+        RENAME LICENSE.assets)

@@ -1,5 +1,6 @@
 // The game as a player starts it: the command line, where its files go, an installed tree
 // started from another folder, and the signals that end it in order.
+#include <elf.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -33,6 +35,28 @@ int RunCommand(const std::string& command) {
 }
 
 std::string Game() { return kvtest::BuildDir() + "/krantovar"; }
+
+// The section names of a 64-bit ELF file, empty when it is none.
+std::vector<std::string> ElfSections(const fs::path& file) {
+  const std::string image = kvtest::ReadFile(file);
+  Elf64_Ehdr header{};
+  if (image.size() < sizeof header || image.compare(0, SELFMAG, ELFMAG) != 0) return {};
+  std::memcpy(&header, image.data(), sizeof header);
+  const auto sectionAt = [&](std::size_t index) {
+    Elf64_Shdr section{};
+    const std::size_t at = header.e_shoff + index * header.e_shentsize;
+    if (at + sizeof section <= image.size())
+      std::memcpy(&section, image.data() + at, sizeof section);
+    return section;
+  };
+  const Elf64_Shdr names = sectionAt(header.e_shstrndx);
+  std::vector<std::string> found;
+  for (std::size_t i = 0; i < header.e_shnum; ++i) {
+    const std::size_t at = names.sh_offset + sectionAt(i).sh_name;
+    if (at < image.size()) found.emplace_back(image.c_str() + at);
+  }
+  return found;
+}
 
 // The values of a Config.cfg, decoded.
 std::vector<std::string> ConfigValues(const fs::path& file) {
@@ -209,8 +233,18 @@ TEST(InstalledTree, PlaysFromAnotherFolderAndOpensItsOwnPage) {
         "share/metainfo/org.krantovar.Krantovar.metainfo.xml",
         "share/icons/hicolor/scalable/apps/krantovar.svg",
         "share/icons/hicolor/48x48/apps/krantovar.png",
-        "share/icons/hicolor/256x256/apps/krantovar.png", "share/man/man6/krantovar.6"})
+        "share/icons/hicolor/256x256/apps/krantovar.png", "share/man/man6/krantovar.6",
+        "share/doc/krantovar/LICENSE", "share/doc/krantovar/LICENSE.assets"})
     EXPECT_TRUE(fs::exists(prefix / file)) << file;
+  // Installed as shipped: without the build's symbols and debugging sections.
+  const std::vector<std::string> sections = ElfSections(prefix / "bin/krantovar");
+  ASSERT_FALSE(sections.empty());
+  for (const char* section : {".symtab", ".debug_info", ".debug_line"})
+    EXPECT_EQ(std::count(sections.begin(), sections.end(), section), 0) << section;
+  // The manual page is dated and names the score server.
+  const std::string manual = kvtest::ReadFile(prefix / "share/man/man6/krantovar.6");
+  EXPECT_EQ(manual.find(".TH KRANTOVAR 6 \"\""), std::string::npos) << "no date";
+  EXPECT_NE(manual.find("krantovar\\-scores"), std::string::npos);
 
   // Started from a folder that has nothing of the game: the splash, the menu, the visit-site
   // button and the logo.
@@ -228,6 +262,44 @@ TEST(InstalledTree, PlaysFromAnotherFolderAndOpensItsOwnPage) {
   EXPECT_EQ(kvtest::Occurrences(trace, "open DATA/krantovar.html\n"), 2u) << trace;
   EXPECT_EQ(trace.find(prefix.string()), std::string::npos);
   EXPECT_FALSE(fs::exists("Config.cfg"));
+}
+
+// The width and height a PNG file's header gives, {0, 0} when it is no PNG.
+std::pair<uint32_t, uint32_t> PngSize(const fs::path& file) {
+  const std::string png = kvtest::ReadFile(file);
+  if (png.size() < 24 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {0, 0};
+  const auto at = [&](std::size_t i) {
+    uint32_t v = 0;
+    for (std::size_t k = 0; k < 4; ++k) v = v << 8 | static_cast<unsigned char>(png[i + k]);
+    return v;
+  };
+  return {at(16), at(20)};
+}
+
+// Every screenshot the metainfo names is in the source tree, to be published under the home
+// page, at the size the metainfo gives; and the file passes the strictest validation there is.
+TEST(InstalledTree, MetainfoScreenshotsAreThereAndTheFileValidates) {
+  kvtest::TempWorkDir work;
+  const fs::path metainfo = kvtest::BuildDir() + "/desktop/org.krantovar.Krantovar.metainfo.xml";
+  const std::string text = kvtest::ReadFile(metainfo);
+  const std::string published = "https://krantovar.org/screenshots/";
+  int shots = 0;
+  for (std::size_t at = text.find(published); at != std::string::npos;
+       at = text.find(published, at + 1)) {
+    const std::string name =
+        text.substr(at + published.size(), text.find('<', at) - at - published.size());
+    SCOPED_TRACE(name);
+    const std::size_t image = text.rfind("<image", at);
+    const std::string tag = text.substr(image, at - image);
+    EXPECT_EQ(PngSize(fs::path(KV_SOURCE_DIR) / "assets/desktop/screenshots" / name),
+              std::make_pair(800u, 600u));
+    EXPECT_NE(tag.find("width=\"800\" height=\"600\""), std::string::npos) << tag;
+    ++shots;
+  }
+  EXPECT_GE(shots, 1);
+  if (RunCommand("command -v appstreamcli") != 0) GTEST_SKIP() << "no appstreamcli";
+  EXPECT_EQ(RunCommand("appstreamcli validate --pedantic --no-net " + metainfo.string()), 0)
+      << kvtest::ReadFile("stdout.txt");
 }
 
 // A demo that plays into a race or onto the game-over screen and is then sent a signal.
