@@ -4,7 +4,8 @@
 # Installed layout (the game finds its data from its own place, see src/app/paths.h):
 #   bin/krantovar
 #   share/krantovar/{Data,Music,krantovar.html}
-#   share/applications/, share/metainfo/, share/icons/hicolor/, share/man/man6/
+#   share/applications/, share/metainfo/, share/icons/hicolor/, share/man/man6/,
+#   share/doc/krantovar/{LICENSE,LICENSE.assets}
 # All of it is the `game` component; the score server is a component of its own (server/).
 include(GNUInstallDirs)
 
@@ -33,6 +34,13 @@ endforeach()
 add_custom_target(icon_data ALL DEPENDS ${KV_ICON_PNGS})
 
 install(TARGETS krantovar RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT game)
+# Installed without its debugging symbols (most of a RelWithDebInfo build's size), as
+# `cmake --install --strip` would do, so that a plain install is the one to ship.
+if(CMAKE_STRIP)
+  install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\"
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/krantovar\"
+    COMMAND_ERROR_IS_FATAL ANY)" COMPONENT game)
+endif()
 install(DIRECTORY ${KV_DATA_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/krantovar
         COMPONENT game FILES_MATCHING PATTERN "*.dxg" PATTERN "*.dxw")
 install(DIRECTORY ${KV_MUSIC_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/krantovar
@@ -47,3 +55,9 @@ install(FILES ${KV_DESKTOP_DIR}/krantovar.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT game)
 install(FILES ${CMAKE_BINARY_DIR}/desktop/krantovar.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6
         COMPONENT game)
+# The licences: the code's (GPL-3.0-or-later) and the pictures', sounds' and music's
+# (CC-BY-SA-4.0).
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/krantovar
+        COMPONENT game)
+install(FILES ${CMAKE_SOURCE_DIR}/assets/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/krantovar
+        RENAME LICENSE.assets COMPONENT game)

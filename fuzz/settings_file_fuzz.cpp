@@ -1,5 +1,6 @@
 // The settings file on the disk: whatever a file holds, reading it, saving what was read and
-// reading again gives the same settings, and the save never fails on a folder of our own.
+// reading again gives the same settings (a damaged file's own start when that is a whole
+// settings file), and the save never fails on a folder of our own.
 // Slower than the text target (every run writes and syncs a file), so it has its own.
 #include <unistd.h>
 
@@ -50,6 +51,10 @@ void FileCycle(std::string_view text, const Settings& expected) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  FileCycle(text, NotSettingsText(text).empty() ? ParseSettings(text) : Settings{});
+  // A damaged file still gives the whole settings file at its start, when there is one.
+  const auto start = SettingsAtStart(text);
+  FileCycle(text, NotSettingsText(text).empty() ? ParseSettings(text)
+                  : start                       ? ParseSettings(*start)
+                                                : Settings{});
   return 0;
 }

@@ -55,6 +55,11 @@ void MergeCycle(HighScoreTable base, int32_t x, int32_t y) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const bool isSettings = NotSettingsText(text).empty();
+  // The settings at a text's start are a clean part of it, and read as the whole text would.
+  if (const auto start = SettingsAtStart(text)) {
+    Require(NotSettingsText(*start).empty() && text.substr(0, start->size()) == *start);
+    if (isSettings) Require(ParseSettings(*start) == ParseSettings(text));
+  }
   const Settings first = isSettings ? ParseSettings(text) : Settings{};
   Require(Sorted(first.HighScores));
 

@@ -1,5 +1,6 @@
 // The game as a player starts it: the command line, where its files go, an installed tree
 // started from another folder, and the signals that end it in order.
+#include <elf.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -7,13 +8,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
 #include "game_harness.h"
+#include "persist/local_conf.h"
 #include "persist/settings.h"
 #include "persist/text_codec.h"
 
@@ -30,6 +35,28 @@ int RunCommand(const std::string& command) {
 }
 
 std::string Game() { return kvtest::BuildDir() + "/krantovar"; }
+
+// The section names of a 64-bit ELF file, empty when it is none.
+std::vector<std::string> ElfSections(const fs::path& file) {
+  const std::string image = kvtest::ReadFile(file);
+  Elf64_Ehdr header{};
+  if (image.size() < sizeof header || image.compare(0, SELFMAG, ELFMAG) != 0) return {};
+  std::memcpy(&header, image.data(), sizeof header);
+  const auto sectionAt = [&](std::size_t index) {
+    Elf64_Shdr section{};
+    const std::size_t at = header.e_shoff + index * header.e_shentsize;
+    if (at + sizeof section <= image.size())
+      std::memcpy(&section, image.data() + at, sizeof section);
+    return section;
+  };
+  const Elf64_Shdr names = sectionAt(header.e_shstrndx);
+  std::vector<std::string> found;
+  for (std::size_t i = 0; i < header.e_shnum; ++i) {
+    const std::size_t at = names.sh_offset + sectionAt(i).sh_name;
+    if (at < image.size()) found.emplace_back(image.c_str() + at);
+  }
+  return found;
+}
 
 // The values of a Config.cfg, decoded.
 std::vector<std::string> ConfigValues(const fs::path& file) {
@@ -113,6 +140,85 @@ TEST(SettingsPlace, CommandLineAndEnvironmentAreNeverWrittenIntoTheFile) {
   EXPECT_EQ(kvtest::ReadFile("krantovar.conf"), "scale = 1\n");
 }
 
+// Whatever krantovar.conf is, the game starts, and what it says of the file is short and
+// printable. `timeout` ends a start that blocks, which then fails the case.
+TEST(SettingsPlace, AKrantovarConfThatIsNoSettingsFileNeverStopsTheStart) {
+  kvtest::TempWorkDir work;
+  const auto write = [](const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+  };
+  std::string junkLines;
+  while (junkLines.size() + 5 <= kMaxLocalConfBytes) junkLines += "junk\n";
+  const struct {
+    const char* name;
+    std::function<void(const fs::path& conf)> make;
+    std::vector<std::string> said;  // words standing in what the game wrote
+  } cases[] = {
+      {"named pipe",
+       [](const fs::path& f) { ::mkfifo(f.c_str(), 0600); },
+       {"named pipe", "not read"}},
+      {"folder", [](const fs::path& f) { fs::create_directory(f); }, {"a folder", "not read"}},
+      {"too large",
+       [&](const fs::path& f) { write(f, std::string(kMaxLocalConfBytes + 1, '#')); },
+       {"too large", "not read"}},
+      {"control characters",
+       [&](const fs::path& f) { write(f, "\x1b[2J\x07\xff\\bell = 1\n"); },
+       {"unknown key \"\\x1b[2J\\x07\\xff\\x5cbell\""}},
+      {"a long key",
+       [&](const fs::path& f) { write(f, std::string(5000, 'k') + " = 1\n"); },
+       {"unknown key \"kkkk", "...\""}},
+      {"many lines not understood",
+       [&](const fs::path& f) { write(f, junkLines); },
+       {"line 1: ", "line 10: ", "more lines not understood"}},
+  };
+  int folder = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = work.Path() / ("case" + std::to_string(++folder));
+    fs::create_directories(dir);
+    c.make(dir / kLocalConfName);
+    ASSERT_EQ(RunCommand("timeout 60 env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + Game() +
+                         " --ticks 2 --config " + (dir / "Config.cfg").string()),
+              0)
+        << kvtest::ReadFile("stderr.txt");
+    const std::string said = kvtest::ReadFile("stderr.txt");
+    for (const std::string& words : c.said)
+      EXPECT_NE(said.find(words), std::string::npos) << said << "\nlacks: " << words;
+    EXPECT_LE(std::count(said.begin(), said.end(), '\n'),
+              static_cast<std::ptrdiff_t>(kMaxReportedConfLines) + 1)
+        << said;
+    EXPECT_TRUE(std::all_of(said.begin(), said.end(), [](char ch) {
+      return (ch >= ' ' && ch <= '~') || ch == '\n';
+    })) << said;
+    // The player's file stays as it was: only a missing one is written.
+    EXPECT_TRUE(fs::exists(fs::symlink_status(dir / kLocalConfName)));
+  }
+}
+
+// With no display to show the window on, the game says so and ends with 1, rather than
+// running unseen on a driver that draws nowhere; a driver asked for by name is used.
+TEST(SettingsPlace, NoDisplayEndsTheGameWithOneUnlessADriverWithoutOneWasAsked) {
+  kvtest::TempWorkDir work;
+  const struct {
+    const char* videoDriver;  // "" for none
+    int exitCode;
+  } cases[] = {{"", 1}, {"offscreen", 0}, {"dummy", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.videoDriver);
+    const std::string driver = *c.videoDriver ? std::string(" SDL_VIDEODRIVER=") + c.videoDriver
+                                              : std::string(" -u SDL_VIDEODRIVER");
+    EXPECT_EQ(RunCommand("timeout 60 env -u DISPLAY -u WAYLAND_DISPLAY" + driver +
+                         " SDL_AUDIODRIVER=dummy " + Game() + " --ticks 3 --config " +
+                         (work.Path() / "Config.cfg").string()),
+              c.exitCode)
+        << kvtest::ReadFile("stderr.txt");
+    if (c.exitCode == 1) {
+      EXPECT_NE(kvtest::ReadFile("stderr.txt").find("no display"), std::string::npos)
+          << kvtest::ReadFile("stderr.txt");
+    }
+  }
+}
+
 TEST(InstalledTree, PlaysFromAnotherFolderAndOpensItsOwnPage) {
   kvtest::TempWorkDir work;
   const fs::path prefix = work.Path() / "prefix";
@@ -127,8 +233,18 @@ TEST(InstalledTree, PlaysFromAnotherFolderAndOpensItsOwnPage) {
         "share/metainfo/org.krantovar.Krantovar.metainfo.xml",
         "share/icons/hicolor/scalable/apps/krantovar.svg",
         "share/icons/hicolor/48x48/apps/krantovar.png",
-        "share/icons/hicolor/256x256/apps/krantovar.png", "share/man/man6/krantovar.6"})
+        "share/icons/hicolor/256x256/apps/krantovar.png", "share/man/man6/krantovar.6",
+        "share/doc/krantovar/LICENSE", "share/doc/krantovar/LICENSE.assets"})
     EXPECT_TRUE(fs::exists(prefix / file)) << file;
+  // Installed as shipped: without the build's symbols and debugging sections.
+  const std::vector<std::string> sections = ElfSections(prefix / "bin/krantovar");
+  ASSERT_FALSE(sections.empty());
+  for (const char* section : {".symtab", ".debug_info", ".debug_line"})
+    EXPECT_EQ(std::count(sections.begin(), sections.end(), section), 0) << section;
+  // The manual page is dated and names the score server.
+  const std::string manual = kvtest::ReadFile(prefix / "share/man/man6/krantovar.6");
+  EXPECT_EQ(manual.find(".TH KRANTOVAR 6 \"\""), std::string::npos) << "no date";
+  EXPECT_NE(manual.find("krantovar\\-scores"), std::string::npos);
 
   // Started from a folder that has nothing of the game: the splash, the menu, the visit-site
   // button and the logo.
@@ -146,6 +262,44 @@ TEST(InstalledTree, PlaysFromAnotherFolderAndOpensItsOwnPage) {
   EXPECT_EQ(kvtest::Occurrences(trace, "open DATA/krantovar.html\n"), 2u) << trace;
   EXPECT_EQ(trace.find(prefix.string()), std::string::npos);
   EXPECT_FALSE(fs::exists("Config.cfg"));
+}
+
+// The width and height a PNG file's header gives, {0, 0} when it is no PNG.
+std::pair<uint32_t, uint32_t> PngSize(const fs::path& file) {
+  const std::string png = kvtest::ReadFile(file);
+  if (png.size() < 24 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {0, 0};
+  const auto at = [&](std::size_t i) {
+    uint32_t v = 0;
+    for (std::size_t k = 0; k < 4; ++k) v = v << 8 | static_cast<unsigned char>(png[i + k]);
+    return v;
+  };
+  return {at(16), at(20)};
+}
+
+// Every screenshot the metainfo names is in the source tree, to be published under the home
+// page, at the size the metainfo gives; and the file passes the strictest validation there is.
+TEST(InstalledTree, MetainfoScreenshotsAreThereAndTheFileValidates) {
+  kvtest::TempWorkDir work;
+  const fs::path metainfo = kvtest::BuildDir() + "/desktop/org.krantovar.Krantovar.metainfo.xml";
+  const std::string text = kvtest::ReadFile(metainfo);
+  const std::string published = "https://krantovar.org/screenshots/";
+  int shots = 0;
+  for (std::size_t at = text.find(published); at != std::string::npos;
+       at = text.find(published, at + 1)) {
+    const std::string name =
+        text.substr(at + published.size(), text.find('<', at) - at - published.size());
+    SCOPED_TRACE(name);
+    const std::size_t image = text.rfind("<image", at);
+    const std::string tag = text.substr(image, at - image);
+    EXPECT_EQ(PngSize(fs::path(KV_SOURCE_DIR) / "assets/desktop/screenshots" / name),
+              std::make_pair(800u, 600u));
+    EXPECT_NE(tag.find("width=\"800\" height=\"600\""), std::string::npos) << tag;
+    ++shots;
+  }
+  EXPECT_GE(shots, 1);
+  if (RunCommand("command -v appstreamcli") != 0) GTEST_SKIP() << "no appstreamcli";
+  EXPECT_EQ(RunCommand("appstreamcli validate --pedantic --no-net " + metainfo.string()), 0)
+      << kvtest::ReadFile("stdout.txt");
 }
 
 // A demo that plays into a race or onto the game-over screen and is then sent a signal.

@@ -32,6 +32,8 @@ using kvtest::OnDisk;
 namespace {
 
 constexpr uid_t kNobody = 65534;
+// A file of the player's beside the settings, with a name like a save's temporary file.
+constexpr const char* kPlayersOwnFile = "Config.cfg.tmp-mine";
 
 void WriteAll(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
@@ -109,14 +111,45 @@ void ExpectNoLeftovers(const fs::path& dir) {
   for (const auto& entry : fs::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
     EXPECT_TRUE(name == "Config.cfg" || name == "Config.cfg.lock" || name == "Config.cfg.bad" ||
-                name == "real")
+                name == "real" || name == kPlayersOwnFile)
         << name;
   }
 }
 
+// A copy of the built pictures, sounds and music that every user may read: the game started
+// as another user must find them wherever the build is (a private home folder, say).
+class SharedDataCopy {
+ public:
+  SharedDataCopy() {
+    for (const char* part : {"Data", "Music"}) {
+      fs::copy(kvtest::BuildDir() + "/" + part, folder_.Path() / part, fs::copy_options::recursive);
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(folder_.Path()))
+      fs::permissions(entry.path(), fs::perms(entry.is_directory() ? 0755 : 0644));
+  }
+  std::string Pictures() const { return (folder_.Path() / "Data").string(); }
+  std::string Music() const { return (folder_.Path() / "Music").string(); }
+
+ private:
+  kvtest::CaseFolder folder_;
+};
+
 TEST(PersistFile, WhatThePlayerSeesAndWhatTheFileHolds) {
   const std::string keep = TextWithCountry("KEEP");
   const std::string binary("\x00\x01\xff\xfe garbage\r\n\x7f", 14);
+  // A table played for: what a damaged file's start must not lose.
+  const std::string played = [] {
+    Settings s;
+    s.Music = false;
+    s.HighScores[0] = {"PLAYED", 8888};
+    return SettingsText(s);
+  }();
+  const auto ExpectPlayedKept = [](const fs::path& d) {
+    const Settings s = OnDisk(d / "Config.cfg");
+    EXPECT_FALSE(s.Music);
+    EXPECT_EQ(s.HighScores[0], (HighScoreEntry{"PLAYED", 8888}));
+    EXPECT_EQ(s.Country, "AFTER");
+  };
   const FileCase cases[] = {
       {"empty",
        [](const fs::path& d) { WriteAll(d / "Config.cfg", ""); },
@@ -181,6 +214,48 @@ TEST(PersistFile, WhatThePlayerSeesAndWhatTheFileHolds) {
          EXPECT_EQ(s.HighScores[0], (HighScoreEntry{"LINKED", 7777}));
          EXPECT_EQ(s.Country, "AFTER");
        }},
+      {"symlink to another program's file",
+       [&](const fs::path& d) {
+         fs::create_directory(d / "real");
+         WriteAll(d / "real" / "photo.jpg", binary);
+         fs::create_symlink("real/photo.jpg", d / "Config.cfg");
+       },
+       {{"leads to", "photo.jpg", "left as it is", "default settings"},
+        {"could not be saved", "photo.jpg", "left as it is"}},
+       [&](const fs::path& d) {
+         EXPECT_TRUE(fs::is_symlink(d / "Config.cfg"));
+         EXPECT_EQ(kvtest::ReadFile(d / "real" / "photo.jpg"), binary);
+         EXPECT_FALSE(fs::exists(d / "real" / "photo.jpg.bad"));
+         EXPECT_FALSE(fs::exists(d / "Config.cfg.bad"));
+       }},
+      {"junk after the settings",
+       [&](const fs::path& d) { WriteAll(d / "Config.cfg", played + binary); },
+       {{"never has", "kept as", "Config.cfg.bad", "settings at its start"}},
+       [&](const fs::path& d) {
+         EXPECT_EQ(kvtest::ReadFile(d / "Config.cfg.bad"), played + binary);
+         ExpectPlayedKept(d);
+       }},
+      {"junk past the size limit after the settings",
+       [&](const fs::path& d) { WriteAll(d / "Config.cfg", played + std::string(70000, 'J')); },
+       {{"too large", "kept as", "Config.cfg.bad", "settings at its start"}},
+       [&](const fs::path& d) {
+         EXPECT_EQ(fs::file_size(d / "Config.cfg.bad"), played.size() + 70000);
+         ExpectPlayedKept(d);
+       }},
+      {"temporary files of a killed save",
+       [&](const fs::path& d) {
+         WriteAll(d / "Config.cfg", keep);
+         WriteAll(d / "Config.cfg.lock", "");
+         WriteAll(d / "Config.cfg.tmp-Ab3dEf9h", keep.substr(0, 20));
+         WriteAll(d / "Config.cfg.bad.tmp-zzzzzzzz", binary);
+         WriteAll(d / kPlayersOwnFile, "mine");
+       },
+       {},
+       [](const fs::path& d) {
+         EXPECT_EQ(OnDisk(d / "Config.cfg").Country, "AFTER");
+         EXPECT_TRUE(fs::exists(d / "Config.cfg.lock"));
+         EXPECT_EQ(kvtest::ReadFile(d / kPlayersOwnFile), "mine");
+       }},
       {"read-only file",
        [&](const fs::path& d) {
          WriteAll(d / "Config.cfg", keep);
@@ -218,13 +293,17 @@ TEST(PersistFile, WhatThePlayerSeesAndWhatTheFileHolds) {
        false,
        100},
   };
+  const SharedDataCopy sharedData;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CaseFolder folder;
     c.make(folder.Path());
     const std::string config = (folder.Path() / "Config.cfg").string();
     const ChildRun run = RunChild([&] {
-      if (c.asNobody && ::getuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+      // The unprivileged user works in a folder it may enter (the test's own may be private),
+      // with the data copied where it may read them.
+      if (c.asNobody && ::getuid() == 0 &&
+          (::chdir(folder.Path().c_str()) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
         ::_exit(3);
       if (c.fileSizeLimit != RLIM_INFINITY) {
         // A full disk, as far as this process can tell: writes past the limit fail.
@@ -234,6 +313,10 @@ TEST(PersistFile, WhatThePlayerSeesAndWhatTheFileHolds) {
       }
       kvtest::Game g;
       g.form.TheGame.Paths.ConfigFile = config;
+      if (c.asNobody) {  // see above
+        g.form.TheGame.Paths.DataDir = sharedData.Pictures();
+        g.form.TheGame.Paths.MusicDir = sharedData.Music();
+      }
       g.Start();  // reads the file, and leaving the start-up screen saves it
       g.form.TheGame.CountryTyped = "AFTER";
       g.form.TheGame.SetScreen(ssOptions);

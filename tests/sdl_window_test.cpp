@@ -41,6 +41,27 @@ TEST(VirtualKeys, SdlKeysBecomeWindowsKeyCodes) {
         << SDL_GetScancodeName(c.scancode);
 }
 
+TEST(VideoDrivers, ADriverThatShowsNothingIsUsedOnlyWhenAskedFor) {
+  const struct {
+    const char* driver;
+    const char* asked;
+    bool refused;
+  } cases[] = {
+      {"offscreen", "", true},  // SDL fell back to it: no display answered
+      {"dummy", "", true},
+      {"dummy", "x11", true},  // another was asked for and did not start
+      {"offscreen", "offscreen", false},
+      {"dummy", "DUMMY", false},
+      {"offscreen", "x11,offscreen", false},
+      {"dummy", "dummyish", true},  // a longer name is another driver
+      {"x11", "", false},
+      {"wayland", "", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::InvisibleDriverUnasked(c.driver, c.asked), c.refused)
+        << c.driver << " asked: " << c.asked;
+}
+
 // The real window on SDL's offscreen video driver: no display needed.
 class SdlWindowTest : public ::testing::Test {
  protected:

@@ -8,25 +8,26 @@ namespace krantovar {
 
 void MainWindow::LoadSettings() {
   const ReadResult read = ReadSettings(TheGame.Paths.ConfigFile);
+  const auto apply = [&](const Settings& s) {
+    if (s.FullScreen) TheGame.ToggleFullScreen();
+    if (!s.Music) TheGame.Flags.MusicOn = false;
+    if (!s.Sound) TheGame.Flags.SoundOn = false;
+    TheGame.Profile.Load(s);
+    TheGame.CountryTyped = s.Country;
+    TheGame.NameTyped = s.PlayerName;
+  };
   switch (read.Status) {
     case ReadStatus::Missing: break;
-    case ReadStatus::Read: {
-      const Settings& s = read.Value;
-      if (s.FullScreen) TheGame.ToggleFullScreen();
-      if (!s.Music) TheGame.Flags.MusicOn = false;
-      if (!s.Sound) TheGame.Flags.SoundOn = false;
-      TheGame.Profile.Load(s);
-      TheGame.CountryTyped = s.Country;
-      TheGame.NameTyped = s.PlayerName;
-      break;
-    }
+    case ReadStatus::Read: apply(read.Value); break;
     case ReadStatus::Damaged: {
       const auto kept = KeepAsBad(TheGame.Paths.ConfigFile);
+      if (read.FromItsStart) apply(read.Value);
       TheGame.Shell.ShowMessage(kCaption,
                                 TheGame.Paths.ConfigFile + ": " + read.Reason + ". " +
                                     (kept ? "It could not be kept (" + kept->Text() + ")"
                                           : "It is kept as " + TheGame.Paths.ConfigFile + ".bad") +
-                                    "; the default settings are used.");
+                                    (read.FromItsStart ? "; the settings at its start are used."
+                                                       : "; the default settings are used."));
       break;
     }
     case ReadStatus::NotAFile:

@@ -16,16 +16,20 @@ namespace krantovar {
 
 namespace {
 
+// A temporary file's name: the target's, ".tmp-", then kRandomLetters of these.
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr std::string_view kLetters =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::size_t kRandomLetters = 8;
+
 // A new file beside `target` that nobody else can have opened: a random name, created
 // exclusively and never through a symlink planted under that name.
 int CreateTemporary(const std::string& target, std::string& name) {
-  static constexpr char kLetters[] =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   for (int attempt = 0; attempt < 100; ++attempt) {
-    unsigned char random[8];
+    unsigned char random[kRandomLetters];
     if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return -1;
-    name = target + ".tmp-";
-    for (const unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
+    name = target + std::string(kTemporaryMark);
+    for (const unsigned char r : random) name += kLetters[r % kLetters.size()];
     const int fd =
         OpenNoInterrupt(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -68,6 +72,24 @@ std::string SaveFileAtomically(const std::string& path, mode_t mode,
 
 std::string SaveFileAtomically(const std::string& path, mode_t mode, std::string_view contents) {
   return SaveFileAtomically(path, mode, [&](int fd) { return WriteAll(fd, contents); });
+}
+
+int RemoveLeftoverTemporaries(const std::string& path) {
+  namespace fs = std::filesystem;
+  const std::string prefix = fs::path(path).filename().string() + std::string(kTemporaryMark);
+  int removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(FolderOf(path), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != prefix.size() + kRandomLetters || name.compare(0, prefix.size(), prefix))
+      continue;
+    if (name.find_first_not_of(kLetters, prefix.size()) != std::string::npos) continue;
+    // Only what a save makes: a regular file (a link or a folder of that name is not ours).
+    std::error_code kind;
+    if (!fs::is_regular_file(it->symlink_status(kind)) || kind) continue;
+    if (::unlink(it->path().c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 }  // namespace krantovar

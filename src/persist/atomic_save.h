@@ -21,4 +21,10 @@ std::string SaveFileAtomically(const std::string& path, mode_t mode,
 // The same with the whole new contents at hand.
 std::string SaveFileAtomically(const std::string& path, mode_t mode, std::string_view contents);
 
+// Removes the temporary files that saves of `path` left behind when their process was killed
+// between making one and renaming it. Only for a caller holding a lock that keeps every other
+// save of `path` out: a temporary file of a save in progress looks just the same. Returns how
+// many were removed.
+int RemoveLeftoverTemporaries(const std::string& path);
+
 }  // namespace krantovar

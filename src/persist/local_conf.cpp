@@ -1,14 +1,17 @@
 #include "persist/local_conf.h"
 
 #include <charconv>
-#include <fstream>
 #include <sstream>
 
 #include "persist/atomic_save.h"
+#include "persist/file_reading.h"
 
 namespace krantovar {
 
 namespace {
+
+// How much of a key not understood a message shows.
+constexpr std::size_t kMaxKeyShown = 40;
 
 std::string Trim(const std::string& s) {
   const auto first = s.find_first_not_of(" \t\r");
@@ -23,13 +26,17 @@ LocalConf LocalConf::Parse(const std::string& text, std::vector<std::string>& pr
   LocalConf conf;
   std::istringstream in(text);
   std::string raw;
+  std::size_t badLines = 0;
+  const auto report = [&](std::string problem) {
+    if (++badLines <= kMaxReportedConfLines) problems.push_back(std::move(problem));
+  };
   for (int lineNo = 1; std::getline(in, raw); ++lineNo) {
     const std::string line = Trim(raw);
     if (line.empty() || line[0] == '#') continue;
     const auto eq = line.find('=');
     const std::string where = "line " + std::to_string(lineNo) + ": ";
     if (eq == std::string::npos) {
-      problems.push_back(where + "no \"key = value\"");
+      report(where + "no \"key = value\"");
       continue;
     }
     const std::string key = Trim(line.substr(0, eq));
@@ -41,7 +48,7 @@ LocalConf LocalConf::Parse(const std::string& text, std::vector<std::string>& pr
         conf.Scale = 0;
       } else if (ec != std::errc() || end != value.data() + value.size() || scale < 1 ||
                  scale > kMaxScale) {
-        problems.push_back(where + "scale must be 1, 2 or 3");
+        report(where + "scale must be 1, 2 or 3");
       } else {
         conf.Scale = scale;
       }
@@ -50,9 +57,12 @@ LocalConf LocalConf::Parse(const std::string& text, std::vector<std::string>& pr
     } else if (key == "score_key") {
       conf.ScoreKey = value;
     } else {
-      problems.push_back(where + "unknown key \"" + key + "\"");
+      report(where + "unknown key \"" + PrintableExcerpt(key, kMaxKeyShown) + "\"");
     }
   }
+  if (badLines > kMaxReportedConfLines)
+    problems.push_back("and " + std::to_string(badLines - kMaxReportedConfLines) +
+                       " more lines not understood");
   return conf;
 }
 
@@ -72,12 +82,23 @@ std::string LocalConf::Format() const {
 }
 
 LocalConf LocalConf::Load(const std::string& path, std::vector<std::string>& problems) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::stringstream text;
-  text << in.rdbuf();
+  const FileRead file = ReadRegularFile(path, kMaxLocalConfBytes + 1);
+  const std::string notRead = ", so it is not read and the defaults are used";
+  switch (file.Status) {
+    case FileReadStatus::Missing: return {};
+    case FileReadStatus::NotAFile:
+    case FileReadStatus::Unreadable:
+      problems.push_back(path + ": " + file.Reason + notRead);
+      return {};
+    case FileReadStatus::Read: break;
+  }
+  if (file.Text.size() > kMaxLocalConfBytes) {
+    problems.push_back(path + ": it is too large for this file (more than " +
+                       std::to_string(kMaxLocalConfBytes) + " bytes)" + notRead);
+    return {};
+  }
   std::vector<std::string> found;
-  LocalConf conf = Parse(text.str(), found);
+  LocalConf conf = Parse(file.Text, found);
   for (const auto& p : found) problems.push_back(path + ": " + p);
   return conf;
 }

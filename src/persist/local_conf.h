@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,16 @@ struct LocalConf {
   std::string ScoreServer;  // the score server's address
   std::string ScoreKey;     // the key the server expects in a score record
 
-  // Reads the text; a line that is not understood is named in `problems` and skipped.
+  // Reads the text; a line that is not understood is named in `problems` (its text made
+  // printable) and skipped. Past kMaxReportedConfLines such lines, one more problem says how
+  // many more there were.
   static LocalConf Parse(const std::string& text, std::vector<std::string>& problems);
   // The file's text, with a comment saying what each key does.
   std::string Format() const;
 
-  // The file's values, or the defaults when it is missing. Problems go to `problems`.
+  // The file's values, or the defaults when it is missing. Problems go to `problems`; a file
+  // that is not a regular one (a named pipe...) or is larger than kMaxLocalConfBytes is not
+  // read, and the defaults stand.
   static LocalConf Load(const std::string& path, std::vector<std::string>& problems);
   // Writes the file safely (SaveFileAtomically), readable by the player only. Returns an error
   // naming the file, empty on success.
@@ -28,5 +33,9 @@ struct LocalConf {
 
 inline constexpr const char* kLocalConfName = "krantovar.conf";
 inline constexpr int kMaxScale = 3;
+// A few lines a player writes by hand: anything larger is something else.
+inline constexpr std::size_t kMaxLocalConfBytes = 16 * 1024;
+// Lines not understood that are named one by one; the rest are counted.
+inline constexpr std::size_t kMaxReportedConfLines = 10;
 
 }  // namespace krantovar

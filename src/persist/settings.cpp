@@ -35,6 +35,18 @@ std::string NotSettingsText(std::string_view text) {
   return "";
 }
 
+std::optional<std::string_view> SettingsAtStart(std::string_view text) {
+  std::size_t end = 0;
+  for (int line = 0; line < kConfigLines; ++line) {
+    end = text.find('\n', end);
+    if (end == std::string_view::npos) return std::nullopt;
+    ++end;
+  }
+  const std::string_view start = text.substr(0, end);
+  if (!NotSettingsText(start).empty()) return std::nullopt;
+  return start;
+}
+
 namespace {
 
 // The file's lines without their line ends (CR LF or LF); a last line without one counts.

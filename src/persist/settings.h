@@ -35,6 +35,10 @@ std::optional<int32_t> PointsValue(std::string_view text);
 // Why a file's text is not a settings file ("" when it is one): a settings file is short and
 // holds only printable characters and line ends, so anything else was never written by us.
 std::string NotSettingsText(std::string_view text);
+// A whole settings file at the start of a text that is no settings file as a whole (junk
+// written after it, or a file grown past the size limit): its first 25 lines, when they are
+// complete and clean. Nothing when the start is no settings file either.
+std::optional<std::string_view> SettingsAtStart(std::string_view text);
 // The settings a file's text holds. Missing lines keep the defaults; the table comes out
 // sorted best first.
 Settings ParseSettings(std::string_view text);

@@ -11,6 +11,7 @@
 
 #include "persist/atomic_save.h"
 #include "persist/file_descriptor.h"
+#include "persist/file_reading.h"
 
 namespace krantovar {
 
@@ -34,27 +35,6 @@ std::string FollowLinks(const std::string& path) {
   return at.string();
 }
 
-std::string KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a named pipe";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  return "not a regular file";
-}
-
-// Reads at most `limit` bytes; returns errno of a failed read, 0 otherwise.
-int ReadUpTo(int fd, std::size_t limit, std::string& out) {
-  char buffer[8192];
-  while (out.size() < limit) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) break;
-    out.append(buffer, static_cast<std::size_t>(n));
-  }
-  return 0;
-}
-
 // Why an existing file must not be replaced ("" when it may, or when there is none); its mode
 // goes to `mode`.
 std::string CheckReplaceable(const std::string& target, mode_t& mode) {
@@ -63,7 +43,7 @@ std::string CheckReplaceable(const std::string& target, mode_t& mode) {
     if (errno == ENOENT) return "";
     return "it cannot be examined (" + ErrnoText(errno) + ")";
   }
-  if (!S_ISREG(st.st_mode)) return "it is " + KindOf(st.st_mode) + ", not a settings file";
+  if (!S_ISREG(st.st_mode)) return "it is " + KindOfFile(st.st_mode) + ", not a settings file";
   // The write bits are checked as well as access(): a privileged user passes access() for
   // any file, yet a file nobody may write was made read-only on purpose.
   if ((st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
@@ -103,38 +83,37 @@ SaveFailure Failure(const std::string& path, const std::string& target, std::str
 
 ReadResult ReadSettings(const std::string& path) {
   ReadResult result;
-  // Non-blocking, so that opening a named pipe returns at once instead of waiting for a writer.
-  FileDescriptor fd(OpenNoInterrupt(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (fd.Get() < 0) {
-    if (errno == ENOENT) return result;
-    result.Status = ReadStatus::Unreadable;
-    result.Reason = "it cannot be opened (" + ErrnoText(errno) + ")";
-    return result;
+  FileRead file = ReadRegularFile(path, kMaxConfigBytes + 1);
+  switch (file.Status) {
+    case FileReadStatus::Missing: return result;
+    case FileReadStatus::NotAFile:
+      result.Status = ReadStatus::NotAFile;
+      result.Reason = file.Reason + ", not a settings file";
+      return result;
+    case FileReadStatus::Unreadable:
+      result.Status = ReadStatus::Unreadable;
+      result.Reason = std::move(file.Reason);
+      return result;
+    case FileReadStatus::Read: break;
   }
-  // What was opened decides, not what the name showed a moment before.
-  struct stat st {};
-  if (::fstat(fd.Get(), &st) != 0) {
-    result.Status = ReadStatus::Unreadable;
-    result.Reason = "it cannot be examined (" + ErrnoText(errno) + ")";
-    return result;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    result.Status = ReadStatus::NotAFile;
-    result.Reason = "it is " + KindOf(st.st_mode) + ", not a settings file";
-    return result;
-  }
-  std::string text;
-  if (const int error = ReadUpTo(fd.Get(), kMaxConfigBytes + 1, text); error != 0) {
-    result.Status = ReadStatus::Unreadable;
-    result.Reason = "it cannot be read (" + ErrnoText(error) + ")";
-    return result;
-  }
-  if (std::string why = NotSettingsText(text); !why.empty()) {
+  if (std::string why = NotSettingsText(file.Text); !why.empty()) {
+    // A symlink chosen to lead elsewhere may lead to another program's file: that is never
+    // ours to keep a copy of nor to replace.
+    if (const std::string target = FollowLinks(path); target != path) {
+      result.Status = ReadStatus::NotAFile;
+      result.Reason = "it leads to " + target + ", which is no settings file (" + why +
+                      "), so that file is left as it is";
+      return result;
+    }
     result.Status = ReadStatus::Damaged;
     result.Reason = std::move(why);
+    if (const auto start = SettingsAtStart(file.Text)) {
+      result.Value = ParseSettings(*start);
+      result.FromItsStart = true;
+    }
     return result;
   }
-  result.Value = ParseSettings(text);
+  result.Value = ParseSettings(file.Text);
   result.Status = ReadStatus::Read;
   return result;
 }
@@ -149,14 +128,22 @@ WriteResult WriteSettings(const std::string& path, const Settings& value,
         path, target, "no lock file can be made beside it (" + ErrnoText(lock.Error()) + ")");
     return result;
   }
+  // No other save runs now: what an interrupted one left is garbage.
+  RemoveLeftoverTemporaries(target);
+  RemoveLeftoverTemporaries(target + ".bad");
   mode_t mode = 0644;
   if (std::string why = CheckReplaceable(target, mode); !why.empty()) {
     result.Failure = Failure(path, target, std::move(why));
     return result;
   }
   Settings merged = value;
-  if (const ReadResult onDisk = ReadSettings(target); onDisk.Status == ReadStatus::Read)
+  const ReadResult onDisk = ReadSettings(target);
+  if (onDisk.Status == ReadStatus::Read)
     merged.HighScores = MergeHighScores(base, value.HighScores, onDisk.Value.HighScores);
+  if (onDisk.Status == ReadStatus::Damaged && target != path) {
+    result.Failure = Failure(path, target, "it is no settings file, so it is left as it is");
+    return result;
+  }
   const std::string text = SettingsText(merged);
   if (std::string why = SaveFileAtomically(target, mode, text); !why.empty()) {
     result.Failure = Failure(path, target, std::move(why));
@@ -168,11 +155,16 @@ WriteResult WriteSettings(const std::string& path, const Settings& value,
 
 std::optional<SaveFailure> KeepAsBad(const std::string& path) {
   const std::string target = FollowLinks(path);
+  const SaveLock lock(target);
+  if (lock.Error() != 0)
+    return Failure(path, target,
+                   "no lock file can be made beside it (" + ErrnoText(lock.Error()) + ")");
+  RemoveLeftoverTemporaries(target + ".bad");
   FileDescriptor in(OpenNoInterrupt(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat st {};
   if (in.Get() < 0 || ::fstat(in.Get(), &st) != 0)
     return Failure(path, target, "it cannot be kept (" + ErrnoText(errno) + ")");
-  if (!S_ISREG(st.st_mode)) return Failure(path, target, "it is " + KindOf(st.st_mode));
+  if (!S_ISREG(st.st_mode)) return Failure(path, target, "it is " + KindOfFile(st.st_mode));
   // A copy, not a rename: the damaged file itself stays until a save may replace it, so a
   // read-only one is still never overwritten.
   const std::string why = SaveFileAtomically(target + ".bad", st.st_mode & 0777, [&](int out) {

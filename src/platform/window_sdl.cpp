@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/error.h"
@@ -64,12 +65,33 @@ uint16_t VirtualKeyFromSdl(int scancode, int keycode) {
   }
 }
 
+bool InvisibleDriverUnasked(const std::string& driver, const std::string& asked) {
+  if (SDL_strcasecmp(driver.c_str(), "offscreen") != 0 &&
+      SDL_strcasecmp(driver.c_str(), "dummy") != 0)
+    return false;
+  std::size_t start = 0;
+  while (start <= asked.size()) {
+    const std::size_t end = std::min(asked.find(',', start), asked.size());
+    if (SDL_strcasecmp(asked.substr(start, end - start).c_str(), driver.c_str()) == 0) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 SdlWindow::SdlWindow(const std::string& caption, int scale) : caption_(caption) {
   // The game handles SIGINT and SIGTERM itself (QuitSignals): SDL must not turn them into a
   // close request, which only opens the exit confirmation.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     throw DataError(std::string("Cannot open the game's window: ") + SDL_GetError());
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (InvisibleDriverUnasked(driver ? driver : "", asked ? asked : "")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw DataError(
+        "Cannot open the game's window: no display answered (is DISPLAY or WAYLAND_DISPLAY "
+        "set?)");
+  }
   SDL_Rect usable{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
   scale_ = ChooseWindowScale(scale, usable.w, usable.h);

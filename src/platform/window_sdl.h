@@ -14,13 +14,20 @@ namespace platform {
 
 struct Letterbox;
 
+// Whether the video driver SDL settled on shows nothing on any screen ("offscreen", "dummy")
+// although `asked` (SDL_VIDEODRIVER: a driver's name or a comma-separated list, "" for none)
+// did not name it. SDL falls back to such a driver when no display answers; a game nobody
+// can see must say so and end instead of running unseen.
+bool InvisibleDriverUnasked(const std::string& driver, const std::string& asked);
+
 // The real window: an SDL window showing the 800 x 600 surface at a whole-number scale (with
 // black bars when maximized or full screen), and the source of keyboard, mouse, controller
 // and window events, the pointer given in surface pixels.
 class SdlWindow final : public Window, public EventSource {
  public:
   // `scale` 1..3, or 0 for the largest that fits the usable desktop. Throws DataError when
-  // no window can be made.
+  // no window can be made, or when there is no display to show it on (see
+  // InvisibleDriverUnasked).
   explicit SdlWindow(const std::string& caption, int scale = 1);
   ~SdlWindow() override;
 
