@@ -130,10 +130,13 @@ int Idle(double seconds) {
   SDL_Window* window = SDL_CreateWindow("bare idle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         kWidth, kHeight, 0);
   if (!window) return 1;
+  // Each call takes the event it waited for off the queue (one left there would end every
+  // wait at once).
+  SDL_Event e;
   const double w0 = WallMicroseconds() / 1e6;
-  while (WallMicroseconds() / 1e6 - w0 < 2) SDL_WaitEventTimeout(nullptr, 15);  // settling
+  while (WallMicroseconds() / 1e6 - w0 < 2) SDL_WaitEventTimeout(&e, 15);  // settling
   const double c0 = ProcessCpuSeconds(), t0 = WallMicroseconds() / 1e6;
-  while (WallMicroseconds() / 1e6 - t0 < seconds) SDL_WaitEventTimeout(nullptr, 15);
+  while (WallMicroseconds() / 1e6 - t0 < seconds) SDL_WaitEventTimeout(&e, 15);
   const double cpu = ProcessCpuSeconds() - c0, wall = WallMicroseconds() / 1e6 - t0;
   std::printf("bare idle: cpu %.4f s over %.1f s, %.3f%% of a core\n", cpu, wall, 100 * cpu / wall);
   SDL_DestroyWindow(window);
