@@ -124,4 +124,91 @@ TEST(BlitTest, KeepsToTheTargetsClipRectangle) {
   EXPECT_TRUE(SamePixels(s.expected.get(), s.actual.get()));
 }
 
+// Scaled drawing: a picture's part stretched into a rectangle of another size, on a target
+// large enough for the city sign's growth. SDL draws on one target, BlitArgbScaled on the other.
+struct Stretch {
+  const char* what;
+  int pictureW, pictureH;
+  SDL_Rect part;  // of the picture
+  SDL_Rect to;    // on the target
+  SDL_Rect clip;  // of the target; empty for the whole target
+};
+
+class ScaledBlitTest : public ::testing::TestWithParam<Stretch> {};
+
+constexpr int kTargetW = 320, kTargetH = 240;
+
+Scene MakeWideScene(unsigned seed, int pictureW, int pictureH) {
+  std::mt19937 rng(seed);
+  Scene s{Argb(pictureW, pictureH), Argb(kTargetW, kTargetH), Argb(kTargetW, kTargetH)};
+  FillPicture(s.picture.get(), rng);
+  FillPicture(s.expected.get(), rng);
+  std::memcpy(s.actual->pixels, s.expected->pixels, size_t(s.expected->pitch) * s.expected->h);
+  return s;
+}
+
+void DrawBoth(Scene& s, const platform::AlphaRuns* runs, SDL_Rect part, SDL_Rect to) {
+  SDL_Rect src = part, dst = to;
+  SDL_BlitScaled(s.picture.get(), &src, s.expected.get(), &dst);
+  platform::BlitArgbScaled(s.picture.get(), runs, part.x, part.y, part.w, part.h, s.actual.get(),
+                           to.x, to.y, to.w, to.h);
+}
+
+TEST_P(ScaledBlitTest, DrawsWhatSdlDraws) {
+  const Stretch& p = GetParam();
+  for (const bool blended : {true, false}) {
+    SCOPED_TRACE(blended ? "blended" : "copied");
+    Scene s = MakeWideScene(3, p.pictureW, p.pictureH);
+    if (p.clip.w > 0) {
+      SDL_SetClipRect(s.expected.get(), &p.clip);
+      SDL_SetClipRect(s.actual.get(), &p.clip);
+    }
+    const platform::AlphaRuns runs(s.picture.get());
+    SDL_SetSurfaceBlendMode(s.picture.get(), blended ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    DrawBoth(s, blended ? &runs : nullptr, p.part, p.to);
+    EXPECT_TRUE(SamePixels(s.expected.get(), s.actual.get()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stretches, ScaledBlitTest,
+    ::testing::Values(
+        Stretch{"twice as large", 40, 30, {0, 0, 40, 30}, {10, 10, 80, 60}, {}},
+        Stretch{"one pixel larger", 70, 30, {0, 0, 70, 30}, {5, 7, 71, 31}, {}},
+        Stretch{"odd growth", 37, 23, {0, 0, 37, 23}, {3, 4, 113, 97}, {}},
+        Stretch{"smaller", 90, 60, {0, 0, 90, 60}, {20, 20, 41, 17}, {}},
+        Stretch{"wider only", 50, 40, {0, 0, 50, 40}, {0, 0, 173, 40}, {}},
+        Stretch{"one pattern of a strip", 120, 30, {40, 0, 40, 30}, {100, 50, 61, 45}, {}},
+        Stretch{"off the left and top", 60, 40, {0, 0, 60, 40}, {-37, -23, 131, 87}, {}},
+        Stretch{"off the right and bottom", 60, 40, {0, 0, 60, 40}, {270, 201, 97, 71}, {}},
+        Stretch{"larger than the target", 64, 48, {0, 0, 64, 48}, {-50, -30, 427, 311}, {}},
+        Stretch{"part reaching past the picture", 60, 40, {30, 20, 50, 40}, {9, 9, 77, 55}, {}},
+        Stretch{"part starting before the picture", 60, 40, {-7, -5, 30, 25}, {40, 40, 71, 63}, {}},
+        Stretch{
+            "inside a clip rectangle", 60, 40, {0, 0, 60, 40}, {3, 2, 150, 99}, {21, 13, 101, 77}},
+        Stretch{"wholly outside", 60, 40, {0, 0, 60, 40}, {320, 0, 90, 60}, {}},
+        Stretch{"one pixel to many", 1, 1, {0, 0, 1, 1}, {100, 100, 33, 21}, {}},
+        Stretch{"many to one pixel", 80, 60, {0, 0, 80, 60}, {319, 239, 1, 1}, {}}),
+    [](const auto& info) {
+      std::string name = info.param.what;
+      for (char& c : name)
+        if (c == ' ') c = '_';
+      return name;
+    });
+
+// The level end's city sign: one pixel wider and higher every tick, moving left and down from
+// the top right corner where it starts cut off by the edge; every step is drawn as SDL draws it.
+TEST(ScaledBlitTest, DrawsEveryStepOfTheCitySignsGrowth) {
+  constexpr int kSignW = 70, kSignH = 33;
+  Scene s = MakeWideScene(9, kSignW, kSignH);
+  SDL_SetSurfaceBlendMode(s.picture.get(), SDL_BLENDMODE_BLEND);
+  const platform::AlphaRuns runs(s.picture.get());
+  double x = kTargetW - kSignW + 20, y = -3;
+  for (int grown = 0; grown <= 130; ++grown, x -= 1.7, y += 0.6) {
+    SCOPED_TRACE("grown by " + std::to_string(grown));
+    DrawBoth(s, &runs, {0, 0, kSignW, kSignH}, {int(x), int(y), kSignW + grown, kSignH + grown});
+    ASSERT_TRUE(SamePixels(s.expected.get(), s.actual.get()));
+  }
+}
+
 }  // namespace

@@ -103,7 +103,7 @@ TEST(Timer, LateTimerFiresOnceThenKeepsItsPeriodFromNow) {
   EXPECT_EQ(host.NextDue(), 100u);
 }
 
-TEST(FrameTimer, MoveCountIsWholeIntervalsSinceLastFiringAtLeastOne) {
+TEST(FrameTimer, MoveCountIsWholeIntervalsSinceLastDueAtLeastOne) {
   platform::VirtualClock clock;
   platform::FrameTimer t(clock);
   std::vector<int> counts;
@@ -114,11 +114,28 @@ TEST(FrameTimer, MoveCountIsWholeIntervalsSinceLastFiringAtLeastOne) {
   EXPECT_FALSE(t.Poll());
   clock.Advance(1);
   EXPECT_TRUE(t.Poll());
-  clock.Advance(44);
+  clock.Advance(44);  // two intervals and 14 ms: the next is due in 1 ms
+  EXPECT_TRUE(t.Poll());
+  clock.Advance(1);
   EXPECT_TRUE(t.Poll());
   clock.Advance(200);
   EXPECT_TRUE(t.Poll());
-  EXPECT_EQ(counts, (std::vector<int>{1, 2, 13}));
+  EXPECT_EQ(counts, (std::vector<int>{1, 2, 1, 13}));
+}
+
+// A tick that comes late (the loop woke late, showing the frame took long) does not put off
+// the ones after it: they stay on the 15 ms grid from the timer's start.
+TEST(FrameTimer, KeepsItsPaceWhenTicksComeLate) {
+  platform::VirtualClock clock;
+  platform::FrameTimer t(clock);
+  std::vector<uint32_t> fired;
+  t.OnTimer = [&](int) { fired.push_back(clock.Milliseconds()); };
+  t.SetEnabled(true);
+  for (const uint32_t late : {3u, 0u, 7u, 14u, 1u, 0u}) {
+    clock.Advance(t.DueIn() + late);
+    EXPECT_TRUE(t.Poll());
+  }
+  EXPECT_EQ(fired, (std::vector<uint32_t>{18, 30, 52, 74, 76, 90}));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ std::string UsageText() {
   return "usage: krantovar [--config FILE] [--data DIR] [--scale N] [--score-server URL]\n"
          "                 [--record FILE] [--trace FILE]\n"
          "       krantovar --demo FILE [--config FILE] [--trace FILE] [--shots DIR] [--ticks N]\n"
-         "                 [--timedemo [--no-draw]]\n"
+         "                 [--timedemo [--no-draw]] [--window [--scale N]]\n"
          "       krantovar --help | --version\n"
          "  --config FILE       the settings and scores file (default:\n"
          "                      $XDG_CONFIG_HOME/krantovar/Config.cfg, else\n"
@@ -39,6 +39,7 @@ std::string UsageText() {
          "  --ticks N           stop after N frame ticks\n"
          "  --timedemo          print tick timing when the run ends\n"
          "  --no-draw           with --timedemo: draw nothing, to time the game's logic alone\n"
+         "  --window            with --demo: show it in a real window, at its own pace\n"
          "  --help              print this text\n"
          "  --version           print the version\n";
 }
@@ -80,6 +81,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       c.timedemo = true;
     } else if (a == "--no-draw") {
       c.noDraw = true;
+    } else if (a == "--window") {
+      c.window = true;
     } else if (a == "--help" || a == "-h") {
       c.help = true;
     } else if (a == "--version") {
@@ -89,6 +92,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
   }
   if (c.error.empty() && c.noDraw && !c.timedemo) c.error = "option --no-draw needs --timedemo";
+  if (c.error.empty() && c.window && c.demo.empty()) c.error = "option --window needs --demo";
   return c;
 }
 

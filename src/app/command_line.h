@@ -11,6 +11,7 @@ struct CommandLine {
   int scale = 0;  // 0: not given
   bool timedemo = false;
   bool noDraw = false;  // with --timedemo: drawing off, to time the logic alone
+  bool window = false;  // with --demo: shown in a real window at the demo's pace
   bool help = false;
   bool version = false;
   // Set when the command line is not understood: names the bad option or value.

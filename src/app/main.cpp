@@ -20,6 +20,7 @@
 #include "platform/error.h"
 #include "platform/quit_signals.h"
 #include "platform/window_sdl.h"
+#include "platform/windowed_demo.h"
 #include "screens/caption.h"
 #include "version.h"
 
@@ -241,6 +242,19 @@ int main(int argc, char** argv) {
         } else {
           app.Run(form, *sdl, form.TheGame.Display);
         }
+      } else if (opt.window) {
+        // The headless window keeps the game's window state, as in any demo; the real one
+        // only shows the frames.
+        platform::SdlWindow shown("Krantovar", chosen.Scale);
+        form.TheGame.Display.SetPresenter(&shown);
+        shown.Show();
+        if (opt.timedemo)
+          std::printf("window: presenting through the %s\n",
+                      shown.Path() == platform::PresentPath::Surface ? "surface" : "texture");
+        platform::WindowedDemo paced(*source, shown, source->VirtualStepMs());
+        form.Show();
+        app.Run(form, paced, form.TheGame.Display);
+        form.TheGame.Display.SetPresenter(window.get());
       } else {
         form.Show();
         app.Run(form, *source, form.TheGame.Display);

@@ -137,7 +137,7 @@ void MainWindow::ActiveChanged(bool active) {
     FrameTimer.Restart();
     ShowActive();
   } else {
-    // Input works only while the game is active: nothing stays held behind its back.
+    // TheGame.Input works only while the game is active: nothing stays held behind its back.
     TheGame.Input.Release();
     ShowInactive();
   }

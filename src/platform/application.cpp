@@ -26,6 +26,20 @@ double WallMicroseconds() {
       .count();
 }
 
+// The tick intervals' percentiles and the share within 3 ms of the 15 ms pace.
+std::string IntervalSummary(std::vector<double> ms) {
+  std::sort(ms.begin(), ms.end());
+  auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * double(ms.size())))]; };
+  const auto near =
+      std::count_if(ms.begin(), ms.end(), [](double v) { return v >= 12 && v <= 18; });
+  char buf[200];
+  std::snprintf(buf, sizeof buf,
+                "intervals ms p5 %.2f, p50 %.2f, p95 %.2f, p99 %.2f, max %.2f, within 15+-3 %.1f%%",
+                at(0.05), at(0.5), at(0.95), at(0.99), ms.back(),
+                100.0 * double(near) / double(ms.size()));
+  return buf;
+}
+
 }  // namespace
 
 std::string TickStats::Report() const {
@@ -33,6 +47,7 @@ std::string TickStats::Report() const {
   std::string r = "ticks " + std::to_string(microseconds.size()) + ", wall " +
                   SeriesSummary(microseconds, "ticks");
   if (!cpuMicroseconds.empty()) r += "; cpu " + SeriesSummary(cpuMicroseconds, "ticks");
+  if (!intervals.empty()) r += "; " + IntervalSummary(intervals);
   if (firstFrameShown > 0) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "; first frame shown at %.6f", firstFrameShown);
@@ -58,6 +73,9 @@ void Application::RunOnce(EventSink& sink, EventSource& source, Display& draw) {
     if (ticks_ == ticksBefore) return;
     stats_.microseconds.push_back(pendingWall_);
     stats_.cpuMicroseconds.push_back(pendingCpu_);
+    const double end = WallMicroseconds();
+    if (lastTickWall_ != 0) stats_.intervals.push_back((end - lastTickWall_) / 1000);
+    lastTickWall_ = end;
     pendingWall_ = pendingCpu_ = 0;
   };
   tape_.BeginPass(passes_);
@@ -104,7 +122,7 @@ void Application::RunOnce(EventSink& sink, EventSource& source, Display& draw) {
     timers_.AdvanceVirtual(static_cast<VirtualClock&>(clock_), clock_.Milliseconds() + step);
   uint32_t wait = timers_.NextDue();
   if (window_.Active()) wait = std::min(wait, dxTimer_.DueIn());
-  source.Wait(std::min<uint32_t>(wait, 250));
+  source.Wait(clock_.Remaining(std::min(wait, kLongestPassGapMs)));
 }
 
 void Application::Run(EventSink& sink, EventSource& source, Display& draw) {

@@ -41,11 +41,17 @@ class EventSource {
 struct TickStats {
   std::vector<double> microseconds;
   std::vector<double> cpuMicroseconds;
+  // Wall time from one frame tick to the next, in milliseconds: the pace the player sees.
+  std::vector<double> intervals;
   // When the first frame was shown (the window had it), as Unix time in seconds; 0 before.
   // Against the time the program was started, this is the start-up a player waits through.
   double firstFrameShown = 0;
   std::string Report() const;
 };
+
+// The longest the loop sleeps between two passes, whatever is due (a paused race, a window
+// without focus): a recording's passes are never further apart than this.
+inline constexpr uint32_t kLongestPassGapMs = 250;
 
 // The message loop: events, then due timers, then the frame tick when it is due; it sleeps
 // when nothing is due.
@@ -96,6 +102,7 @@ class Application {
   bool measure_ = false;
   // Work of passes without a frame tick, counted into the next tick.
   double pendingWall_ = 0, pendingCpu_ = 0;
+  double lastTickWall_ = 0;  // when the last frame tick ended, for the intervals
   bool watchSignals_ = false;
   TickStats stats_;
   std::function<void()> afterFirstFrame_;

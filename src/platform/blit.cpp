@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -136,6 +138,115 @@ void BlitArgb(const SDL_Surface* src, const AlphaRuns* runs, int sx, int sy, int
       } else {
         BlendRun(from + a, to + a + shift, b - a);
       }
+    }
+  }
+}
+
+}  // namespace platform
+
+namespace platform {
+
+namespace {
+
+// SDL's scaled blend of one pixel (ARGB8888 on ARGB8888): the source's colour channels
+// multiplied by its alpha first, each step rounded down by a division by 255.
+inline uint32_t ScaledBlendPixel(uint32_t src, uint32_t dst) {
+  const uint32_t a = src >> 24, ia = 255 - a;
+  const uint32_t sr = ((src >> 16) & 0xFFu) * a / 255, sg = ((src >> 8) & 0xFFu) * a / 255,
+                 sb = (src & 0xFFu) * a / 255;
+  const uint32_t r = sr + ia * ((dst >> 16) & 0xFFu) / 255;
+  const uint32_t g = sg + ia * ((dst >> 8) & 0xFFu) / 255;
+  const uint32_t b = sb + ia * (dst & 0xFFu) / 255;
+  const uint32_t alpha = a + ia * (dst >> 24) / 255;
+  return (alpha << 24) | (r << 16) | (g << 8) | b;
+}
+
+}  // namespace
+
+void BlitArgbScaled(const SDL_Surface* src, const AlphaRuns* runs, int sx, int sy, int sw, int sh,
+                    SDL_Surface* dst, int dx, int dy, int dw, int dh) {
+  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+  if (sw == dw && sh == dh) {
+    BlitArgb(src, runs, sx, sy, sw, sh, dst, dx, dy);
+    return;
+  }
+  // The clipping as SDL works it out, step for step in doubles, so that it rounds the same.
+  const double scaleW = double(dw) / sw, scaleH = double(dh) / sh;
+  double dstX0 = dx, dstY0 = dy, dstX1 = dstX0 + dw, dstY1 = dstY0 + dh;
+  double srcX0 = sx, srcY0 = sy, srcX1 = srcX0 + sw, srcY1 = srcY0 + sh;
+  if (srcX0 < 0) {
+    dstX0 -= srcX0 * scaleW;
+    srcX0 = 0;
+  }
+  if (srcX1 > src->w) {
+    dstX1 -= (srcX1 - src->w) * scaleW;
+    srcX1 = src->w;
+  }
+  if (srcY0 < 0) {
+    dstY0 -= srcY0 * scaleH;
+    srcY0 = 0;
+  }
+  if (srcY1 > src->h) {
+    dstY1 -= (srcY1 - src->h) * scaleH;
+    srcY1 = src->h;
+  }
+  const SDL_Rect& clip = dst->clip_rect;
+  dstX0 -= clip.x;
+  dstX1 -= clip.x;
+  dstY0 -= clip.y;
+  dstY1 -= clip.y;
+  if (dstX0 < 0) {
+    srcX0 -= dstX0 / scaleW;
+    dstX0 = 0;
+  }
+  if (dstX1 > clip.w) {
+    srcX1 -= (dstX1 - clip.w) / scaleW;
+    dstX1 = clip.w;
+  }
+  if (dstY0 < 0) {
+    srcY0 -= dstY0 / scaleH;
+    dstY0 = 0;
+  }
+  if (dstY1 > clip.h) {
+    srcY1 -= (dstY1 - clip.h) / scaleH;
+    dstY1 = clip.h;
+  }
+  dstX0 += clip.x;
+  dstX1 += clip.x;
+  dstY0 += clip.y;
+  dstY1 += clip.y;
+  // Rounded, then cut to the source surface and the clip rectangle once more.
+  SDL_Rect from{int(std::round(srcX0)), int(std::round(srcY0)), int(std::round(srcX1 - srcX0)),
+                int(std::round(srcY1 - srcY0))};
+  SDL_Rect to{int(std::round(dstX0)), int(std::round(dstY0)), int(std::round(dstX1 - dstX0)),
+              int(std::round(dstY1 - dstY0))};
+  const SDL_Rect whole{0, 0, src->w, src->h};
+  if (!SDL_IntersectRect(&whole, &from, &from) || !SDL_IntersectRect(&clip, &to, &to)) return;
+  const int fsx = from.x, fsy = from.y, fsw = from.w, fsh = from.h;
+  const int fdx = to.x, fdy = to.y, fdw = to.w, fdh = to.h;
+  if (fdw <= 0 || fdh <= 0 || fsw <= 0 || fsh <= 0) return;
+
+  // The nearest source pixel of each destination one: 16.16 steps from half a step in.
+  const uint32_t incX = uint32_t((uint64_t(fsw) << 16) / uint64_t(fdw));
+  const uint32_t incY = uint32_t((uint64_t(fsh) << 16) / uint64_t(fdh));
+  std::vector<int> column(static_cast<size_t>(fdw));
+  for (uint32_t x = 0, pos = incX / 2; x < uint32_t(fdw); ++x, pos += incX)
+    column[x] = fsx + int(pos >> 16);
+  uint32_t posY = incY / 2;
+  for (int y = 0; y < fdh; ++y, posY += incY) {
+    const uint32_t* from = Row(src, fsy + int(posY >> 16));
+    uint32_t* to = Row(dst, fdy + y) + fdx;
+    if (runs == nullptr) {
+      for (int x = 0; x < fdw; ++x) to[x] = from[column[size_t(x)]];
+      continue;
+    }
+    for (int x = 0; x < fdw; ++x) {
+      const uint32_t p = from[column[size_t(x)]];
+      const uint32_t a = p >> 24;
+      if (a == 255)
+        to[x] = p;
+      else if (a != 0)
+        to[x] = ScaledBlendPixel(p, to[x]);
     }
   }
 }

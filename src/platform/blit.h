@@ -52,4 +52,14 @@ inline uint32_t BlendPixel(uint32_t src, uint32_t dst) {
 void BlitArgb(const SDL_Surface* src, const AlphaRuns* runs, int sx, int sy, int w, int h,
               SDL_Surface* dst, int dx, int dy);
 
+// SDL_BlitScaled of the (sx, sy, sw, sh) part of `src` into (dx, dy, dw, dh) on `dst`, both
+// ARGB8888, pixel for pixel as SDL draws it: the same clipping (worked out in floating point,
+// then rounded), the same nearest pixel (16.16 fixed-point steps from the middle of the first
+// one) and, when `runs` are given, the same blend as SDL's scaled blend, which differs from the
+// unscaled one (BlendPixel). Without runs the picture is copied as it is. An unscaled part goes
+// to BlitArgb, as SDL_BlitScaled gives it to SDL_BlitSurface. SDL's own goes through its generic
+// per-pixel blitter; this one copies opaque stretches and leaves out transparent ones.
+void BlitArgbScaled(const SDL_Surface* src, const AlphaRuns* runs, int sx, int sy, int sw, int sh,
+                    SDL_Surface* dst, int dx, int dy, int dw, int dh);
+
 }  // namespace platform

@@ -26,6 +26,12 @@ void RealClock::BeginPass() {
   if (tape_) tape_->Reading(TapeReading::Time, now_);
 }
 
+uint32_t RealClock::Remaining(uint32_t ms) const {
+  // The reading a wait ends at is a whole millisecond: reached once Read() gets there.
+  const uint32_t spent = Read() - now_;
+  return spent >= ms ? 0 : ms - spent;
+}
+
 uint64_t RealClock::PerformanceCounter() {
   const uint64_t value = SteadyNanos();
   if (tape_) tape_->Reading(TapeReading::Counter, value);

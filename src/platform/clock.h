@@ -22,6 +22,11 @@ class Clock {
   virtual bool IsVirtual() const = 0;
   // The loop starts a pass: the real clock takes its reading for the pass.
   virtual void BeginPass() {}
+  // What is left now of a wait of `ms` counted from the pass's reading: the real clock takes
+  // off the time the pass has taken so far (rounded so that the wait ends at or just after the
+  // reading it waits for), so the loop sleeps until a due time and not past it. Virtual time
+  // does not move within a pass. Only the length of a sleep: nothing the game decides.
+  virtual uint32_t Remaining(uint32_t ms) const { return ms; }
   // Readings that come from outside (time, counter) go through the tape: written down while
   // recording, taken from the recording while replaying it.
   void SetTape(Tape* tape) { tape_ = tape; }
@@ -38,6 +43,7 @@ class RealClock final : public Clock {
   void Sleep(uint32_t ms) override;
   bool IsVirtual() const override { return false; }
   void BeginPass() override;
+  uint32_t Remaining(uint32_t ms) const override;
 
  private:
   uint32_t Read() const;

@@ -144,13 +144,9 @@ void Display::Execute(const DrawCommand& c) {
     case DrawCommand::Kind::Fill: SDL_FillRect(target, nullptr, 0xFF000000u | c.color); break;
     case DrawCommand::Kind::Picture: {
       const Picture& pic = *c.picture;
-      SDL_Rect src{c.pattern * pic.PatternWidth(), 0, pic.PatternWidth(), pic.PatternHeight()};
-      SDL_Rect dst{c.x, c.y, c.w, c.h};
       if (scrolled) scroll_.Touch(c.x, c.y, c.w, c.h);
-      if (c.w == src.w && c.h == src.h)
-        BlitArgb(pic.Surface(), pic.Runs(), src.x, src.y, src.w, src.h, target, c.x, c.y);
-      else
-        SDL_BlitScaled(pic.Surface(), &src, target, &dst);
+      BlitArgbScaled(pic.Surface(), pic.Runs(), c.pattern * pic.PatternWidth(), 0,
+                     pic.PatternWidth(), pic.PatternHeight(), target, c.x, c.y, c.w, c.h);
       break;
     }
     case DrawCommand::Kind::Text: {

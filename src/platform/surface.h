@@ -30,6 +30,8 @@ constexpr Rgb clYellow = 0xFFFF00;
 class Presenter {
  public:
   virtual ~Presenter() = default;
+  // `frame` keeps the frame's pixels until the next frame is drawn on it (the loop draws only
+  // in its frame tick), so a presenter may show it again until then without a copy.
   virtual void Present(SDL_Surface* frame) = 0;
 };
 

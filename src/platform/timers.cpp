@@ -81,7 +81,10 @@ bool FrameTimer::Poll() {
   const uint32_t now = clock_.Milliseconds();
   const uint32_t elapsed = now - last_;
   if (elapsed < Interval) return false;
-  last_ = now;
+  // The next tick is due one interval after this one was due, not after it came: a tick a
+  // little late (the loop woke late, or the frame took long to show) does not put off every
+  // tick after it. The whole intervals that passed are this tick's move count.
+  last_ = now - elapsed % Interval;
   const int moveCount = std::max<int>(1, int(elapsed / Interval));
   if (OnTimer) OnTimer(moveCount);
   return true;

@@ -38,7 +38,8 @@ class Timer {
 };
 
 // The frame timer: fires from the loop's idle time when at least Interval ms have passed
-// since its last firing, with the number of whole intervals elapsed (at least 1).
+// since it was last due, with the number of whole intervals elapsed (at least 1). It keeps
+// its pace: the part of an interval a tick came late is not added to the next one.
 class FrameTimer {
  public:
   explicit FrameTimer(const Clock& clock) : clock_(clock) {}

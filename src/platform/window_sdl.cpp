@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/error.h"
 #include "platform/letterbox.h"
+#include "platform/present.h"
 
 namespace platform {
 
@@ -78,6 +80,34 @@ bool InvisibleDriverUnasked(const std::string& driver, const std::string& asked)
   return true;
 }
 
+namespace {
+
+// A node of a graphics card's driver: without one, GL draws with the processor.
+bool GpuDevicePresent() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+  }
+  return std::filesystem::exists("/dev/nvidia0", error);
+}
+
+// The GL driver's renderer string for a GL renderer ("llvmpipe (LLVM 15.0.6, 256 bits)"), else
+// SDL's renderer name.
+std::string RendererName(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return "";
+  const std::string sdlName = info.name ? info.name : "";
+  if (sdlName.rfind("opengl", 0) != 0) return sdlName;
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* gl = getString ? getString(kGlRenderer) : nullptr;
+  return gl ? std::string(reinterpret_cast<const char*>(gl)) : sdlName;
+}
+
+}  // namespace
+
 SdlWindow::SdlWindow(const std::string& caption, int scale) : caption_(caption) {
   // The game handles SIGINT and SIGTERM itself (QuitSignals): SDL must not turn them into a
   // close request, which only opens the exit confirmation.
@@ -100,7 +130,39 @@ SdlWindow::SdlWindow(const std::string& caption, int scale) : caption_(caption) 
       SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                        WindowWidth(), WindowHeight(), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!window_) throw DataError(std::string("Cannot open the game's window: ") + SDL_GetError());
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  ChoosePath();
+}
+
+void SdlWindow::ChoosePath() {
+  const char* set = SDL_getenv(kPresentVariable);
+  const std::string chosen = set ? set : "";
+  if (!chosen.empty() && !KnownPresentChoice(chosen))
+    std::fprintf(stderr, "krantovar: %s=%s is neither texture nor surface; the machine chooses\n",
+                 kPresentVariable, chosen.c_str());
+  // The accelerated renderer is asked its name only where it may be a card: made without one,
+  // it would load the software GL driver only to be thrown away.
+  const bool device = GpuDevicePresent();
+  std::string name = "software";
+  if (chosen == "texture" || (chosen != "surface" && device)) {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer_) name = RendererName(renderer_);
+  }
+  path_ = ChoosePresentPath(chosen, device, name);
+  if (path_ == PresentPath::Surface) {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    // The window's own pixels, not SDL's texture standing in for them (which would bring the
+    // software GL back); shown through X11 shared memory where there is some.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Surface* pixels = SDL_GetWindowSurface(window_)) {
+      SDL_FillRect(pixels, nullptr, 0);
+      return;
+    }
+    std::fprintf(stderr, "krantovar: no window surface (%s); presenting through a texture\n",
+                 SDL_GetError());
+    path_ = PresentPath::Texture;
+  }
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_)
     throw DataError(std::string("Cannot draw in the game's window: ") + SDL_GetError());
@@ -148,15 +210,26 @@ void SdlWindow::OpenController() {
 }
 
 void SdlWindow::Present(SDL_Surface* frame) {
-  // The surface sends only frames that differ from the one shown; the texture keeps the frame
-  // for repainting the window when the desktop asks.
+  // The surface sends only frames that differ from the one shown; the texture (or the drawing
+  // surface) keeps the frame for repainting the window when the desktop asks.
   repaint_ = false;
   shown_ = true;
+  if (path_ == PresentPath::Surface) {
+    // Not copied: the drawing surface keeps the frame's pixels until the next one is drawn
+    // (see Presenter), which is all a repaint needs.
+    frame_ = frame;
+    DrawSurface(frame);
+    return;
+  }
   SDL_UpdateTexture(texture_, nullptr, frame->pixels, frame->pitch);
   Draw();
 }
 
 void SdlWindow::Draw() {
+  if (path_ == PresentPath::Surface) {
+    if (frame_) DrawSurface(frame_);
+    return;
+  }
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   const Letterbox box = Letterbox::Fit(w, h);
@@ -164,6 +237,63 @@ void SdlWindow::Draw() {
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
   SDL_RenderPresent(renderer_);
+}
+
+void SdlWindow::DrawSurface(SDL_Surface* frame) {
+  SDL_Surface* pixels = SDL_GetWindowSurface(window_);
+  if (!pixels) return;
+  const Letterbox box = Letterbox::Fit(pixels->w, pixels->h);
+  // The bars are painted once for each new window surface (a new size makes a new one).
+  const bool fresh = pixels != barsOn_ || pixels->w != barsW_ || pixels->h != barsH_;
+  if (fresh) {
+    SDL_FillRect(pixels, nullptr, 0);
+    barsOn_ = pixels;
+    barsW_ = pixels->w;
+    barsH_ = pixels->h;
+  }
+  const SDL_PixelFormat* f = pixels->format;
+  if (f->BytesPerPixel == 4 && f->Rmask == 0xFF0000u && f->Gmask == 0xFF00u && f->Bmask == 0xFFu) {
+    ScaleWhole(frame, pixels, box.X, box.Y, box.Scale);
+  } else {
+    // Another pixel layout: SDL converts while it scales.
+    SDL_Rect target{box.X, box.Y, box.W, box.H};
+    SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+    SDL_BlitScaled(frame, nullptr, pixels, &target);
+  }
+  if (fresh) {
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    const SDL_Rect shown{box.X, box.Y, std::min(box.W, pixels->w - box.X),
+                         std::min(box.H, pixels->h - box.Y)};
+    SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
+  }
+}
+
+bool SdlWindow::ReadShown(std::vector<uint32_t>& pixels, int& w, int& h) {
+  if (!shown_) return false;
+  if (path_ == PresentPath::Surface) {
+    SDL_Surface* shown = SDL_GetWindowSurface(window_);
+    if (!shown) return false;
+    w = shown->w;
+    h = shown->h;
+    pixels.resize(size_t(w) * size_t(h));
+    if (SDL_ConvertPixels(w, h, shown->format->format, shown->pixels, shown->pitch,
+                          SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0)
+      return false;
+  } else {
+    // Drawn again without showing it: the shown buffer of a GL renderer is not for reading.
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const Letterbox box = Letterbox::Fit(w, h);
+    const SDL_Rect target{box.X, box.Y, box.W, box.H};
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    pixels.resize(size_t(w) * size_t(h));
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) !=
+        0)
+      return false;
+  }
+  for (uint32_t& p : pixels) p &= 0xFFFFFFu;
+  return true;
 }
 
 void SdlWindow::ShowLastFrame() {
@@ -227,6 +357,7 @@ bool SdlWindow::SetFullScreen(bool on) {
   }
   full_ = on;
   repaint_ = true;
+  barsOn_ = nullptr;
   if (!on) {
     // A window maximized before going full screen comes back as a normal window.
     if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) SDL_RestoreWindow(window_);
@@ -312,6 +443,8 @@ void SdlWindow::Pump(EventSink& sink) {
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESTORED:
             if (PlacementSettling() && e.window.event != SDL_WINDOWEVENT_EXPOSED) ApplyPlacement();
+            // A new size brings a new window surface, whose bars are still to be painted.
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) barsOn_ = nullptr;
             // No new frame may come (paused, or a menu showing the same frame): the last
             // one is shown again once the events are read.
             repaint_ = true;

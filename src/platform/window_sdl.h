@@ -1,11 +1,14 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/application.h"
+#include "platform/present.h"
 #include "platform/window.h"
 
 struct SDL_Window;
+struct SDL_Surface;
 struct SDL_Renderer;
 struct SDL_Texture;
 typedef struct _SDL_GameController SDL_GameController;
@@ -50,6 +53,11 @@ class SdlWindow final : public Window, public EventSource {
   int Scale() const { return scale_; }
   // The window's size in window pixels.
   void Size(int& w, int& h) const;
+  // How frames reach the window (see ChoosePresentPath).
+  PresentPath Path() const { return path_; }
+  // What the window shows of the last frame, bars included, as 0x00RRGGBB window pixels, row
+  // by row; false before the first frame or when the pixels cannot be read.
+  bool ReadShown(std::vector<uint32_t>& pixels, int& w, int& h);
 
   void Pump(EventSink& sink) override;
   void Wait(uint32_t ms) override;
@@ -59,8 +67,12 @@ class SdlWindow final : public Window, public EventSource {
   void OpenController();
   int WindowWidth() const { return 800 * scale_; }
   int WindowHeight() const { return 600 * scale_; }
-  // Draws the texture letterboxed and shows it.
+  // Chooses the present path and makes what it draws with.
+  void ChoosePath();
+  // Draws the last frame letterboxed and shows it.
   void Draw();
+  // The surface path: the frame scaled into the window's pixels, the bars black, shown.
+  void DrawSurface(SDL_Surface* frame);
   void ShowLastFrame();
   // Where the surface stands in the window, in the pointer's (window) coordinates.
   Letterbox PointerBox() const;
@@ -71,6 +83,11 @@ class SdlWindow final : public Window, public EventSource {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  PresentPath path_ = PresentPath::Texture;
+  SDL_Surface* frame_ = nullptr;  // the surface path's last frame, on the drawing surface
+  // The window surface whose bars are painted, and its size.
+  const SDL_Surface* barsOn_ = nullptr;
+  int barsW_ = 0, barsH_ = 0;
   SDL_GameController* controller_ = nullptr;
   std::string caption_;
   PointerShape cursor_ = PointerShape::crDefault;

@@ -1,0 +1,56 @@
+#include "platform/windowed_demo.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cmath>
+
+#include "platform/window_sdl.h"
+
+namespace platform {
+
+namespace {
+
+double WallMilliseconds() {
+  return std::chrono::duration<double, std::milli>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The window's events go nowhere: the demo is the only input.
+class DroppedEvents final : public EventSink {
+ public:
+  void KeyDown(uint16_t, ShiftState) override {}
+  void KeyUp(uint16_t, ShiftState) override {}
+  void MouseMove(int, int) override {}
+  void MouseDown(MouseButton, int, int) override {}
+  void CloseRequest() override {}
+  void Resized() override {}
+  void ActiveChanged(bool) override {}
+  void PadAxis(int, int) override {}
+  void PadButton(int, bool) override {}
+  void EndRequest() override {}
+};
+
+}  // namespace
+
+WindowedDemo::WindowedDemo(EventSource& demo, SdlWindow& window, uint32_t stepMs)
+    : demo_(demo), window_(window), stepMs_(stepMs) {}
+
+void WindowedDemo::Pump(EventSink& sink) {
+  if (start_ == 0) start_ = WallMilliseconds();
+  DroppedEvents dropped;
+  window_.Pump(dropped);
+  demo_.Pump(sink);
+}
+
+void WindowedDemo::Wait(uint32_t ms) {
+  demo_.Wait(ms);
+  ++steps_;
+  const double due = start_ + double(steps_) * stepMs_;
+  // Whole milliseconds rounded up: the step starts at or just after its time, never before.
+  for (double left = due - WallMilliseconds(); left > 0; left = due - WallMilliseconds())
+    window_.Wait(uint32_t(std::ceil(left)));
+}
+
+}  // namespace platform
