@@ -366,38 +366,53 @@ TEST_F(GameOverTest, AScoreEqualToTheTenthHasNoPlaceAndAClickGoesOn) {
   EXPECT_EQ(g.form.TheGame.ScreenState, ssMainMenu);
 }
 
-struct NameCase {
-  const char* name;
-  const char* remembered;
-  bool typing;
-};
+class NameEntryTest : public GameOverTest, public ::testing::WithParamInterface<const char*> {};
 
-class NameEntryTest : public GameOverTest, public ::testing::WithParamInterface<NameCase> {};
-
-TEST_P(NameEntryTest, TypingStartsOnlyWithoutARememberedName) {
-  g.form.TheGame.NameTyped = GetParam().remembered;
+// The field takes typing at once, also over a remembered name, which the keyboard can then
+// change: a second player at the same computer is not entered under the first one's name.
+TEST_P(NameEntryTest, TypingStartsAtOnceAndChangesARememberedName) {
+  const std::string remembered = GetParam();
+  g.form.TheGame.NameTyped = remembered;
   Enter(12345, false);
   EXPECT_TRUE(g.form.TheGame.GameOver.Texts().empty());  // nothing before the entry shows
   g.Step(340);
   ASSERT_TRUE(g.form.TheGame.Flags.NameEntryOpen);
-  EXPECT_EQ(g.form.TheGame.Flags.FieldTakesTyping, GetParam().typing);
-  EXPECT_EQ(g.form.TheGame.Profile.PlayerName, GetParam().remembered);
+  EXPECT_TRUE(g.form.TheGame.Flags.FieldTakesTyping);
+  EXPECT_EQ(g.form.TheGame.Profile.PlayerName, remembered);
   const Texts texts = g.form.TheGame.GameOver.Texts();
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0].text, "12345");
   EXPECT_EQ(texts[0].y, 210);
   EXPECT_EQ(texts[0].x, CentredOn400("12345"));
   EXPECT_EQ(texts[1].y, 310);
-  EXPECT_EQ(texts[1].x, CentredOn400(GetParam().remembered));
-  // A remembered name stands until the field is clicked.
-  Click(400, 320);
-  EXPECT_TRUE(g.form.TheGame.Flags.FieldTakesTyping);
+  EXPECT_EQ(texts[1].x, CentredOn400(remembered));
+  for (size_t i = 0; i < remembered.size(); ++i) g.Key(platform::vk::Back);
+  for (const char c : std::string("BO")) {
+    g.Step(4);  // past the typing delay
+    g.Key(uint16_t(c));
+  }
+  EXPECT_EQ(g.form.TheGame.NameTyped, "BO");
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, NameEntryTest,
-                         ::testing::Values(NameCase{"none", "", true},
-                                           NameCase{"remembered", "ANNA", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Names, NameEntryTest, ::testing::Values("", "ANNA"), [](const auto& info) {
+  return std::string(*info.param ? "remembered" : "none");
+});
+
+// Tab and the controller's X tick the send box as a click on it does, so that a keyboard or
+// a controller alone can send a score.
+TEST_F(GameOverTest, TabAndTheControllersXTickTheSendBox) {
+  g.form.TheGame.ScoreServer.Address = "http://127.0.0.1:9";
+  Enter(12345, true);
+  ASSERT_TRUE(g.form.TheGame.Flags.NameEntryOpen);
+  g.Key(platform::vk::Tab);
+  EXPECT_TRUE(g.form.TheGame.Flags.SendScoreTicked);
+  EXPECT_EQ(Live<OverlayPicture>("Enter_Name_Send"), 1u);
+  EXPECT_TRUE(g.form.TheGame.NameTyped.empty());  // Tab types nothing
+  g.form.PadButton(kPadX, true);
+  g.form.PadButton(kPadX, false);
+  EXPECT_FALSE(g.form.TheGame.Flags.SendScoreTicked);
+  EXPECT_EQ(Live<OverlayPicture>("Enter_Name_Send"), 0u);
+}
 
 TEST_F(GameOverTest, SendBoxTwiceShowsOneMarkThenNone) {
   // The box takes a mark only when there is a server to send to.

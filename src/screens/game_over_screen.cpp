@@ -70,6 +70,12 @@ void GameOverScreen::Key(uint16_t key, platform::ShiftState shift) {
     g.SetScreen(ssMainMenu);
     return;
   }
+  // Tab ticks the send box, so that the keyboard alone can send a score.
+  if (key == platform::vk::Tab && g.Flags.NameEntryOpen) {
+    Name.ToggleSend();
+    g.PlaySound(MenuSound("button_down"));
+    return;
+  }
   if (key == Back && g.Flags.FieldTakesTyping) RemoveCharacter(g.NameTyped);
   if (g.Flags.FieldTakesTyping && g.NameTyped.size() < 10) TypeCharacter(g.NameTyped, key);
   if (key == Return && !shift.Alt && !g.Profile.PlayerName.empty() && qualifies) {
@@ -115,6 +121,11 @@ bool GameOverScreen::PadButton(int button) {
   }
   if (button == kPadUp || button == kPadDown) Name.TurnLetter(button == kPadUp ? 1 : -1);
   if (button == kPadA) Name.AddLetter();
+  if (button == kPadX) {
+    // X ticks the send box, so that the controller alone can send a score.
+    Name.ToggleSend();
+    game_.PlaySound(MenuSound("button_down"));
+  }
   if (button == kPadStart) game_.KeyPressed(Return, {});
   if (button == kPadB) {
     // B takes the last letter back; with none left it skips the entry.
@@ -138,7 +149,9 @@ void NameEntry::Toggle() {
   game_.SpriteEngine.Add<OverlayPicture>(
       game_, MenuPicture("Enter_Name"), (platform::Display::kWidth - pic.PatternWidth()) / 2.0,
       (platform::Display::kHeight - pic.PatternHeight()) / 2.0, 0);
-  flags.FieldTakesTyping = game_.NameTyped.empty();
+  // The field takes typing at once, also over a remembered name: Backspace changes it, so a
+  // second player at the same computer is not entered under the first one's name.
+  flags.FieldTakesTyping = true;
 }
 
 void NameEntry::ToggleSend() {
