@@ -97,10 +97,8 @@ void ClearConfirmation::Answer(bool yes) {
 }
 
 void Game::LightConfirmChoice() {
-  if (ConfirmYesLit)
-    SpriteEngine.Add<ButtonHighlight>(*this, MenuPicture("Exit_Main_Yes_d"), 240, 340, 902);
-  else
-    SpriteEngine.Add<ButtonHighlight>(*this, MenuPicture("Exit_Main_No_d"), 414, 340, 902);
+  const ConfirmChoice& lit = ConfirmYesLit ? kYesChoice : kNoChoice;
+  SpriteEngine.Add<ButtonHighlight>(*this, lit.lit, lit.x, lit.y, 902);
 }
 
 void Game::ShowConfirmChoice() {
@@ -110,13 +108,9 @@ void Game::ShowConfirmChoice() {
 }
 
 bool Game::HoverExitChoices() {
-  if (kYes.Contains(MouseX, MouseY)) {
-    ConfirmYesLit = true;
-    return HighlightButton(MenuPicture("Exit_Main_Yes_d"), 240, 340, 902);
-  }
-  if (kNo.Contains(MouseX, MouseY)) {
-    ConfirmYesLit = false;
-    return HighlightButton(MenuPicture("Exit_Main_No_d"), 414, 340, 902);
+  if (const ConfirmChoice* choice = ChoiceAt(MouseX, MouseY)) {
+    ConfirmYesLit = choice->yes;
+    return HighlightButton(choice->lit, choice->x, choice->y, 902);
   }
   LightConfirmChoice();
   return false;

@@ -72,12 +72,9 @@ void HighScoreScreen::ClickOwn() {
   const int x = game_.MouseX, y = game_.MouseY;
   if (game_.Flags.ClearConfirmationShown) {
     // The clear confirmation: only its choices answer, the foot buttons do nothing.
-    if (kYes.Contains(x, y))
-      Clear.Answer(true);
-    else if (kNo.Contains(x, y))
-      Clear.Answer(false);
-    else
-      return;
+    const ConfirmChoice* choice = ChoiceAt(x, y);
+    if (choice == nullptr) return;
+    Clear.Answer(choice->yes);
   } else if (kFootLeft.Contains(x, y)) {
     Clear.Toggle();
   } else if (kFootMiddleHighScoreClick.Contains(x, y)) {

@@ -94,11 +94,11 @@ void MenuScreen::PointerDown(platform::MouseButton button) {
   if (!left) return;
   if (game_.Flags.ExitConfirmationOpen) {
     // A confirmation is modal: nothing behind it answers.
-    const bool onYes = kYes.Contains(x, y);
-    if (!onYes && !kNo.Contains(x, y)) return;
+    const ConfirmChoice* choice = ChoiceAt(x, y);
+    if (choice == nullptr) return;
     game_.PlaySound(MenuSound("button_down"));
-    game_.Exit.Answer(onYes);
-    if (!onYes) game_.SetScreen(ssMainMenu);
+    game_.Exit.Answer(choice->yes);
+    if (!choice->yes) game_.SetScreen(ssMainMenu);
     return;
   }
   if (!game_.ClearConfirmationOpen()) game_.ClickColumn();

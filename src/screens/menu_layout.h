@@ -4,19 +4,37 @@
 #include <cstdint>
 #include <span>
 
+#include "screens/menu_assets.h"
 #include "screens/screen_state.h"
 
 namespace krantovar {
 
 struct Box {
   int x0, x1, y0, y1;
-  bool Contains(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+  constexpr bool Contains(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
 };
 
 inline constexpr Box kPanel{18, 491, 117, 573};
 inline constexpr Box kLogo{680, 753, 530, 587};
-inline constexpr Box kYes{240, 386, 340, 396};
-inline constexpr Box kNo{414, 560, 340, 396};
+
+// The YES and NO of every confirmation (exit and clear): where each takes clicks, and its lit
+// picture with where that is drawn.
+struct ConfirmChoice {
+  Box box;
+  const char* lit;
+  int x, y;
+  bool yes;
+};
+inline constexpr ConfirmChoice kYesChoice{
+    {240, 386, 340, 396}, MenuPicture("Exit_Main_Yes_d"), 240, 340, true};
+inline constexpr ConfirmChoice kNoChoice{
+    {414, 560, 340, 396}, MenuPicture("Exit_Main_No_d"), 414, 340, false};
+// The choice under the pointer, or none.
+constexpr const ConfirmChoice* ChoiceAt(int x, int y) {
+  if (kYesChoice.box.Contains(x, y)) return &kYesChoice;
+  if (kNoChoice.box.Contains(x, y)) return &kNoChoice;
+  return nullptr;
+}
 inline constexpr Box kNameField{213, 587, 312, 339};
 inline constexpr Box kSendBox{200, 282, 364, 424};
 

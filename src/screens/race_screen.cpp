@@ -67,10 +67,10 @@ bool RaceScreen::PointerMove() {
 
 void RaceScreen::PointerDown(platform::MouseButton) {
   if (!game_.Flags.ExitConfirmationOpen) return;
-  const bool onYes = kYes.Contains(game_.MouseX, game_.MouseY);
-  if (!onYes && !kNo.Contains(game_.MouseX, game_.MouseY)) return;
+  const ConfirmChoice* choice = ChoiceAt(game_.MouseX, game_.MouseY);
+  if (choice == nullptr) return;
   game_.PlaySound(MenuSound("button_down"));
-  game_.Exit.Answer(onYes);
+  game_.Exit.Answer(choice->yes);
 }
 
 bool RaceScreen::HoldsDirections() const { return !game_.Flags.ExitConfirmationOpen; }
