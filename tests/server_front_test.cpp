@@ -22,6 +22,8 @@ TEST(ServerFront, TheClientAddressIsTheLastHopThatTheProxyAppended) {
     bool trust;
     std::string address;
   };
+  // The headers are views: the text they view lives as long as the cases.
+  const std::string kOverlong(100, '1');
   const Case cases[] = {
       {"no header", {}, true, "127.0.0.1"},
       {"not trusted", {{"X-Forwarded-For", "1.2.3.4"}}, false, "127.0.0.1"},
@@ -38,7 +40,7 @@ TEST(ServerFront, TheClientAddressIsTheLastHopThatTheProxyAppended) {
       {"IPv6", {{"X-Forwarded-For", "6.6.6.6, 2001:db8::7"}}, true, "2001:db8::7"},
       {"not an address", {{"X-Forwarded-For", "1.2.3.4, evil\x01name"}}, true, "127.0.0.1"},
       {"empty last entry", {{"X-Forwarded-For", "1.2.3.4,"}}, true, "127.0.0.1"},
-      {"overlong", {{"X-Forwarded-For", std::string(100, '1')}}, true, "127.0.0.1"},
+      {"overlong", {{"X-Forwarded-For", kOverlong}}, true, "127.0.0.1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
