@@ -531,7 +531,7 @@ TEST(Meteorite, AimedNearTheCarAndMostlyMovedOffItsColumn) {
   const double carX = g.R().CarX;
   int inWindow = 0, shifted = 0;
   for (int i = 0; i < 600; ++i) {
-    g.clock.Advance(1);  // each meteorite reseeds from the clock
+    krantovar::RaceWorldProbe::AdvanceTime(g.world, 1);  // each meteorite reseeds
     g.TakeSounds();
     auto* m = g.engine.Add<Meteorite>(g.world);
     EXPECT_EQ(g.TakeSounds(), std::vector<std::string>{"meteorCreate"});
@@ -555,13 +555,13 @@ TEST(Meteorite, AimedNearTheCarAndMostlyMovedOffItsColumn) {
 
 TEST(Meteorite, SpreadZeroAimsAtTheCarOrJustRightOfIt) {
   EventsGame g;
-  g.clock.HoldCounterWithinPass(false);  // a share of rolls, not foretold ones
+  krantovar::RaceWorldProbe::HoldCounterWithinTick(g.world, false);  // a share of rolls
   g.Car().X = 300.4;
   g.Step();
   g.R().MeteorSpread = 0;
   int atCar = 0, right = 0;
   for (int i = 0; i < 300; ++i) {
-    g.clock.Advance(1);
+    krantovar::RaceWorldProbe::AdvanceTime(g.world, 1);
     auto* m = g.engine.Add<Meteorite>(g.world);
     if (m->X == 300) ++atCar;
     if (m->X == g.R().CarX + 95) ++right;

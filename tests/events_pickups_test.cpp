@@ -292,7 +292,7 @@ TEST(Nitro, FiveTimerTicksAtSpeed15ThenTheSavedSpeed) {
     }
   }
   EXPECT_GE(g.clock.Milliseconds() - start, 5000u);
-  EXPECT_LE(g.clock.Milliseconds() - start, 5015u);
+  EXPECT_LE(g.clock.Milliseconds() - start, 5030u);  // the first tick at or after it
   EXPECT_EQ(g.R().Speed, 5);
   EXPECT_FALSE(g.world.NitroTimer.Enabled());
   g.Step();
@@ -315,11 +315,10 @@ TEST(Nitro, SecondNitroRestartsTheCountAndSavesTheNitroSpeed) {
   // is kept clear meanwhile: a pickup rolled onto it could bring another nitro.
   while (g.R().NitroActive && g.clock.Milliseconds() < start + 10000) g.Drive(1);
   EXPECT_GE(g.clock.Milliseconds() - start, 8000u);
-  EXPECT_LE(g.clock.Milliseconds() - start, 8015u);
-  // The saved 15 comes back, and the car caps it at 14 on its next move.
-  EXPECT_EQ(g.R().Speed, 15);
-  g.Step();
+  EXPECT_LE(g.clock.Milliseconds() - start, 8030u);
+  // The saved 15 comes back at the start of the tick, and the car caps it at 14 in its move.
   EXPECT_EQ(g.R().Speed, 14);
+  EXPECT_EQ(g.R().NitroSavedSpeed, 15);
 }
 
 TEST(Nitro, CraterEndsItAndTakesTheFlamesAndTheIcon) {

@@ -80,8 +80,9 @@ TEST(Car, StartsAfterTheIntroOnThe32ndTickAndTopsOutAt14) {
   while (g.world.LevelIntroTimer.Enabled()) g.Drive(1);
   EXPECT_EQ(g.R().Speed, 0);
   EXPECT_TRUE(g.R().RaceRunning);
-  // The intro ended between two passes: the 32nd race tick after it makes the first step.
-  g.Drive(31);
+  // The tick that ended the intro was the first to run: the 32nd running tick makes the
+  // first step.
+  g.Drive(30);
   EXPECT_EQ(g.R().Speed, 0);
   g.Drive(1);
   EXPECT_EQ(g.R().Speed, 1);

@@ -20,7 +20,7 @@ struct RaceGame : Game, RaceScene<RaceGame> {
 
   explicit RaceGame(bool skipIntro = true) {
     // The race tests foretell rolls from the tick's time.
-    clock.HoldCounterWithinPass(true);
+    krantovar::RaceWorldProbe::HoldCounterWithinTick(form.TheGame.World, true);
     app.GetTrace().Open(tracePath);
     Start();
     Step();  // brings the clock to the first frame tick: from now on every step is a tick

@@ -54,14 +54,15 @@ TEST(RaceFlow, StartsLevel1WithThreeLivesAndATwoSecondIntro) {
     EXPECT_EQ(r.Speed, 0);
     g.Drive(1);
   }
-  // The intro ends 2000 ms after the start, between two passes.
+  // The intro ends in the first race tick 2000 ms or more after the start, and that tick
+  // already runs.
   const uint32_t elapsed = g.clock.Milliseconds() - start;
   EXPECT_GE(elapsed, 2000u);
-  EXPECT_LE(elapsed, 2015u);
+  EXPECT_LE(elapsed, 2030u);
   EXPECT_FALSE(f.TheGame.World.LevelIntroTimer.Enabled());
-  EXPECT_EQ(r.SpeedStepTicks, 0);  // counted from 0 at the intro's end
+  EXPECT_EQ(r.SpeedStepTicks, 1);  // counted from 0 at the intro's end
   g.Drive(1);
-  EXPECT_EQ(r.SpeedStepTicks, 1);
+  EXPECT_EQ(r.SpeedStepTicks, 2);
 }
 
 struct SceneCase {
@@ -180,9 +181,10 @@ TEST(RaceFlow, LevelEndZoomsTheSignThenCountsDownIntoTheNextLevel) {
   // The car flies off the top during the countdown.
   const uint32_t countdown = g.clock.Milliseconds() - 15;
   while (g.world.State().Level == 1) g.Drive(1);
-  // Eleven quarters of a second after the pass that started it (the timer keeps its period).
+  // In the first tick eleven quarters of a second after the pass that started it (the timer
+  // keeps its period).
   EXPECT_GE(g.clock.Milliseconds() - countdown, 2750u);
-  EXPECT_LE(g.clock.Milliseconds() - countdown, 2765u);
+  EXPECT_LE(g.clock.Milliseconds() - countdown, 2780u);
   EXPECT_LT(g.R().CarY, 0);
   EXPECT_EQ(g.world.State().Score, 120 + 50);
   EXPECT_EQ(g.R().Lives, 3);
@@ -344,7 +346,7 @@ TEST(RaceFlow, NitroLastsFiveSecondsThenRestoresTheSavedSpeed) {
   while (g.R().NitroActive && g.clock.Milliseconds() < start + 6000) g.Drive(1);
   const uint32_t elapsed = g.clock.Milliseconds() - start;
   EXPECT_GE(elapsed, 5000u);
-  EXPECT_LE(elapsed, 5015u);
+  EXPECT_LE(elapsed, 5030u);  // the first tick at or after five seconds
   EXPECT_EQ(g.R().NitroTicks, 0);
   EXPECT_FALSE(g.world.NitroTimer.Enabled());
   EXPECT_EQ(g.R().Speed, 5);

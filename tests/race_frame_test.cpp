@@ -136,9 +136,7 @@ TEST_P(RollTest, RollsDrawnPerFrame) {
   g.Drive(1);  // the first frame after a level end starts its sequence
   const uint32_t before = g.world.Rng.Seed();
   g.Step();
-  platform::VirtualClock tickTime;
-  tickTime.HoldCounterWithinPass(true);
-  tickTime.Advance(g.clock.Milliseconds() - 15);
+  krantovar::RaceClock tickTime = g.world.Clock();
   platform::RandomGenerator expected;
   expected.SetSeed(before);
   if (c.rolls > 0) {
@@ -188,7 +186,7 @@ TEST(RaceFrame, PickupsStartInTheirLanes) {
   for (const auto& c : cases) {
     std::vector<double> seen;
     for (int i = 0; i < 40; ++i) {
-      g.clock.Advance(1);
+      krantovar::RaceWorldProbe::AdvanceTime(g.world, 1);
       platform::Sprite* s = SpawnRoadItem(g.world, c.roll);
       EXPECT_EQ(s->Y, c.y);
       EXPECT_EQ(s->Z, 2);

@@ -20,6 +20,7 @@
 #include "platform/trace.h"
 #include "race/driving_keys.h"
 #include "race/race_world.h"
+#include "race/run_check.h"
 #include "race_scene.h"
 
 namespace kvtest {
@@ -50,18 +51,18 @@ inline std::vector<std::unique_ptr<platform::Picture>> PlainPictures(const std::
 }
 
 inline std::vector<std::unique_ptr<platform::Picture>> RacePictures() {
-  return PlainPictures("race");
+  return krantovar::PlainRacePictures();
 }
 
 struct RaceRig : krantovar::RaceHost, RaceScene<RaceRig> {
+  // The loop's time, which each tick's command carries.
   platform::VirtualClock clock;
-  platform::TimerHost timers{clock};
   platform::Trace trace;
   platform::Display draw;
   platform::ImageList pictures;
   platform::SpriteEngine engine{draw};
   platform::Input input;
-  krantovar::RaceWorld world{engine, pictures, timers, clock, trace, draw, *this};
+  krantovar::RaceWorld world{engine, pictures, trace, draw, *this};
 
   // What the race asked of the host.
   std::vector<std::string> sounds;
@@ -70,12 +71,12 @@ struct RaceRig : krantovar::RaceHost, RaceScene<RaceRig> {
   // A race started, with its level intro over unless `skipIntro` is false.
   explicit RaceRig(bool skipIntro = true) {
     // The race tests foretell rolls from the tick's time (see SeededAtLastTick).
-    clock.HoldCounterWithinPass(true);
+    krantovar::RaceWorldProbe::HoldCounterWithinTick(world, true);
     // Nothing here looks at pixels; the texts are still measured for the HUD's layout.
     draw.SetDrawingOff(true);
     pictures.UseCollection("race pictures", RacePictures());
     input.SetKeyTable(krantovar::DrivingKeys());
-    world.Start();
+    world.Start(kTestSeed);
     if (skipIntro) world.LevelIntroTimer.OnTimer();
     sounds.clear();
   }
@@ -83,8 +84,11 @@ struct RaceRig : krantovar::RaceHost, RaceScene<RaceRig> {
   krantovar::RaceWorld& World() { return world; }
   platform::SpriteEngine& Sprites() { return engine; }
 
-  // One pass of the loop: the due timers, then the race tick with the keys held; the race
-  // ticks no more once it has handed over to the game-over screen.
+  // Any seed will do; the tests foretell rolls from it.
+  static constexpr uint64_t kTestSeed = 20261213;
+
+  // One pass of the loop: the race tick with the keys held (its timers fire in it, by the
+  // command's time); the race ticks no more once it has handed over to the game-over screen.
   void Step(int steps = 1) {
     for (int i = 0; i < steps; ++i) Step(krantovar::TickCommand{});
   }
@@ -92,7 +96,6 @@ struct RaceRig : krantovar::RaceHost, RaceScene<RaceRig> {
   // confirmation); the held keys and the time are filled in as the game fills them.
   void Step(krantovar::TickCommand presses) {
     clock.BeginPass();
-    timers.FireDue();
     if (!gameOverShown) {
       input.Update();
       for (int s = 0; s < platform::isStateCount; ++s)
@@ -100,7 +103,7 @@ struct RaceRig : krantovar::RaceHost, RaceScene<RaceRig> {
       presses.timeMs = clock.Milliseconds();
       world.Tick(presses);
     }
-    timers.AdvanceVirtual(clock, clock.Milliseconds() + 15);
+    clock.Advance(platform::kFrameIntervalMs);
   }
   void Hold(uint16_t key) { input.KeyDown(key); }
   void Release(uint16_t key) { input.KeyUp(key); }
@@ -114,11 +117,9 @@ struct RaceRig : krantovar::RaceHost, RaceScene<RaceRig> {
   std::vector<std::string> TakeSounds() { return std::exchange(sounds, {}); }
 
   // The generator as the game leaves it after a reseed at the time of the tick that the last
-  // Step() ran: the sprites reseed from the clock right before they roll.
-  platform::RandomGenerator SeededAtLastTick() const {
-    platform::VirtualClock tickTime;
-    tickTime.HoldCounterWithinPass(true);
-    tickTime.Advance(clock.Milliseconds() - 15);
+  // Step() ran: the sprites reseed from the race's clock right before they roll.
+  platform::RandomGenerator SeededAtLastTick() {
+    krantovar::RaceClock tickTime = world.Clock();
     platform::RandomGenerator rng;
     rng.Randomize(tickTime);
     return rng;

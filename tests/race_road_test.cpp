@@ -195,7 +195,7 @@ TEST_P(TrafficPictureTest, LevelDecidesIntactOrWrecked) {
   std::set<std::string> names;
   std::set<double> lanes;
   for (int i = 0; i < 60; ++i) {
-    g.clock.Advance(1);  // each wall reseeds from the clock
+    krantovar::RaceWorldProbe::AdvanceTime(g.world, 1);  // each wall reseeds
     auto* wall = g.engine.Add<RoadTraffic>(g.world);
     names.insert(wall->Image->Name());
     lanes.insert(wall->X);
@@ -244,7 +244,7 @@ TEST(Road, RocksAndPuddlesChooseTheirPlaces) {
   RoadFixture g;
   std::set<double> rocks, puddles;
   for (int i = 0; i < 40; ++i) {
-    g.clock.Advance(1);
+    krantovar::RaceWorldProbe::AdvanceTime(g.world, 1);
     auto* r = g.engine.Add<RoadsideRocks>(g.world);
     auto* p = g.engine.Add<Puddle>(g.world);
     rocks.insert(r->X);

@@ -47,6 +47,11 @@ class TempWorkDir : public TempFolder {
   std::filesystem::path old_;
 };
 
+// Writes `bytes` as the file's whole contents.
+inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
 // Everything the file holds, "" when it cannot be read.
 inline std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -19,9 +19,10 @@ bool WholeNumber(std::string_view text, T& out) {
 
 std::string UsageText() {
   return "usage: krantovar [--config FILE] [--data DIR] [--scale N] [--score-server URL]\n"
-         "                 [--record FILE] [--trace FILE]\n"
+         "                 [--record FILE] [--trace FILE] [--save-run FILE]\n"
          "       krantovar --demo FILE [--config FILE] [--trace FILE] [--shots DIR] [--ticks N]\n"
-         "                 [--timedemo [--no-draw]] [--window [--scale N]]\n"
+         "                 [--timedemo [--no-draw]] [--window [--scale N]] [--save-run FILE]\n"
+         "       krantovar --verify RUN\n"
          "       krantovar --help | --version\n"
          "  --config FILE       the settings and scores file (default:\n"
          "                      $XDG_CONFIG_HOME/krantovar/Config.cfg, else\n"
@@ -37,6 +38,10 @@ std::string UsageText() {
          "  --trace FILE        write one line per tick (and the sounds and songs) to FILE\n"
          "  --shots DIR         folder for the demo's screenshots (default: the working folder)\n"
          "  --ticks N           stop after N frame ticks\n"
+         "  --save-run FILE     write the run of the last race played to FILE\n"
+         "  --verify RUN        play a run file with no window and print what it reaches;\n"
+         "                      exit 0 when that is what it claims, 1 when not, 3 when the\n"
+         "                      file is no run or of another race logic\n"
          "  --timedemo          print tick timing when the run ends\n"
          "  --no-draw           with --timedemo: draw nothing, to time the game's logic alone\n"
          "  --window            with --demo: show it in a real window, at its own pace\n"
@@ -69,6 +74,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       value(c.config);
     } else if (a == "--record") {
       value(c.record);
+    } else if (a == "--save-run") {
+      value(c.saveRun);
+    } else if (a == "--verify") {
+      value(c.verify);
     } else if (a == "--score-server") {
       value(c.scoreServer);
     } else if (a == "--ticks") {

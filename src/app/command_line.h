@@ -7,6 +7,8 @@ namespace krantovar {
 // What the command line asks for.
 struct CommandLine {
   std::string demo, trace, shots, data, config, record, scoreServer;
+  // The run of the last race is written here; a run file to check.
+  std::string saveRun, verify;
   uint64_t ticks = 0;
   int scale = 0;  // 0: not given
   bool timedemo = false;

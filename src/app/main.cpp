@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/verify_run.h"
 #include "app/main_window.h"
 #include "app/paths.h"
 #include "app/startup_settings.h"
@@ -161,6 +162,8 @@ int main(int argc, char** argv) {
     std::printf("krantovar %s\n", krantovar::kVersion);
     return 0;
   }
+  // Before anything else: checking a run opens no window, reads no settings, writes nothing.
+  if (!opt.verify.empty()) return krantovar::VerifyRunFile(opt.verify, stdout);
   // Before anything starts SDL, which would otherwise turn SIGINT and SIGTERM into a close
   // request (and that only opens the exit confirmation).
   platform::QuitSignals::Install();
@@ -172,6 +175,7 @@ int main(int argc, char** argv) {
   paths.MusicDir = data.Music;
   paths.DataRoot = data.Root;
   paths.WebPage = data.WebPage;
+  paths.SaveRun = opt.saveRun;
 
   std::unique_ptr<platform::Clock> clock;
   std::unique_ptr<platform::Window> window;
@@ -263,6 +267,8 @@ int main(int argc, char** argv) {
       form.TheGame.Shell.ShowMessage(krantovar::kCaption, e.what());
       return 1;
     }
+    // A race still in play when the game ends (a demo's end, --ticks) keeps its run too.
+    form.TheGame.Race.EndRun();
     if (opt.timedemo) std::printf("timedemo: %s\n", app.Stats().Report().c_str());
     if (app.GetTape().Mismatches() != 0)
       std::fprintf(stderr, "krantovar: the replay left the recording at %llu readings\n",

@@ -17,7 +17,7 @@ MainWindow::MainWindow(platform::Application& app, GamePaths paths)
   TheGame.Display.OnInitializing = [this] { DisplayInitializing(); };
   TheGame.Display.OnInitialize = [this] { DisplayInitialized(); };
   TheGame.Display.OnFinalize = [this] { DisplayFinalizing(); };
-  FrameTimer.Interval = 15;
+  FrameTimer.Interval = platform::kFrameIntervalMs;
   FrameTimer.OnTimer = [this](int moveCount) { FrameTick(moveCount); };
   Music.SetTape(&app.GetTape());
   TheGame.Window.SetCaption(kCaption);
@@ -32,7 +32,6 @@ MainWindow::~MainWindow() {
 void MainWindow::Create() {
   TheGame.FontFace = "Arial";
   ResizePending = false;
-  TheGame.World.Randomize();
   TheGame.Window.SetCursor(platform::PointerShape::crNone);
   // Pictures are true-colour: there is no colour table to build or apply.
   // A window's first frame (the splash) waits only for its own two pictures (their load may

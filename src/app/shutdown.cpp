@@ -14,6 +14,7 @@ void MainWindow::EndRequest() {
   if (scoreWaiting && TheGame.Profile.Qualifies(score))
     TheGame.InsertHighScore(TheGame.NameForUnconfirmedScore(), score);
   TheGame.World.GiveUp();
+  TheGame.Race.EndRun();
   TheGame.SaveSettings();
   TheGame.App.GetTrace().Line("signal: settings saved, the game ends");
   TheGame.App.Terminate();

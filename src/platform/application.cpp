@@ -1,5 +1,7 @@
 #include "platform/application.h"
 
+#include <sys/random.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -123,6 +125,15 @@ void Application::RunOnce(EventSink& sink, EventSource& source, Display& draw) {
   uint32_t wait = timers_.NextDue();
   if (window_.Active()) wait = std::min(wait, dxTimer_.DueIn());
   source.Wait(clock_.Remaining(std::min(wait, kLongestPassGapMs)));
+}
+
+uint64_t Application::RaceSeed() {
+  // Any fixed value would do; this one spells "KRANTOVA".
+  constexpr uint64_t kVirtualTimeSeed = 0x4B52414E544F5641ULL;
+  uint64_t seed = kVirtualTimeSeed;
+  if (!clock_.IsVirtual() && getrandom(&seed, sizeof seed, 0) != ssize_t(sizeof seed))
+    seed = clock_.PerformanceCounter();  // no kernel randomness: the counter still varies
+  return tape_.Reading(TapeReading::Seed, seed);
 }
 
 void Application::Run(EventSink& sink, EventSource& source, Display& draw) {

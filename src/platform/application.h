@@ -69,6 +69,11 @@ class Application {
   // Work off the game thread; on a virtual clock the loop holds the time until it is done.
   Workers& GetWorkers() { return workers_; }
 
+  // A seed for a new race: from the kernel in live play, a fixed one on virtual time (a
+  // handwritten demo plays the same every time). A recording writes each seed down and its
+  // replay takes it from there.
+  uint64_t RaceSeed();
+
   void Terminate() { terminated_ = true; }
   bool Terminated() const { return terminated_; }
   // Stop after this many frame ticks (0 = no limit).

@@ -5,8 +5,8 @@
 namespace platform {
 
 namespace {
-constexpr std::array<const char*, size_t(TapeReading::Count)> kNames = {"time", "counter", "slept",
-                                                                        "order", "exchange"};
+constexpr std::array<const char*, size_t(TapeReading::Count)> kNames = {
+    "time", "counter", "slept", "order", "exchange", "seed"};
 }  // namespace
 
 Tape::~Tape() {

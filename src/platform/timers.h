@@ -7,6 +7,9 @@ namespace platform {
 
 class Clock;
 class TimerHost;
+
+// The game's frame: one race tick every 15 ms.
+inline constexpr uint32_t kFrameIntervalMs = 15;
 class VirtualClock;
 
 // An ordinary timer: fires its handler every Interval ms while enabled. Enabling an enabled
@@ -44,7 +47,7 @@ class FrameTimer {
  public:
   explicit FrameTimer(const Clock& clock) : clock_(clock) {}
   std::function<void(int moveCount)> OnTimer;
-  uint32_t Interval = 15;
+  uint32_t Interval = kFrameIntervalMs;
 
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool on);

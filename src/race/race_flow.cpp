@@ -10,14 +10,12 @@
 namespace krantovar {
 
 RaceWorld::RaceWorld(platform::SpriteEngine& engine, platform::ImageList& pictures,
-                     platform::TimerHost& timers, platform::Clock& clock, platform::Trace& trace,
-                     platform::Display& draw, RaceHost& host)
-    : LevelIntroTimer(timers, 2000),
-      NitroTimer(timers, 1000),
-      LevelCountdownTimer(timers, 250),
+                     platform::Trace& trace, platform::Display& draw, RaceHost& host)
+    : LevelIntroTimer(timers_, 2000),
+      NitroTimer(timers_, 1000),
+      LevelCountdownTimer(timers_, 250),
       engine_(engine),
       pictures_(pictures),
-      clock_(clock),
       trace_(trace),
       draw_(draw),
       host_(host) {
@@ -46,7 +44,14 @@ void RaceWorld::CrashSoundOrLoseLife() {
   }
 }
 
-void RaceWorld::Start() {
+void RaceWorld::Start(uint64_t seed) {
+  // Timers left running by a race that was left stop with it.
+  LevelIntroTimer.SetEnabled(false);
+  NitroTimer.SetEnabled(false);
+  LevelCountdownTimer.SetEnabled(false);
+  clock_.Start(seed);
+  // Nothing of an earlier race carries over into this one's rolls.
+  Randomize();
   hud_.FindPlates();
   race_.StartRace();
   held_ = false;

@@ -87,6 +87,8 @@ platform::Sprite* SpawnRoadItem(RaceWorld& world, int roll) {
 
 void RaceWorld::Tick(const TickCommand& command) {
   command_ = command;
+  clock_.SetTime(command.timeMs);
+  timers_.FireDue();
   if (command.confirmation == Confirmation::Held) Hold();
   if (command.confirmation == Confirmation::Resumed) Resume();
   if (command.pause) TogglePause();

@@ -13,6 +13,7 @@
 #include "platform/trace.h"
 #include "race/hud_painter.h"
 #include "race/race_assets.h"
+#include "race/race_clock.h"
 #include "race/race_host.h"
 #include "race/race_state.h"
 #include "race/tick_command.h"
@@ -27,22 +28,27 @@ inline constexpr const char* kEngineHigh = RaceSound("forward2");
 inline constexpr std::array<const char*, 3> kEngineSounds = {kEngineIdle, kEngineMiddle,
                                                              kEngineHigh};
 
-// The race: its state, its timers and random generator, the level flow and the race frame.
-// Race sprites take the world they belong to. It lives as long as the game, so the
-// generator's sequence and the timers' order of firing run on from race to race.
+// The race: its state, its clock, timers and random generator, the level flow and the race
+// frame. Race sprites take the world they belong to.
 //
-// The world is the only writer of the race's state. From outside it takes one command per
-// tick and a few verbs (start, give up, clear the game over); everything else reads.
+// The world is the only writer of the race's state. From outside it takes a seed, one command
+// per tick and a few verbs (start, give up, clear the game over); everything else reads. Its
+// time is the commands' time and its rolls come from the seed, so a race is a pure function of
+// its seed and its commands: a run of them plays the race again exactly.
 class RaceWorld {
+  // First, so that the timers below can join the host.
+  RaceClock clock_;
+  platform::TimerHost timers_{clock_};
+
  public:
   RaceWorld(platform::SpriteEngine& engine, platform::ImageList& pictures,
-            platform::TimerHost& timers, platform::Clock& clock, platform::Trace& trace,
-            platform::Display& draw, RaceHost& host);
+            platform::Trace& trace, platform::Display& draw, RaceHost& host);
 
   // ---- What the game may do to a race ----
-  // A new race: three lives, level 1 with its intro.
-  void Start();
-  // One race tick under its command: first what was pressed since the last tick (the
+  // A new race from `seed`: three lives, level 1 with its intro, the race's time at 0.
+  void Start(uint64_t seed);
+  // One race tick under its command: first the race's timers that are due by the command's
+  // time (the level intro, the nitro's seconds, the countdown), then what was pressed since the last tick (the
   // confirmation's hold or resume, the pause, the fire button), then every sprite moves (in
   // creation order, which is also the order of hit testing: that order is part of the game),
   // then the race frame's own steps.
@@ -71,7 +77,7 @@ class RaceWorld {
   // The race variables for the tick's trace line: " Name=value" pairs.
   std::string TraceFields() const;
 
-  // Rolled right after a reseed from the high-resolution counter, as the race always does.
+  // Rolled right after a reseed from the race clock's counter, as the race always does.
   platform::RandomGenerator Rng;
   // The level intro (2 s), the nitro's seconds, the level-complete countdown (quarter seconds).
   platform::Timer LevelIntroTimer;
@@ -97,7 +103,7 @@ class RaceWorld {
   void PlaySound(const std::string& name) { host_.PlaySound(name); }
   platform::Picture& FindImage(const std::string& name) { return pictures_.FindImage(name); }
   platform::SpriteEngine& Sprites() { return engine_; }
-  platform::Clock& Clock() { return clock_; }
+  RaceClock& Clock() { return clock_; }
   platform::Trace& GetTrace() { return trace_; }
 
  private:
@@ -133,7 +139,6 @@ class RaceWorld {
   bool held_ = false;
   platform::SpriteEngine& engine_;
   platform::ImageList& pictures_;
-  platform::Clock& clock_;
   platform::Trace& trace_;
   platform::Display& draw_;
   RaceHost& host_;

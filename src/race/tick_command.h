@@ -9,9 +9,19 @@
 #include <string>
 #include <string_view>
 
+#include "platform/application.h"
 #include "platform/input.h"
+#include "platform/timers.h"
 
 namespace krantovar {
+
+// The most race time one tick covers: the loop's own longest wait between two passes. A
+// longer gap (the window without focus, the process stopped, a slow machine) is counted as
+// this long, so that nothing in the race jumps after it, and a run's reader can refuse a jump
+// that live play cannot make.
+inline constexpr uint32_t kLongestTickGapMs = platform::kLongestPassGapMs;
+// The most frame intervals one tick moves the sprites by, for the same reason.
+inline constexpr uint8_t kMostMovesPerTick = kLongestTickGapMs / platform::kFrameIntervalMs;
 
 // What the exit confirmation did to the race since its last tick.
 enum class Confirmation : uint8_t {

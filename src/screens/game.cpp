@@ -11,8 +11,8 @@ Game::Game(platform::Application& app, GamePaths paths, SoundRequests& sounds)
       ScreenTimer(app.Timers(), 4000),
       Shell(app.GetWindow().Headless(), app.GetTrace()),
       Paths(std::move(paths)),
-      world_(std::make_unique<RaceWorld>(SpriteEngine, ImageList, app.Timers(), app.GetClock(),
-                                         app.GetTrace(), Display, static_cast<RaceHost&>(*this))),
+      world_(std::make_unique<RaceWorld>(SpriteEngine, ImageList, app.GetTrace(), Display,
+                                         static_cast<RaceHost&>(*this))),
       World(*world_),
       sounds_(sounds) {
   MakerWebPage = Paths.WebPage;

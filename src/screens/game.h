@@ -52,6 +52,9 @@ struct GamePaths {
   std::string DataRoot = ".";
   // The game's own page, opened by the logo and the visit-site button.
   std::string WebPage = "krantovar.html";
+  // Where the run of the last race played is written when it ends (--save-run); "" for
+  // nowhere.
+  std::string SaveRun;
   // A file of the data folder (a picture or sound collection).
   std::string Data(const std::string& file) const { return DataDir + "/" + file; }
 };
@@ -103,6 +106,8 @@ class Game : private RaceHost {
  public:
   // The race, with the level and score the other screens show.
   RaceWorld& World;
+  // The run of the race in play, or of the last one played.
+  Run LastRun;
 
   // ---- The screens, one object each ----
   NoScreen None{*this};

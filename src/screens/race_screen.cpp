@@ -2,8 +2,10 @@
 // all end in the tick's command.
 #include <algorithm>
 
+#include "race_logic.h"
 #include "race/race_world.h"
 #include "screens/game.h"
+#include "version.h"
 #include "screens/menu_assets.h"
 
 namespace krantovar {
@@ -16,10 +18,30 @@ void RaceScreen::Enter() {
   game_.PlayMusic(MusicGroup::Race);
   // Pictures are true-colour: there is no palette to install with them.
   game_.LoadPictures(kRacePictures);
-  game_.World.Start();
+  const uint64_t seed = game_.App.RaceSeed();
+  game_.World.Start(seed);
+  raceTimeMs_ = 0;
+  lastClockMs_ = game_.App.GetClock().Milliseconds();
+  run_ = Run{};
+  run_.gameVersion = kVersion;
+  run_.logicHash = kLogicHash;
+  run_.seed = seed;
+  running_ = true;
+}
+
+void RaceScreen::EndRun() {
+  if (!running_) return;
+  running_ = false;
+  run_.claimed = ResultOf(game_.World.State());
+  game_.LastRun = std::move(run_);
+  if (!game_.Paths.SaveRun.empty() && !WriteRunFile(game_.Paths.SaveRun, game_.LastRun))
+    game_.App.GetTrace().Line("run not saved: " + game_.Paths.SaveRun);
 }
 
 void RaceScreen::Leave() {
+  // Also in the middle of the tick whose game over hands over to the game-over screen: the
+  // run ends with the race as it stands then.
+  EndRun();
   game_.SpriteEngine.ClearAll();
   game_.MenuMusicPending = true;
   game_.StopAllSounds();
@@ -32,10 +54,16 @@ void RaceScreen::Frame(int moveCount) {
   pending_ = {};
   for (int i = 0; i < platform::isStateCount; ++i)
     command.held[size_t(i)] = game_.Input.Has(platform::InputState(i));
-  command.moveCount = uint8_t(std::clamp(moveCount, 0, 255));
-  command.timeMs = game_.App.GetClock().Milliseconds();
+  // A gap longer than a tick may cover (the window without focus, the process stopped) counts
+  // as that long: the race takes it up as one long tick, not as a jump.
+  const uint32_t now = game_.App.GetClock().Milliseconds();
+  raceTimeMs_ += std::min(now - lastClockMs_, kLongestTickGapMs);
+  lastClockMs_ = now;
+  command.timeMs = raceTimeMs_;
+  command.moveCount = uint8_t(std::clamp<int>(moveCount, 0, kMostMovesPerTick));
   command.windowInactive = !game_.Window.Active();
   const bool pausedBefore = world.State().Paused;
+  if (running_ && run_.ticks.size() < kMaxRunTicks) run_.ticks.push_back(command);
   world.Tick(command);
   // The screens' timer rests while the race does.
   if (command.pause && world.State().Paused != pausedBefore)

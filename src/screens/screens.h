@@ -9,6 +9,7 @@
 
 #include "platform/input.h"
 #include "platform/window.h"
+#include "race/run_file.h"
 #include "race/tick_command.h"
 #include "screens/confirmations.h"
 #include "screens/menu_layout.h"
@@ -197,10 +198,19 @@ class RaceScreen final : public Screen {
   // The exit confirmation opened over the race, or was answered "no".
   void Hold();
   void Resume();
+  // The race in play ends (the game over, leaving it, the game ending): its run is complete.
+  void EndRun();
 
  private:
   // What the devices asked of the race since its last tick.
   TickCommand pending_;
+  // The race's own time: the clock's time since the race began, each tick's step at most the
+  // longest a tick may cover.
+  uint32_t raceTimeMs_ = 0;
+  uint32_t lastClockMs_ = 0;
+  // The run being written, while a race is in play.
+  bool running_ = false;
+  Run run_;
 };
 
 class GameOverScreen final : public Screen {
