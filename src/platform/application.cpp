@@ -95,7 +95,11 @@ void Application::RunOnce(EventSink& sink, EventSource& source, Display& draw) {
   if (window_.Active()) {
     if (dxTimer_.Poll()) {
       ++ticks_;
-      if (tickLimit_ != 0 && ticks_ >= tickLimit_) terminated_ = true;
+      if (tickLimit_ != 0 && ticks_ >= tickLimit_) {
+        terminated_ = true;
+        // A recording stopped by the tick limit ends where the game did.
+        tape_.Event("end");
+      }
     }
   }
   if (draw.ShownCount() > 0) {
@@ -128,9 +132,9 @@ void Application::RunOnce(EventSink& sink, EventSource& source, Display& draw) {
 }
 
 uint64_t Application::RaceSeed() {
-  // Any fixed value would do; this one spells "KRANTOVA".
+  // Any fixed value would do; this one spells "KRANTOVA". A demo may pick its own.
   constexpr uint64_t kVirtualTimeSeed = 0x4B52414E544F5641ULL;
-  uint64_t seed = kVirtualTimeSeed;
+  uint64_t seed = tape_.DemoSeed().value_or(kVirtualTimeSeed);
   if (!clock_.IsVirtual() && getrandom(&seed, sizeof seed, 0) != ssize_t(sizeof seed))
     seed = clock_.PerformanceCounter();  // no kernel randomness: the counter still varies
   return tape_.Reading(TapeReading::Seed, seed);

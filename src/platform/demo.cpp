@@ -161,10 +161,15 @@ DemoScript::DemoScript(std::vector<Event> events, HeadlessWindow& window, Trace&
   // The readings of a recording go to the tape, which answers them pass by pass; the rest
   // are the events this source delivers.
   for (Event& e : events) {
+    lastStep_ = std::max(lastStep_, e.step);
     if (e.command == "clock") {
       recorded_ = true;
     } else if (const TapeReading kind = Tape::FromName(e.command); kind != TapeReading::Count) {
-      tape.Expect(e.step, kind, ParseReading(e.args[0], e.line));
+      const uint64_t value = ParseReading(e.args[0], e.line);
+      if (kind == TapeReading::Seed && !recorded_)
+        tape.SetDemoSeed(value);
+      else
+        tape.Expect(e.step, kind, value);
     } else if (e.command != "config") {
       events_.push_back(std::move(e));
     }
@@ -232,7 +237,7 @@ void DemoScript::AfterPass(Display& draw) {
     if (trace_.Enabled()) trace_.Line("screenshot " + std::to_string(step_) + " " + name);
   }
   pendingShots_.clear();
-  if (next_ >= events_.size()) finished_ = true;
+  if (next_ >= events_.size() && step_ >= lastStep_) finished_ = true;
 }
 
 void DemoScript::Wait(uint32_t /*ms*/) { ++step_; }

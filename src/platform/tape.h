@@ -46,6 +46,11 @@ class Tape {
   // Recording: writes an input event line ("key_down 65 shift") for this pass.
   void Event(const std::string& line);
 
+  // A handwritten demo's seed for every race it plays (its "seed" line), instead of the fixed
+  // one of virtual time: a demo picks the road it shows.
+  void SetDemoSeed(uint64_t seed) { demoSeed_ = seed; }
+  std::optional<uint64_t> DemoSeed() const { return demoSeed_; }
+
   // Replaying: a reading line of the recording.
   void Expect(uint64_t pass, TapeReading kind, uint64_t value);
   // Readings the replay asked for in another pass than the recording had them: the replay
@@ -64,6 +69,7 @@ class Tape {
   uint64_t pass_ = 0;
   std::array<uint64_t, size_t(TapeReading::Count)> last_;
   uint64_t mismatches_ = 0;
+  std::optional<uint64_t> demoSeed_;
   std::array<std::deque<std::pair<uint64_t, uint64_t>>, size_t(TapeReading::Count)> expected_;
 };
 

@@ -71,8 +71,19 @@ std::string Summary(const autopilot::Director& d) {
 int main(int argc, char** argv) {
   std::string names;
   for (const auto& sc : autopilot::Scenarios()) names += std::string(" ") + sc.name;
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: krantovar_autopilot SCENARIO DEMO\n  scenarios:%s\n",
+  // --live-run FILE: the scenario played live on the real clock, its last race's run kept in
+  // FILE (how the committed runs in tests/runs/ are made); its demo cannot replay it.
+  std::string liveRun;
+  if (argc >= 5 && std::string(argv[argc - 2]) == "--live-run") {
+    liveRun = fs::absolute(argv[argc - 1]).string();
+    argc -= 2;
+  }
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr,
+                 "usage: krantovar_autopilot SCENARIO DEMO [SEED] [--live-run RUN]\n"
+                 "  scenarios:%s\n"
+                 "  SEED: the races' seed, to try another road than the scenario's own\n"
+                 "  --live-run RUN: play live on the real clock and keep the last race's run\n",
                  names.c_str());
     return 2;
   }
@@ -95,7 +106,9 @@ int main(int argc, char** argv) {
 
   std::string text, summary;
   try {
-    autopilot::Session session((scratch / "trace.txt").string(), (scratch / "shots").string());
+    const uint64_t seed = argc == 4 ? std::stoull(argv[3]) : scenario->seed;
+    autopilot::Session session((scratch / "trace.txt").string(), (scratch / "shots").string(),
+                               seed, liveRun);
     autopilot::Director director(session);
     scenario->play(director);
     summary = Summary(director);
@@ -119,6 +132,10 @@ int main(int argc, char** argv) {
   }
   std::cout << scenario->name << ": " << summary << "\n";
 
+  if (!liveRun.empty()) {
+    std::cout << "live run kept in " << liveRun << "\n";
+    return 0;
+  }
   const int rc = ReplayWithTheGame(demo, scratch / "replay.txt", scratch / "replay_shots");
   const std::string mine = kvtest::ReadFile(scratch / "trace.txt");
   const std::string theirs = kvtest::ReadFile(scratch / "replay.txt");

@@ -365,7 +365,7 @@ const std::vector<Scenario>& Scenarios() {
        "the end of level 1 into level 2, with screenshots of each. Up is held from step 160 on;\n"
        "the autopilot steers clear of everything but the one car it runs into after step 380,\n"
        "and P pauses the race at step 700 and resumes it at step 760.",
-       RaceTour},
+       RaceTour, 3},
       {"events_tour",
        "The lava, the meteorites, the pickups and the gun, from the main menu into level 3.\n"
        "First life: under way until the blinking stops, then brake and reverse: the lava is\n"
@@ -373,7 +373,7 @@ const std::vector<Scenario>& Scenarios() {
        "the traffic, goes for every kind of pickup, fires at traffic whenever it has a gun and,\n"
        "on level 3, steers into a meteorite. Screenshots of the lava, each pickup, the gun, the\n"
        "nitro, the city sign, a meteorite, a crater and a meteorite landing on level 3.",
-       EventsTour},
+       EventsTour, 1},
       {"gameover_tour",
        "From the splash into a race, some points from pickups (and shots, with a gun), then\n"
        "every life into the lava until the game is over: Down and the hand brake (X) until the\n"

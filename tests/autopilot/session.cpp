@@ -87,12 +87,27 @@ void GrowingScript::AfterPass(platform::Display& draw) {
   pendingShots_.clear();
 }
 
-Session::Session(const std::string& tracePath, const std::string& shotDir) {
+namespace {
+std::unique_ptr<platform::Clock> ClockFor(bool live) {
+  if (live) return std::make_unique<platform::RealClock>();
+  return std::make_unique<platform::VirtualClock>();
+}
+}  // namespace
+
+Session::Session(const std::string& tracePath, const std::string& shotDir, uint64_t seed,
+                 const std::string& liveRun)
+    : clock_(ClockFor(!liveRun.empty())), app_(*clock_, window_) {
+  if (seed != 0) {
+    app_.GetTape().SetDemoSeed(seed);
+    demo_ << "0 seed " << seed << "\n";
+  }
   // The same order of making things as the game's own start of a demo.
   if (!app_.GetTrace().Open(tracePath))
     throw std::runtime_error("cannot write the trace \"" + tracePath + "\"");
   script_ = std::make_unique<GrowingScript>(window_, app_.GetTrace(), shotDir);
+  script_->SetLive(!liveRun.empty());
   krantovar::GamePaths paths = kvtest::TestPaths();
+  paths.SaveRun = liveRun;
   paths.ConfigFile = (work_.Path() / "Config.cfg").string();
   form_ = std::make_unique<krantovar::MainWindow>(app_, paths);
   form_->Create();

@@ -4,7 +4,9 @@
 // The input comes from a script that grows while the game runs: every line written here is
 // delivered at the start of its pass, the way the demo runner delivers it, and kept as the
 // text of a demo that replays this very run.
+#include <chrono>
 #include <cstdint>
+#include <thread>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -31,8 +33,13 @@ class GrowingScript final : public platform::EventSource {
   void Add(const std::vector<platform::DemoScript::Event>& events);
   void Pump(platform::EventSink& sink) override;
   void AfterPass(platform::Display& draw) override;
-  void Wait(uint32_t) override { ++step_; }
-  uint32_t VirtualStepMs() const override { return platform::DemoScript::kStepMs; }
+  void Wait(uint32_t ms) override {
+    if (live_) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    ++step_;
+  }
+  uint32_t VirtualStepMs() const override { return live_ ? 0 : platform::DemoScript::kStepMs; }
+  // Live: the game runs on the real clock, and the loop sleeps as the game's own does.
+  void SetLive(bool live) { live_ = live; }
   bool Finished() const override { return finished_; }
   uint64_t Step() const { return step_; }
 
@@ -44,13 +51,18 @@ class GrowingScript final : public platform::EventSource {
   std::string shotDir_;
   uint64_t step_ = 0;
   bool finished_ = false;
+  bool live_ = false;
   std::vector<std::string> pendingShots_;
 };
 
 class Session {
  public:
   // Writes the trace to `tracePath` and the screenshots into `shotDir`.
-  Session(const std::string& tracePath, const std::string& shotDir);
+  // `seed`: the demo's races' seed (its "seed" line); 0 for the fixed one of demos without.
+  // `liveRun`: not a demo but live play on the real clock (the races' seeds from the kernel),
+  // the run of its last race written to that file; "" for a demo on the virtual clock.
+  Session(const std::string& tracePath, const std::string& shotDir, uint64_t seed = 0,
+          const std::string& liveRun = "");
   ~Session();
 
   krantovar::MainWindow& Form() { return *form_; }
@@ -77,9 +89,9 @@ class Session {
 
  private:
   kvtest::TempWorkDir work_;
-  platform::VirtualClock clock_;
+  std::unique_ptr<platform::Clock> clock_;
   platform::HeadlessWindow window_;
-  platform::Application app_{clock_, window_};
+  platform::Application app_;
   std::unique_ptr<GrowingScript> script_;
   std::unique_ptr<krantovar::MainWindow> form_;
   std::ostringstream demo_;
