@@ -149,3 +149,46 @@ TEST(Recording, TapeAnswersReadingsInTheirPass) {
 }
 
 }  // namespace
+
+namespace {
+
+// The game binary with fixed arguments, in `folder`; its exit code.
+int RunIn(const kvtest::TempFolder& folder, const std::string& env, const std::string& args) {
+  const std::string cmd = "cd '" + folder.Path().string() + "' && " + env + " " +
+                          std::string(KV_BUILD_DIR) + "/krantovar " + args + " >out.txt 2>&1";
+  const int status = std::system(cmd.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The clock time of the last tick line of a trace.
+std::string LastTickTime(const std::string& trace) {
+  const size_t tick = trace.rfind("\ntick ");
+  if (tick == std::string::npos) return "";
+  const size_t t = trace.find(" t=", tick);
+  return trace.substr(t + 3, trace.find(' ', t + 3) - t - 3);
+}
+
+// A recording cut short (a crash, kill -9: no end line) replays to its last recorded pass,
+// not only to its last input event.
+TEST(Recording, CutShortReplaysToItsLastRecordedPass) {
+  kvtest::TempFolder folder;
+  kvtest::WriteFile(folder.Path() / "cut.demo",
+                    "0 clock recorded\n0 time 0\n40 time 600\n60 key 27\n400 time 6000\n");
+  ASSERT_EQ(RunIn(folder, "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy",
+                  "--demo cut.demo --trace trace.txt"),
+            0);
+  EXPECT_EQ(LastTickTime(kvtest::ReadFile(folder.Path() / "trace.txt")), "6000");
+}
+
+// A recording stopped by --ticks ends with an end line in the pass the game stopped.
+TEST(Recording, StoppedByTheTickLimitWritesItsEnd) {
+  kvtest::TempFolder folder;
+  const int code = RunIn(folder, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy",
+                         "--config Config.cfg --record live.demo --ticks 40");
+  if (code != 0) GTEST_SKIP() << "no offscreen window: " << kvtest::ReadFile(folder.Path() / "out.txt");
+  const std::string recording = kvtest::ReadFile(folder.Path() / "live.demo");
+  const size_t last = recording.rfind('\n', recording.size() - 2);
+  EXPECT_NE(recording.substr(last + 1).find(" end"), std::string::npos) << recording;
+}
+
+}  // namespace

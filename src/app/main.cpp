@@ -267,8 +267,6 @@ int main(int argc, char** argv) {
       form.TheGame.Shell.ShowMessage(krantovar::kCaption, e.what());
       return 1;
     }
-    // A race still in play when the game ends (a demo's end, --ticks) keeps its run too.
-    form.TheGame.Race.EndRun();
     if (opt.timedemo) std::printf("timedemo: %s\n", app.Stats().Report().c_str());
     if (app.GetTape().Mismatches() != 0)
       std::fprintf(stderr, "krantovar: the replay left the recording at %llu readings\n",

@@ -24,6 +24,8 @@ MainWindow::MainWindow(platform::Application& app, GamePaths paths)
 }
 
 MainWindow::~MainWindow() {
+  // A race still in play when the game ends (a demo's end, --ticks) keeps its run too.
+  TheGame.Race.EndRun();
   FrameTimer.OnTimer = nullptr;
   TheGame.SpriteEngine.ClearAll();
   StopMusic();

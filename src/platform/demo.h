@@ -58,6 +58,9 @@ class DemoScript final : public EventSource {
   std::vector<Event> events_;
   size_t next_ = 0;
   bool recorded_ = false;
+  // The last pass the script has a line for, a reading's as well as an event's: a recording
+  // cut short (a crash, kill -9) has no end line, and replays to its last recorded pass.
+  uint64_t lastStep_ = 0;
   HeadlessWindow& window_;
   Trace& trace_;
   std::string shotDir_;
