@@ -68,10 +68,32 @@ std::string RandomBytes(std::size_t bytes) {
   return out;
 }
 
-OneTimeValues::OneTimeValues(const Clock& clock, std::chrono::seconds lifetime, std::string secret)
+bool MemoryUsedValues::Remember(const std::string& value, std::int64_t expiry, std::int64_t now) {
+  const std::lock_guard lock(mutex_);
+  if (now >= nextSweep_) {
+    std::erase_if(used_, [&](const auto& entry) { return entry.second <= now; });
+    nextSweep_ = now + 10;
+  }
+  return used_.emplace(value, expiry).second;
+}
+
+void MemoryUsedValues::Forget(const std::string& value) {
+  const std::lock_guard lock(mutex_);
+  used_.erase(value);
+}
+
+std::size_t MemoryUsedValues::Count(std::int64_t now) {
+  const std::lock_guard lock(mutex_);
+  std::erase_if(used_, [&](const auto& entry) { return entry.second <= now; });
+  return used_.size();
+}
+
+OneTimeValues::OneTimeValues(const Clock& clock, std::chrono::seconds lifetime, std::string secret,
+                             UsedValues* used)
     : clock_(clock),
       lifetime_(lifetime),
-      secret_(secret.empty() ? RandomBytes(kSecretBytes) : std::move(secret)) {
+      secret_(secret.empty() ? RandomBytes(kSecretBytes) : std::move(secret)),
+      used_(used != nullptr ? *used : memory_) {
   // Serial numbers start anywhere, so two processes sharing a secret rarely meet.
   const std::string start = RandomBytes(4);
   serial_ = GetBig(reinterpret_cast<const unsigned char*>(start.data()));
@@ -108,24 +130,11 @@ bool OneTimeValues::Use(std::string_view value) {
   for (std::size_t i = 0; i < expected.size(); ++i) diff |= expected[i] ^ value[i];
   if (diff != 0) return false;
 
-  const std::lock_guard lock(mutex_);
-  if (now >= nextSweep_) {
-    std::erase_if(used_, [&](const auto& entry) { return entry.second <= now; });
-    nextSweep_ = now + 10;
-  }
-  return used_.emplace(value, expiry).second;
+  return used_.Remember(std::string(value), expiry, now);
 }
 
-void OneTimeValues::Release(std::string_view value) {
-  const std::lock_guard lock(mutex_);
-  used_.erase(std::string(value));
-}
+void OneTimeValues::Release(std::string_view value) { used_.Forget(std::string(value)); }
 
-std::size_t OneTimeValues::Remembered() {
-  const std::lock_guard lock(mutex_);
-  const std::int64_t now = UnixSeconds(clock_);
-  std::erase_if(used_, [&](const auto& entry) { return entry.second <= now; });
-  return used_.size();
-}
+std::size_t OneTimeValues::Remembered() { return used_.Count(UnixSeconds(clock_)); }
 
 }  // namespace krantovar::scores

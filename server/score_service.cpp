@@ -56,7 +56,9 @@ ScoreService::ScoreService(ScoreStore& store, const Clock& clock, ServiceSetting
     : store_(store),
       clock_(clock),
       settings_(std::move(settings)),
-      oneTime_(clock, settings_.oneTimeLifetime, settings_.secret),
+      oneTime_(clock, settings_.oneTimeLifetime,
+               settings_.secret.empty() ? store.SharedSecret() : settings_.secret,
+               store.SharedUsedValues()),
       versionLimit_(clock, settings_.ratePerMinute),
       submitLimit_(clock, settings_.ratePerMinute) {}
 

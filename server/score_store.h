@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "server/one_time_values.h"
+
 namespace krantovar::scores {
 
 struct NewScore {
@@ -42,6 +44,12 @@ class ScoreStore {
   // A number that changes whenever the table may have changed, by this process or another;
   // cheap enough to ask before every page.
   virtual std::uint64_t DataVersion() = 0;
+
+  // For a database that several server processes share: where they remember used one-time
+  // values, and the secret they all sign them with. A store of one process gives null and an
+  // empty secret (the values then live in that process's memory, under its own secret).
+  virtual UsedValues* SharedUsedValues() { return nullptr; }
+  virtual std::string SharedSecret() { return ""; }
 };
 
 }  // namespace krantovar::scores
