@@ -68,32 +68,10 @@ std::string RandomBytes(std::size_t bytes) {
   return out;
 }
 
-bool MemoryUsedValues::Remember(const std::string& value, std::int64_t expiry, std::int64_t now) {
-  const std::lock_guard lock(mutex_);
-  if (now >= nextSweep_) {
-    std::erase_if(used_, [&](const auto& entry) { return entry.second <= now; });
-    nextSweep_ = now + 10;
-  }
-  return used_.emplace(value, expiry).second;
-}
-
-void MemoryUsedValues::Forget(const std::string& value) {
-  const std::lock_guard lock(mutex_);
-  used_.erase(value);
-}
-
-std::size_t MemoryUsedValues::Count(std::int64_t now) {
-  const std::lock_guard lock(mutex_);
-  std::erase_if(used_, [&](const auto& entry) { return entry.second <= now; });
-  return used_.size();
-}
-
-OneTimeValues::OneTimeValues(const Clock& clock, std::chrono::seconds lifetime, std::string secret,
-                             UsedValues* used)
+OneTimeValues::OneTimeValues(const Clock& clock, std::chrono::seconds lifetime, std::string secret)
     : clock_(clock),
       lifetime_(lifetime),
-      secret_(secret.empty() ? RandomBytes(kSecretBytes) : std::move(secret)),
-      used_(used != nullptr ? *used : memory_) {
+      secret_(secret.empty() ? RandomBytes(kSecretBytes) : std::move(secret)) {
   // Serial numbers start anywhere, so two processes sharing a secret rarely meet.
   const std::string start = RandomBytes(4);
   serial_ = GetBig(reinterpret_cast<const unsigned char*>(start.data()));
@@ -118,23 +96,42 @@ std::string OneTimeValues::Issue() {
   return Sign(expiry, serial_++);
 }
 
-bool OneTimeValues::Use(std::string_view value) {
+bool OneTimeValues::Check(std::string_view value, std::int64_t& expiry) const {
   std::array<unsigned char, kValueBytes> bytes{};
   if (!FromHex(value, bytes.data(), bytes.size())) return false;
-  const std::uint32_t expiry = GetBig(bytes.data());
-  const std::int64_t now = UnixSeconds(clock_);
-  if (now >= expiry) return false;
+  const std::uint32_t expires = GetBig(bytes.data());
+  if (UnixSeconds(clock_) >= expires) return false;
   // Equal signatures in a time that does not tell how much of a forgery was right.
-  const std::string expected = Sign(expiry, GetBig(bytes.data() + 4));
+  const std::string expected = Sign(expires, GetBig(bytes.data() + 4));
   unsigned char diff = 0;
   for (std::size_t i = 0; i < expected.size(); ++i) diff |= expected[i] ^ value[i];
   if (diff != 0) return false;
-
-  return used_.Remember(std::string(value), expiry, now);
+  expiry = expires;
+  return true;
 }
 
-void OneTimeValues::Release(std::string_view value) { used_.Forget(std::string(value)); }
+bool OneTimeValues::Use(std::string_view value) {
+  std::int64_t expiry = 0;
+  if (!Check(value, expiry)) return false;
+  const std::int64_t now = UnixSeconds(clock_);
+  const std::lock_guard lock(mutex_);
+  if (now >= nextSweep_) {
+    std::erase_if(used_, [&](const auto& entry) { return entry.second <= now; });
+    nextSweep_ = now + 10;
+  }
+  return used_.emplace(value, expiry).second;
+}
 
-std::size_t OneTimeValues::Remembered() { return used_.Count(UnixSeconds(clock_)); }
+void OneTimeValues::Release(std::string_view value) {
+  const std::lock_guard lock(mutex_);
+  used_.erase(std::string(value));
+}
+
+std::size_t OneTimeValues::Remembered() {
+  const std::lock_guard lock(mutex_);
+  const std::int64_t now = UnixSeconds(clock_);
+  std::erase_if(used_, [&](const auto& entry) { return entry.second <= now; });
+  return used_.size();
+}
 
 }  // namespace krantovar::scores

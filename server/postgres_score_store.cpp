@@ -5,10 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <numeric>
+
+#include "server/one_time_values.h"
 
 extern char** environ;
 
@@ -141,13 +145,7 @@ PostgresScoreStore::PostgresScoreStore(const std::string& url) {
     secret_ = PQgetvalue(Query(writer_, "SELECT secret FROM signing_secret").get(), 0, 0);
     Run(writer_, "COMMIT");
     reader_ = Connect(url);
-    values_ = Connect(url);
-    // A used value need not wait for the disk: the submission that used it commits after it,
-    // and that commit's flush takes the earlier one along. If the database crashes before,
-    // no score was acknowledged with that value.
-    Run(values_, "SET synchronous_commit = off");
   } catch (...) {
-    PQfinish(values_);
     PQfinish(reader_);
     PQfinish(writer_);
     throw;
@@ -155,7 +153,6 @@ PostgresScoreStore::PostgresScoreStore(const std::string& url) {
 }
 
 PostgresScoreStore::~PostgresScoreStore() {
-  PQfinish(values_);
   PQfinish(reader_);
   PQfinish(writer_);
 }
@@ -164,28 +161,92 @@ std::int64_t PostgresScoreStore::Add(const NewScore& score) {
   return queue_.Add(score, [this](const auto& batch) { CommitTogether(batch); });
 }
 
+// All the rows in one round trip: BEGIN, the inserts and COMMIT are sent together (libpq's
+// pipeline mode), so a commit costs one exchange with the database and its disk flush. Each
+// row goes in with its one-time value: whichever process inserts a value first stores its
+// score, and an insert that finds the value there stores nothing (it waits for a commit of
+// the same value in progress elsewhere, and then finds it).
 void PostgresScoreStore::CommitTogether(const std::vector<CommitQueue::Waiting*>& batch) {
   const std::lock_guard lock(writeMutex_);
   try {
     Reconnect(writer_);
-    Run(writer_, "BEGIN");
-    try {
-      for (CommitQueue::Waiting* w : batch) {
-        const NewScore& s = *w->score;
-        const Result r =
-            Query(writer_,
-                  "INSERT INTO scores (name, country, score, created) "
-                  "VALUES ($1, $2, $3, $4) RETURNING id",
-                  {s.name, s.country, std::to_string(s.score), std::to_string(s.createdUnix)});
-        w->id = Number(r, 0, 0);
+    if (PQenterPipelineMode(writer_) != 1) throw StoreError("pipeline: " + ErrorText(writer_));
+    auto send = [&](const char* sql, std::initializer_list<const char*> params) {
+      const std::vector<const char*> values(params);
+      return PQsendQueryParams(writer_, sql, static_cast<int>(values.size()), nullptr,
+                               values.data(), nullptr, nullptr, 0) == 1;
+    };
+    // In the order of their values: two processes' commits that hold the same values then
+    // wait for each other in the same order, never for each other at once.
+    std::vector<std::size_t> order(batch.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+      return batch[x]->score->oneTimeValue < batch[y]->score->oneTimeValue;
+    });
+    bool sent = send("BEGIN", {});
+    for (const std::size_t i : order) {
+      const NewScore& s = *batch[i]->score;
+      const std::string score = std::to_string(s.score), created = std::to_string(s.createdUnix),
+                        expiry = std::to_string(s.valueExpiry);
+      // A score without a value (brought in by hand) is stored as it is.
+      if (s.oneTimeValue.empty())
+        sent = sent && send(
+                           "INSERT INTO scores (name, country, score, created) "
+                           "VALUES ($1, $2, $3, $4) RETURNING id",
+                           {s.name.c_str(), s.country.c_str(), score.c_str(), created.c_str()});
+      else
+        sent = sent && send(
+                           "WITH used AS (INSERT INTO used_values (value, expires) "
+                           "VALUES ($5, $6) ON CONFLICT DO NOTHING RETURNING 1) "
+                           "INSERT INTO scores (name, country, score, created) "
+                           "SELECT $1, $2, $3, $4 FROM used RETURNING id",
+                           {s.name.c_str(), s.country.c_str(), score.c_str(), created.c_str(),
+                            s.oneTimeValue.c_str(), expiry.c_str()});
+    }
+    // Used values that have expired are no use to anyone: cleared now and then. The time is
+    // the service's, as the scores carry it.
+    std::int64_t now = 0;
+    for (const CommitQueue::Waiting* w : batch) now = std::max(now, w->score->createdUnix);
+    const std::string nowText = std::to_string(now);
+    const bool sweep = now >= nextSweep_;
+    if (sweep)
+      sent = sent && send("DELETE FROM used_values WHERE expires <= $1", {nowText.c_str()});
+    sent = sent && send("COMMIT", {});
+    sent = sent && PQpipelineSync(writer_) == 1;
+    // Every answer is read, whatever happened, so that the connection is ready for the next.
+    std::vector<Result> results;
+    std::string error = sent ? "" : ErrorText(writer_);
+    for (int empty = 0; empty < 2;) {
+      Result r(PQgetResult(writer_));
+      if (r == nullptr) {
+        ++empty;
+        continue;
       }
-      // COMMIT answers "ROLLBACK" for a transaction that failed; only "COMMIT" is stored.
-      const Result done = Run(writer_, "COMMIT");
-      if (std::strcmp(PQcmdStatus(done.get()), "COMMIT") != 0)
-        throw StoreError("the commit was rolled back");
-    } catch (...) {
-      if (PQtransactionStatus(writer_) != PQTRANS_IDLE) PQclear(PQexec(writer_, "ROLLBACK"));
-      throw;
+      empty = 0;
+      const ExecStatusType status = PQresultStatus(r.get());
+      if (status == PGRES_PIPELINE_SYNC) break;
+      if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && error.empty())
+        error = status == PGRES_PIPELINE_ABORTED ? "aborted" : ErrorText(writer_);
+      results.push_back(std::move(r));
+    }
+    PQexitPipelineMode(writer_);
+    // BEGIN, one result a row, maybe the sweep, COMMIT; only a COMMIT that answers "COMMIT"
+    // stored the rows.
+    if (error.empty() && (results.size() != batch.size() + 2 + (sweep ? 1 : 0) ||
+                          std::strcmp(PQcmdStatus(results.back().get()), "COMMIT") != 0))
+      error = "the commit did not complete";
+    if (!error.empty()) {
+      if (PQstatus(writer_) == CONNECTION_OK && PQtransactionStatus(writer_) != PQTRANS_IDLE)
+        PQclear(PQexec(writer_, "ROLLBACK"));
+      throw StoreError("insert: " + error);
+    }
+    if (sweep) nextSweep_ = now + kSweepEvery;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      CommitQueue::Waiting& w = *batch[order[k]];
+      if (PQntuples(results[k + 1].get()) == 1)
+        w.id = Number(results[k + 1], 0, 0);
+      else
+        w.error = std::make_exception_ptr(ValueAlreadyUsed());
     }
   } catch (...) {
     for (CommitQueue::Waiting* w : batch) w->error = std::current_exception();
@@ -223,35 +284,6 @@ std::int64_t PostgresScoreStore::Count() {
   const std::lock_guard lock(writeMutex_);
   Reconnect(writer_);
   return Number(Query(writer_, "SELECT COUNT(*) FROM scores"), 0, 0);
-}
-
-bool PostgresScoreStore::Remember(const std::string& value, std::int64_t expiry, std::int64_t now) {
-  const std::lock_guard lock(valuesMutex_);
-  Reconnect(values_);
-  if (now >= nextSweep_) {
-    Run(values_, "DELETE FROM used_values WHERE expires <= $1", {std::to_string(now)});
-    nextSweep_ = now + kSweepEvery;
-  }
-  // Whichever process inserts the value first has it; every later insert finds it there.
-  const Result r = Run(values_,
-                       "INSERT INTO used_values (value, expires) VALUES ($1, $2) "
-                       "ON CONFLICT DO NOTHING",
-                       {value, std::to_string(expiry)});
-  return std::strcmp(PQcmdTuples(r.get()), "1") == 0;
-}
-
-void PostgresScoreStore::Forget(const std::string& value) {
-  const std::lock_guard lock(valuesMutex_);
-  Reconnect(values_);
-  Run(values_, "DELETE FROM used_values WHERE value = $1", {value});
-}
-
-std::size_t PostgresScoreStore::Count(std::int64_t now) {
-  const std::lock_guard lock(valuesMutex_);
-  Reconnect(values_);
-  return static_cast<std::size_t>(Number(
-      Query(values_, "SELECT COUNT(*) FROM used_values WHERE expires > $1", {std::to_string(now)}),
-      0, 0));
 }
 
 void BackupPostgres(const std::string& url, const std::string& to) {

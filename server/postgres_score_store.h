@@ -23,10 +23,11 @@ std::string CheckPostgresUrl(const std::string& url);
 // machine or several) may share. The table is the same as SQLite's; beside it the database
 // holds what those processes must agree on: the secret they sign one-time values with and the
 // values already used, so that a value issued by one process is taken at any of them once
-// only. Submissions that arrive together are stored in one transaction, each acknowledged
-// only once that commit is durable (the server's default synchronous_commit).
-// Three connections: writes, reads (pages never wait for a commit) and used values.
-class PostgresScoreStore final : public ScoreStore, private UsedValues {
+// only: a score's value is used up in the commit that stores it. Submissions that arrive together
+// are stored in one transaction, each acknowledged only once that commit is durable (the server's
+// default synchronous_commit). Two connections: one for writes, one for reads (pages never wait for
+// a commit).
+class PostgresScoreStore final : public ScoreStore {
  public:
   // Connects and creates what is missing; throws StoreError.
   explicit PostgresScoreStore(const std::string& url);
@@ -39,22 +40,17 @@ class PostgresScoreStore final : public ScoreStore, private UsedValues {
   bool Remove(std::int64_t id) override;
   std::int64_t Count() override;
   std::uint64_t DataVersion() override;
-  UsedValues* SharedUsedValues() override { return this; }
+  bool RemembersUsedValues() const override { return true; }
   std::string SharedSecret() override { return secret_; }
 
  private:
-  bool Remember(const std::string& value, std::int64_t expiry, std::int64_t now) override;
-  void Forget(const std::string& value) override;
-  std::size_t Count(std::int64_t now) override;
   void CommitTogether(const std::vector<CommitQueue::Waiting*>& batch);
 
   std::mutex writeMutex_;
   pg_conn* writer_ = nullptr;
   std::mutex readMutex_;
   pg_conn* reader_ = nullptr;
-  std::mutex valuesMutex_;
-  pg_conn* values_ = nullptr;
-  std::int64_t nextSweep_ = 0;
+  std::int64_t nextSweep_ = 0;  // when expired used values are deleted next (seconds since 1970)
   std::string secret_;
   CommitQueue queue_;
 };
