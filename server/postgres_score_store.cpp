@@ -26,8 +26,10 @@ constexpr std::int64_t kSchemaLock = 0x4b72616e;
 constexpr std::int64_t kSweepEvery = 60;
 
 // What every server process needs, created once by whichever process comes first. The version
-// row counts changes to the score table (by any process, or by hand), so that a process can
-// tell with one small read whether its cached pages are still the table's.
+// rows count changes to the score table (by any process, or by hand), so that a process can
+// tell with one small read whether its cached pages are still the table's: their sum grows
+// with every change. Each database session counts in a row of its own, so that the commits of
+// two processes never wait for each other on one counter.
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS scores ("
     "  id BIGSERIAL PRIMARY KEY,"
@@ -36,11 +38,10 @@ constexpr const char* kSchema =
     "  score INTEGER NOT NULL,"
     "  created BIGINT NOT NULL);"
     "CREATE INDEX IF NOT EXISTS scores_best ON scores (score DESC, id ASC);"
-    "CREATE TABLE IF NOT EXISTS scores_version ("
-    "  one BOOLEAN PRIMARY KEY DEFAULT TRUE CHECK (one), n BIGINT NOT NULL);"
-    "INSERT INTO scores_version VALUES (TRUE, 0) ON CONFLICT DO NOTHING;"
+    "CREATE TABLE IF NOT EXISTS scores_changes (session INTEGER PRIMARY KEY, n BIGINT NOT NULL);"
     "CREATE OR REPLACE FUNCTION scores_changed() RETURNS trigger LANGUAGE plpgsql AS "
-    "  $$ BEGIN UPDATE scores_version SET n = n + 1; RETURN NULL; END $$;"
+    "  $$ BEGIN INSERT INTO scores_changes VALUES (pg_backend_pid(), 1) ON CONFLICT (session) "
+    "  DO UPDATE SET n = scores_changes.n + 1; RETURN NULL; END $$;"
     "CREATE OR REPLACE TRIGGER scores_changed AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE "
     "  ON scores FOR EACH STATEMENT EXECUTE FUNCTION scores_changed();"
     "CREATE TABLE IF NOT EXISTS used_values (value TEXT PRIMARY KEY, expires BIGINT NOT NULL);"
@@ -270,7 +271,8 @@ std::vector<StoredScore> PostgresScoreStore::Best(int count) {
 std::uint64_t PostgresScoreStore::DataVersion() {
   const std::lock_guard lock(readMutex_);
   Reconnect(reader_);
-  return static_cast<std::uint64_t>(Number(Query(reader_, "SELECT n FROM scores_version"), 0, 0));
+  return static_cast<std::uint64_t>(
+      Number(Query(reader_, "SELECT COALESCE(SUM(n), 0) FROM scores_changes"), 0, 0));
 }
 
 bool PostgresScoreStore::Remove(std::int64_t id) {
