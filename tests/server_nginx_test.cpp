@@ -123,6 +123,7 @@ class NginxFront {
     c->set_url_encode(false);
     return c;
   }
+  std::string AccessLog() const { return kvtest::ReadFile(folder_.Path() / "access.log"); }
   std::string Get(const std::string& target, const httplib::Headers& headers = {}) const {
     const auto r = Client()->Get(target.c_str(), headers);
     return r ? std::to_string(r->status) + " " + r->body : "no answer";
@@ -176,6 +177,9 @@ TEST(NginxFront, TwoServersOnOnePostgresThroughTlsWithTheShippedConfiguration) {
   EXPECT_EQ(nginx.Client()->Delete("/")->status, 403);
   EXPECT_EQ(nginx.Get("/", {{"X-Big", std::string(9000, 'b')}}).substr(0, 3), "400");
 
+  // The queries hold the key: nginx writes none of them (the test's own nginx.conf names an
+  // access log, which the shipped configuration turns off).
+  EXPECT_EQ(nginx.AccessLog().find("inf="), std::string::npos) << nginx.AccessLog();
   EXPECT_EQ(a.Stop(), 0);
   EXPECT_EQ(b.Stop(), 0);
   const std::string logs = kvtest::ReadFile(logA) + kvtest::ReadFile(logB);
