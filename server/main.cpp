@@ -10,11 +10,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 #include "server/http_front.h"
 #include "server/options.h"
+#include "server/postgres_score_store.h"
 #include "server/score_service.h"
 #include "server/sqlite_score_store.h"
 
@@ -27,10 +29,16 @@ int Fail(const std::string& message) {
   return 1;
 }
 
+std::unique_ptr<ScoreStore> OpenStore(const std::string& database) {
+  if (IsPostgresUrl(database)) return std::make_unique<PostgresScoreStore>(database);
+  return std::make_unique<SqliteScoreStore>(database);
+}
+
 int Remove(const Command& c) {
-  if (!std::filesystem::exists(c.database)) return Fail("no database " + c.database);
-  SqliteScoreStore store(c.database);
-  if (!store.Remove(c.removeId)) return Fail("no score with id " + std::to_string(c.removeId));
+  if (!IsPostgresUrl(c.database) && !std::filesystem::exists(c.database))
+    return Fail("no database " + c.database);
+  const auto store = OpenStore(c.database);
+  if (!store->Remove(c.removeId)) return Fail("no score with id " + std::to_string(c.removeId));
   std::cout << "removed score " << c.removeId << " from " << c.database << "\n";
   return 0;
 }
@@ -62,12 +70,12 @@ int Serve(const Command& c) {
                    "taken\n";
   }
 
-  SqliteScoreStore store(c.database);
+  const auto store = OpenStore(c.database);
   const SystemClock clock;
   ServiceSettings settings;
   settings.key = key.key;
   settings.ratePerMinute = c.ratePerMinute;
-  ScoreService service(store, clock, settings);
+  ScoreService service(*store, clock, settings);
   std::mutex logMutex;
   HttpFront front(
       service,
@@ -106,7 +114,10 @@ int main(int argc, char** argv) {
       case Command::Kind::Help: std::cout << UsageText(); return 0;
       case Command::Kind::Version: std::cout << "krantovar-scores " KV_VERSION "\n"; return 0;
       case Command::Kind::Backup:
-        BackupDatabase(c.database, c.backupFile);
+        if (IsPostgresUrl(c.database))
+          BackupPostgres(c.database, c.backupFile);
+        else
+          BackupDatabase(c.database, c.backupFile);
         std::cout << "copied " << c.database << " to " << c.backupFile << "\n";
         return 0;
       case Command::Kind::Remove: return Remove(c);

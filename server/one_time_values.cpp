@@ -96,18 +96,24 @@ std::string OneTimeValues::Issue() {
   return Sign(expiry, serial_++);
 }
 
-bool OneTimeValues::Use(std::string_view value) {
+bool OneTimeValues::Check(std::string_view value, std::int64_t& expiry) const {
   std::array<unsigned char, kValueBytes> bytes{};
   if (!FromHex(value, bytes.data(), bytes.size())) return false;
-  const std::uint32_t expiry = GetBig(bytes.data());
-  const std::int64_t now = UnixSeconds(clock_);
-  if (now >= expiry) return false;
+  const std::uint32_t expires = GetBig(bytes.data());
+  if (UnixSeconds(clock_) >= expires) return false;
   // Equal signatures in a time that does not tell how much of a forgery was right.
-  const std::string expected = Sign(expiry, GetBig(bytes.data() + 4));
+  const std::string expected = Sign(expires, GetBig(bytes.data() + 4));
   unsigned char diff = 0;
   for (std::size_t i = 0; i < expected.size(); ++i) diff |= expected[i] ^ value[i];
   if (diff != 0) return false;
+  expiry = expires;
+  return true;
+}
 
+bool OneTimeValues::Use(std::string_view value) {
+  std::int64_t expiry = 0;
+  if (!Check(value, expiry)) return false;
+  const std::int64_t now = UnixSeconds(clock_);
   const std::lock_guard lock(mutex_);
   if (now >= nextSweep_) {
     std::erase_if(used_, [&](const auto& entry) { return entry.second <= now; });

@@ -20,7 +20,8 @@ std::string RandomBytes(std::size_t bytes);
 // once, and only within its lifetime. A value carries its own expiry and a signature made with
 // a secret only this process knows, so handing one out costs no memory at all: a flood of
 // version requests cannot fill anything. Only values that were used are remembered, until they
-// expire. Safe to use from several threads.
+// expire (or, with a database that several processes share, in that database: see Check).
+// Safe to use from several threads.
 //
 // A value is 32 lower-case hex digits (16 bytes): the expiry (seconds since 1970, 4 bytes), a
 // serial number (4 bytes) and the first 8 bytes of HMAC-SHA256 over those 8 under the secret.
@@ -30,6 +31,10 @@ class OneTimeValues {
   OneTimeValues(const Clock& clock, std::chrono::seconds lifetime, std::string secret = "");
 
   std::string Issue();
+  // True for a value this process (or one sharing its secret) signed that has not expired;
+  // `expiry` is then set to its expiry (seconds since 1970). Nothing is remembered: for a
+  // store that remembers used values itself, in the same commit as the submission.
+  bool Check(std::string_view value, std::int64_t& expiry) const;
   // True for a value this process signed that has not expired and was not used before; the
   // value is then used up. Release gives it back (its submission could not be stored).
   bool Use(std::string_view value);

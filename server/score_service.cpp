@@ -56,7 +56,8 @@ ScoreService::ScoreService(ScoreStore& store, const Clock& clock, ServiceSetting
     : store_(store),
       clock_(clock),
       settings_(std::move(settings)),
-      oneTime_(clock, settings_.oneTimeLifetime, settings_.secret),
+      oneTime_(clock, settings_.oneTimeLifetime,
+               settings_.secret.empty() ? store.SharedSecret() : settings_.secret),
       versionLimit_(clock, settings_.ratePerMinute),
       submitLimit_(clock, settings_.ratePerMinute) {}
 
@@ -120,8 +121,14 @@ Answer ScoreService::Submit(const std::string& encoded, const std::string& addre
   // The key before the one-time value: a record with a wrong key must not use up a value.
   if (settings_.key.empty() || !SameKey(s.key, settings_.key))
     return Error(403, "wrong key", "submission");
-  if (!oneTime_.Use(s.oneTimeValue)) return Error(403, "stale one-time value", "submission");
+  const Answer stale = Error(403, "stale one-time value", "submission");
   NewScore score;
+  // A store shared by several processes uses the value up in the commit that stores the
+  // score; otherwise this process remembers it, and gives it back when the store fails.
+  const bool shared = store_.RemembersUsedValues();
+  if (shared ? !oneTime_.Check(s.oneTimeValue, score.valueExpiry) : !oneTime_.Use(s.oneTimeValue))
+    return stale;
+  if (shared) score.oneTimeValue = s.oneTimeValue;
   score.name = s.name;
   score.country = s.country;
   score.score = s.score;
@@ -130,9 +137,11 @@ Answer ScoreService::Submit(const std::string& encoded, const std::string& addre
   std::int64_t id = 0;
   try {
     id = store_.Add(score);
+  } catch (const ValueAlreadyUsed&) {
+    return stale;
   } catch (...) {
     // Not stored: the player may send the same record again.
-    oneTime_.Release(s.oneTimeValue);
+    if (!shared) oneTime_.Release(s.oneTimeValue);
     throw;
   }
   Answer a;

@@ -115,36 +115,15 @@ void SqliteScoreStore::Exec(const char* sql) {
 }
 
 std::int64_t SqliteScoreStore::Add(const NewScore& score) {
-  Waiting me;
-  me.score = &score;
-  std::unique_lock lock(queueMutex_);
-  queue_.push_back(&me);
-  while (!me.done) {
-    if (committing_) {
-      committed_.wait(lock);
-      continue;
-    }
-    // Nobody is writing: this thread commits everything waiting, its own row included.
-    committing_ = true;
-    const std::vector<Waiting*> batch = std::move(queue_);
-    queue_.clear();
-    lock.unlock();
-    CommitTogether(batch);
-    lock.lock();
-    for (Waiting* w : batch) w->done = true;
-    committing_ = false;
-    committed_.notify_all();
-  }
-  if (me.error) std::rethrow_exception(me.error);
-  return me.id;
+  return queue_.Add(score, [this](const auto& batch) { CommitTogether(batch); });
 }
 
-void SqliteScoreStore::CommitTogether(const std::vector<Waiting*>& batch) {
+void SqliteScoreStore::CommitTogether(const std::vector<CommitQueue::Waiting*>& batch) {
   const std::lock_guard lock(mutex_);
   try {
     Exec("BEGIN IMMEDIATE");
     try {
-      for (Waiting* w : batch) {
+      for (CommitQueue::Waiting* w : batch) {
         const Statement s(db_, insert_);
         const NewScore& score = *w->score;
         sqlite3_bind_text(insert_, 1, score.name.c_str(), -1, SQLITE_TRANSIENT);
@@ -161,7 +140,7 @@ void SqliteScoreStore::CommitTogether(const std::vector<Waiting*>& batch) {
     }
   } catch (...) {
     // None of the rows is stored: every one of them hears so.
-    for (Waiting* w : batch) w->error = std::current_exception();
+    for (CommitQueue::Waiting* w : batch) w->error = std::current_exception();
   }
 }
 

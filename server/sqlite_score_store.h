@@ -1,10 +1,9 @@
 #pragma once
-#include <condition_variable>
-#include <exception>
-#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
+#include "server/commit_queue.h"
 #include "server/score_store.h"
 
 struct sqlite3;
@@ -33,16 +32,10 @@ class SqliteScoreStore final : public ScoreStore {
   std::uint64_t DataVersion() override;
 
  private:
-  struct Waiting {
-    const NewScore* score = nullptr;
-    std::int64_t id = 0;
-    std::exception_ptr error;
-    bool done = false;
-  };
   void Close();
   void Exec(const char* sql);
   [[noreturn]] void Fail(const std::string& what, sqlite3* db = nullptr);
-  void CommitTogether(const std::vector<Waiting*>& batch);
+  void CommitTogether(const std::vector<CommitQueue::Waiting*>& batch);
 
   std::mutex mutex_;  // the writing connection
   sqlite3* db_ = nullptr;
@@ -53,10 +46,7 @@ class SqliteScoreStore final : public ScoreStore {
   sqlite3_stmt* best_ = nullptr;
   sqlite3_stmt* dataVersion_ = nullptr;
 
-  std::mutex queueMutex_;
-  std::condition_variable committed_;
-  std::vector<Waiting*> queue_;
-  bool committing_ = false;
+  CommitQueue queue_;
 };
 
 // Creates `path` empty with mode 0600 when it does not exist yet (SQLite gives its log files

@@ -6,6 +6,9 @@
 //
 //   KRANTOVAR_SCORE_KEY=k krantovar-scores-load --port N [--count N] [--threads N]
 //                                               [--addresses N] [--readers N]
+//                                               [--seconds S] [--acknowledged FILE]
+// --acknowledged writes the score of every submission answered OK, one a line (each
+// submission's score is its own number), so that a crash test can look for each in the table.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -17,6 +20,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -98,8 +103,9 @@ class Connection {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int port = 0, threads = 4, readers = 0;
+  int port = 0, threads = 4, readers = 0, seconds = kMaxSeconds;
   long count = 20000, addresses = 0;
+  std::string acknowledgedFile;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
     if (a == "--port") port = std::atoi(argv[i + 1]);
@@ -107,21 +113,27 @@ int main(int argc, char** argv) {
     if (a == "--threads") threads = std::atoi(argv[i + 1]);
     if (a == "--addresses") addresses = std::atol(argv[i + 1]);
     if (a == "--readers") readers = std::atoi(argv[i + 1]);
+    if (a == "--seconds") seconds = std::atoi(argv[i + 1]);
+    if (a == "--acknowledged") acknowledgedFile = argv[i + 1];
   }
   const char* key = std::getenv("KRANTOVAR_SCORE_KEY");
   if (port <= 0 || key == nullptr || count <= 0 || threads <= 0 || threads > 64 || addresses < 0 ||
-      addresses > kMaxAddresses || readers < 0 || readers > 64) {
+      addresses > kMaxAddresses || readers < 0 || readers > 64 || seconds <= 0 ||
+      seconds > kMaxSeconds) {
     std::fprintf(stderr,
                  "usage: KRANTOVAR_SCORE_KEY=k krantovar-scores-load --port N [--count N] "
                  "[--threads N]\n    [--addresses N (source addresses in 127.0.0.0/8, at most "
                  "%ld)] [--readers N (threads reading /scores.json meanwhile)]\n"
+                 "    [--seconds S] [--acknowledged FILE (the score of each OK, one a line)]\n"
                  "(only 127.0.0.1; at most %ld submissions and %d seconds)\n",
                  kMaxAddresses, kMaxCount, kMaxSeconds);
     return 2;
   }
   if (count > kMaxCount) count = kMaxCount;
   const auto start = std::chrono::steady_clock::now();
-  const auto deadline = start + std::chrono::seconds(kMaxSeconds);
+  const auto deadline = start + std::chrono::seconds(seconds);
+  std::mutex acknowledgedMutex;
+  std::vector<long> acknowledged;
   std::atomic<long> next{0}, stored{0}, refused{0}, failed{0}, pages{0};
   std::atomic<bool> done{false};
   auto source = [&](long n) -> std::uint32_t {
@@ -165,6 +177,8 @@ int main(int argc, char** argv) {
           http.reset();
         } else if (sent->first == 200 && sent->second == "OK") {
           ++stored;
+          const std::lock_guard lock(acknowledgedMutex);
+          acknowledged.push_back(n % 99'999'999);
         } else {
           ++refused;
         }
@@ -173,12 +187,16 @@ int main(int argc, char** argv) {
   }
   for (auto& w : writers) w.join();
   done = true;
+  if (!acknowledgedFile.empty()) {
+    std::ofstream out(acknowledgedFile);
+    for (const long score : acknowledged) out << score << "\n";
+  }
   for (auto& w : workers) w.join();
-  const double seconds =
+  const double took =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("%ld stored, %ld refused, %ld failed in %.2f s: %.0f submissions/s stored",
-              stored.load(), refused.load(), failed.load(), seconds, stored.load() / seconds);
-  if (readers > 0) std::printf(", %.0f pages/s read", pages.load() / seconds);
+              stored.load(), refused.load(), failed.load(), took, stored.load() / took);
+  if (readers > 0) std::printf(", %.0f pages/s read", pages.load() / took);
   std::printf("\n");
   return failed.load() + refused.load() == 0 ? 0 : 1;
 }

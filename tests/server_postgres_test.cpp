@@ -1,0 +1,246 @@
+// The score table on PostgreSQL beside SQLite, and servers that share one PostgreSQL database.
+// These run against the throwaway cluster that server_postgres_cluster.sh starts once for the
+// whole run (its state file is in KV_PG_STATE); every test has a database of its own.
+#include "server_postgres.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <future>
+#include <set>
+#include <thread>
+
+#include "persist/score_protocol.h"
+#include "persist/text_codec.h"
+#include "server/postgres_score_store.h"
+#include "server/sqlite_score_store.h"
+#include "server_fixture.h"
+#include "server_process.h"
+
+using namespace krantovar;
+using namespace krantovar::scores;
+using krantovar::score_protocol::SubmissionTarget;
+using krantovar::score_protocol::VersionRequestTarget;
+
+namespace {
+
+// Each store test runs on both databases: a fresh one, and more stores on the same one (as
+// other processes would open it).
+class StoreTest : public testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    if (Postgres()) {
+      ASSERT_FALSE(database_.Url().empty()) << "no test cluster: KV_PG_STATE";
+    }
+  }
+  bool Postgres() const { return std::string(GetParam()) == "PostgreSQL"; }
+  std::unique_ptr<ScoreStore> Open() {
+    if (Postgres()) return std::make_unique<PostgresScoreStore>(database_.Url());
+    return std::make_unique<SqliteScoreStore>(folder_.File("scores.db"));
+  }
+
+ private:
+  kvtest::TempFolder folder_;
+  kvtest::PostgresDatabase database_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Databases, StoreTest, testing::Values("SQLite", "PostgreSQL"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_P(StoreTest, ScoresComeBestFirstOutliveTheStoreAndRemoveTakesOne) {
+  std::int64_t ann = 0;
+  {
+    const auto store = Open();
+    ann = store->Add({"Ann", "EE", 500, 1709294400});
+    store->Add({"Bob", "", 700, 1709294401});
+    store->Add({"Cy", "FI", 500, 1709294402});
+  }
+  const auto store = Open();
+  ASSERT_EQ(store->Count(), 3);
+  const auto best = store->Best(10);
+  ASSERT_EQ(best.size(), 3u);
+  // Equal scores in the order they came.
+  EXPECT_EQ(best[0].name + best[1].name + best[2].name, "BobAnnCy");
+  EXPECT_EQ(best[1].country, "EE");
+  EXPECT_EQ(best[1].score, 500);
+  EXPECT_EQ(best[1].createdUnix, 1709294400);
+  EXPECT_EQ(store->Best(1).size(), 1u);
+  EXPECT_TRUE(store->Remove(ann));
+  EXPECT_FALSE(store->Remove(ann));
+  EXPECT_EQ(store->Count(), 2);
+}
+
+TEST_P(StoreTest, WritersAtOnceEachGetTheirOwnStoredRow) {
+  const auto store = Open();
+  constexpr int kThreads = 8, kEach = 25;
+  std::vector<std::vector<std::int64_t>> ids(kThreads);
+  std::vector<std::thread> writers;
+  for (int t = 0; t < kThreads; ++t)
+    writers.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i)
+        ids[t].push_back(store->Add({"T" + std::to_string(t), "EE", t * 1000 + i, 0}));
+    });
+  for (auto& w : writers) w.join();
+  std::set<std::int64_t> distinct;
+  for (const auto& list : ids) distinct.insert(list.begin(), list.end());
+  EXPECT_EQ(distinct.size(), std::size_t{kThreads * kEach});
+  const auto again = Open();
+  ASSERT_EQ(again->Count(), kThreads * kEach);
+  for (const StoredScore& s : again->Best(kThreads * kEach)) {
+    const int t = s.name[1] - '0';
+    EXPECT_TRUE(std::find(ids[t].begin(), ids[t].end(), s.id) != ids[t].end()) << s.id;
+  }
+}
+
+// The pages are kept until the version moves: it must move for a change made through another
+// connection (another server process) too, and stay put when nothing changed.
+TEST_P(StoreTest, TheDataVersionMovesWithEveryChangeWhoeverMadeIt) {
+  const auto store = Open();
+  const auto other = Open();
+  const std::uint64_t start = store->DataVersion();
+  EXPECT_EQ(store->DataVersion(), start);
+  const std::int64_t id = other->Add({"Ann", "EE", 5, 0});
+  const std::uint64_t added = store->DataVersion();
+  EXPECT_NE(added, start);
+  ASSERT_EQ(store->Best(10).size(), 1u);
+  EXPECT_TRUE(other->Remove(id));
+  EXPECT_NE(store->DataVersion(), added);
+  EXPECT_TRUE(store->Best(10).empty());
+}
+
+// Two services on one database, as two server processes behind one proxy: a value that one
+// issued is good at either, once. With SQLite each process keeps its own.
+TEST_P(StoreTest, AValueIssuedByOneServerIsTakenOnceAcrossServers) {
+  kvtest::ManualClock clock;
+  const auto storeA = Open(), storeB = Open();
+  ScoreService a(*storeA, clock, kvtest::RigSettings()), b(*storeB, clock, kvtest::RigSettings());
+  auto submit = [](ScoreService& at, const std::string& value) {
+    return at.Handle(SubmissionTarget(EncodeText(ScoreRecord("Ann", 10, "Key42", value, "EE"))),
+                     "10.0.0.1");
+  };
+  const std::string value = EchoValue(a.Handle(VersionRequestTarget(), "10.0.0.1").body);
+  if (!Postgres()) {
+    EXPECT_EQ(submit(b, value).status, 403);
+    EXPECT_EQ(submit(a, value).body, "OK");
+    return;
+  }
+  EXPECT_EQ(submit(b, value).body, "OK");
+  EXPECT_EQ(submit(a, value).body, "ERR stale one-time value");
+  EXPECT_EQ(submit(b, value).body, "ERR stale one-time value");
+  EXPECT_EQ(storeA->Count(), 1);
+  // Expired values are refused by their signature, whoever remembers them.
+  const std::string old = EchoValue(b.Handle(VersionRequestTarget(), "10.0.0.1").body);
+  clock.Advance(std::chrono::seconds(600));
+  EXPECT_EQ(submit(a, old).status, 403);
+}
+
+TEST(PostgresAddress, APasswordInTheAddressIsRefused) {
+  const struct {
+    std::string url;
+    std::string error;  // the start of it; "" for a usable address
+  } cases[] = {
+      {"postgresql://scores@db.example:5432/scores", ""},
+      {"postgresql:///scores?host=/run/postgresql", ""},
+      {"postgresql://scores:secret@db.example/scores", "the PostgreSQL address holds a password"},
+      {"postgresql://db.example/scores?password=secret", "the PostgreSQL address holds a password"},
+      {"postgresql://db.example/scores?nonsense=1", "not a usable PostgreSQL address"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    const std::string error = CheckPostgresUrl(c.url);
+    EXPECT_TRUE(error.starts_with(c.error)) << error;
+    EXPECT_EQ(error.empty(), c.error.empty()) << error;
+    // Never in a message: the password itself.
+    EXPECT_EQ(error.find("secret"), std::string::npos);
+  }
+  EXPECT_THROW(PostgresScoreStore("postgresql://scores:secret@127.0.0.1:1/x"), StoreError);
+  EXPECT_TRUE(IsPostgresUrl("postgres://h/d"));
+  EXPECT_FALSE(IsPostgresUrl("scores.db"));
+}
+
+TEST(PostgresBackup, PgDumpWritesAPrivateCopyThatRestores) {
+  kvtest::PostgresDatabase database;
+  ASSERT_FALSE(database.Url().empty()) << "no test cluster: KV_PG_STATE";
+  {
+    PostgresScoreStore store(database.Url());
+    store.Add({"Ann", "EE", 500, 0});
+  }
+  kvtest::TempFolder folder;
+  const std::string copy = folder.File("scores.dump");
+  const mode_t before = umask(077);  // as krantovar-scores sets it
+  BackupPostgres(database.Url(), copy);
+  umask(before);
+  EXPECT_FALSE(std::filesystem::exists(copy + ".partial"));
+  struct stat info {};
+  ASSERT_EQ(stat(copy.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  std::ifstream in(copy, std::ios::binary);
+  std::string magic(5, '\0');
+  in.read(magic.data(), 5);
+  EXPECT_EQ(magic, "PGDMP");  // pg_restore's format
+
+  // A database that does not exist: no copy, and no file left half written.
+  const std::string url = database.Url() + "_missing";
+  EXPECT_THROW(BackupPostgres(url, folder.File("none.dump")), StoreError);
+  EXPECT_FALSE(std::filesystem::exists(folder.File("none.dump")));
+  EXPECT_FALSE(std::filesystem::exists(folder.File("none.dump.partial")));
+}
+
+std::string Get(int port, const std::string& target) {
+  httplib::Client client("127.0.0.1", port);
+  client.set_url_encode(false);
+  const auto r = client.Get(target);
+  return r ? std::to_string(r->status) + " " + r->body : "no answer";
+}
+
+std::string Submission(const std::string& value, const std::string& name) {
+  return SubmissionTarget(EncodeText(ScoreRecord(name, 77, kvtest::kServerKey, value, "EE")));
+}
+
+// Two krantovar-scores processes on one database: values issued by one are taken at the
+// other, and a value sent to both at the same moment is stored by exactly one of them.
+TEST(PostgresServers, TwoProcessesShareTheTableAndTakeEachValueOnce) {
+  kvtest::PostgresDatabase database;
+  ASSERT_FALSE(database.Url().empty()) << "no test cluster: KV_PG_STATE";
+  kvtest::TempFolder folder;
+  const std::string logA = folder.File("a.log"), logB = folder.File("b.log");
+  kvtest::ServerProcess a(database.Url(), logA, {"--rate-limit", "0"}),
+      b(database.Url(), logB, {"--rate-limit", "0"});
+  ASSERT_GT(a.Port(), 0) << kvtest::ReadFile(logA);
+  ASSERT_GT(b.Port(), 0) << kvtest::ReadFile(logB);
+
+  const std::string first = EchoValue(Get(a.Port(), VersionRequestTarget()).substr(4));
+  ASSERT_EQ(first.size(), 32u);
+  EXPECT_EQ(Get(b.Port(), Submission(first, "Ann")), "200 OK");
+  EXPECT_EQ(Get(a.Port(), Submission(first, "Ann")), "403 ERR stale one-time value");
+  // The page at the other process shows it at once.
+  EXPECT_NE(Get(a.Port(), "/scores.json").find("\"name\":\"Ann\""), std::string::npos);
+
+  constexpr int kValues = 20;
+  int stored = 0;
+  for (int i = 0; i < kValues; ++i) {
+    const int issuer = i % 2 == 0 ? a.Port() : b.Port();
+    const std::string value = EchoValue(Get(issuer, VersionRequestTarget()).substr(4));
+    const std::string target = Submission(value, "Racer" + std::to_string(i));
+    auto atA = std::async(std::launch::async, [&] { return Get(a.Port(), target); });
+    auto atB = std::async(std::launch::async, [&] { return Get(b.Port(), target); });
+    const std::string answers[] = {atA.get(), atB.get()};
+    int ok = 0;
+    for (const std::string& answer : answers) {
+      ok += answer == "200 OK";
+      EXPECT_TRUE(answer == "200 OK" || answer == "403 ERR stale one-time value") << answer;
+    }
+    EXPECT_EQ(ok, 1) << i;
+    stored += ok;
+  }
+  EXPECT_EQ(stored, kValues);
+  EXPECT_EQ(PostgresScoreStore(database.Url()).Count(), kValues + 1);
+  EXPECT_EQ(a.Stop(), 0);
+  EXPECT_EQ(b.Stop(), 0);
+}
+
+}  // namespace
