@@ -185,7 +185,8 @@ TEST(Recording, StoppedByTheTickLimitWritesItsEnd) {
   kvtest::TempFolder folder;
   const int code = RunIn(folder, "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy",
                          "--config Config.cfg --record live.demo --ticks 40");
-  if (code != 0) GTEST_SKIP() << "no offscreen window: " << kvtest::ReadFile(folder.Path() / "out.txt");
+  if (code != 0)
+    GTEST_SKIP() << "no offscreen window: " << kvtest::ReadFile(folder.Path() / "out.txt");
   const std::string recording = kvtest::ReadFile(folder.Path() / "live.demo");
   const size_t last = recording.rfind('\n', recording.size() - 2);
   EXPECT_NE(recording.substr(last + 1).find(" end"), std::string::npos) << recording;

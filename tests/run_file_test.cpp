@@ -1,6 +1,8 @@
 // Runs: a race as a small file that plays again exactly. The file's reader refuses whatever
 // is not a run, the checker refuses whatever a run does not reach, and a run written by live
 // play, on the real clock with its stalls, pauses and focus losses, checks out.
+#include "race/run_file.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -15,7 +17,6 @@
 #include "app/main_window.h"
 #include "game_harness.h"
 #include "race/run_check.h"
-#include "race/run_file.h"
 #include "race_logic.h"
 #include "test_files.h"
 #include "window_game.h"
@@ -45,8 +46,9 @@ RaceRun SampleRun(size_t ticks = 600) {
     c.held[platform::isLeft] = i % 50 < 5;
     c.fire = i == 300;
     c.pause = i == 400 || i == 420;
-    c.confirmation = i == 500 ? Confirmation::Held : i == 520 ? Confirmation::Resumed
-                                                               : Confirmation::None;
+    c.confirmation = i == 500   ? Confirmation::Held
+                     : i == 520 ? Confirmation::Resumed
+                                : Confirmation::None;
     c.windowInactive = i == 550;
     c.moveCount = i % 13 == 0 ? 2 : 1;
     run.ticks.push_back(c);
@@ -128,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedRun{"OverTheSizeLimit",
                    [] { return Sample() + std::string(krantovar::kMaxRunBytes, 'x'); },
                    "too large"},
-        DamagedRun{"TooManyTicks",
-                   [] { return WithColumns("", krantovar::kMaxRunTicks + 1); }, "too many ticks"},
+        DamagedRun{"TooManyTicks", [] { return WithColumns("", krantovar::kMaxRunTicks + 1); },
+                   "too many ticks"},
         DamagedRun{"TicksMissing", [] { return WithColumns(OneTick(), 2); }, "damaged tick data"},
         DamagedRun{"NotCompressed",
                    [] {
@@ -147,11 +149,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "unknown command bit"},
         DamagedRun{"UnknownConfirmation", [] { return WithColumns(OneTick(15, 0, 0x0C), 1); },
                    "unknown command bit"},
-        DamagedRun{"TooManyMoves",
-                   [] {
-                     return WithColumns(OneTick(15, 0, 0, krantovar::kMostMovesPerTick + 1), 1);
-                   },
-                   "too many moves"}),
+        DamagedRun{
+            "TooManyMoves",
+            [] { return WithColumns(OneTick(15, 0, 0, krantovar::kMostMovesPerTick + 1), 1); },
+            "too many moves"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A run of `ticks` empty commands from a seed, and what it reaches.
@@ -194,7 +195,8 @@ TEST(RunCheck, RefusesWhatTheRunDoesNotReach) {
   const std::vector<Case> cases = {
       {"MoreScore", [](RaceRun& r) { r.claimed.score += 10; }, "claims score", false},
       {"AnotherLevel", [](RaceRun& r) { r.claimed.level += 1; }, "claims score", false},
-      {"FewerTicksThanPlayed", [](RaceRun& r) { r.ticks.resize(r.ticks.size() / 2); }, "claims", false},
+      {"FewerTicksThanPlayed", [](RaceRun& r) { r.ticks.resize(r.ticks.size() / 2); }, "claims",
+       false},
       {"OtherLogic", [](RaceRun& r) { r.logicHash = "0000000000000000"; }, "race logic", true},
   };
   for (const Case& c : cases) {
@@ -282,9 +284,8 @@ TEST(VerifyCommand, PrintsWhatTheRunReachesAndAnswersByItsExitCode) {
 TEST(VerifyCommand, TheDemosRacesCheckOut) {
   for (const char* demo : {"race_tour", "events_tour", "gameover_tour"}) {
     kvtest::TempFolder folder;
-    const Outcome played =
-        RunGame(folder, std::string("--demo " KV_SOURCE_DIR "/tests/demos/") + demo +
-                            ".demo --shots . --save-run race.krun");
+    const Outcome played = RunGame(folder, std::string("--demo " KV_SOURCE_DIR "/tests/demos/") +
+                                               demo + ".demo --shots . --save-run race.krun");
     ASSERT_EQ(played.code, 0) << demo << ": " << played.out;
     const Outcome checked = RunGame(folder, "--verify race.krun");
     EXPECT_EQ(checked.code, 0) << demo << ": " << checked.out;
@@ -331,11 +332,11 @@ TEST(LiveRun, ChecksOutThroughPausesStallsAndFocusLosses) {
   };
   bool stall = false;
   const std::vector<Step> script = {
-      {300, [] { Tap(SDL_SCANCODE_ESCAPE); }},   // splash -> main menu
-      {600, [] { Tap(SDL_SCANCODE_RETURN); }},   // -> race
+      {300, [] { Tap(SDL_SCANCODE_ESCAPE); }},  // splash -> main menu
+      {600, [] { Tap(SDL_SCANCODE_RETURN); }},  // -> race
       {2800, [] { PushKey(SDL_SCANCODE_UP, true); }},
-      {3300, [] { Tap(SDL_SCANCODE_P); }},  // pause
-      {3800, [] { Tap(SDL_SCANCODE_P); }},  // and on
+      {3300, [] { Tap(SDL_SCANCODE_P); }},       // pause
+      {3800, [] { Tap(SDL_SCANCODE_P); }},       // and on
       {4200, [] { Tap(SDL_SCANCODE_ESCAPE); }},  // leave? ...
       {4500, [] { Tap(SDL_SCANCODE_N); }},       // ... no
       {4800, [] { PushFocus(false); }},

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "app/command_line.h"
-#include "app/verify_run.h"
 #include "app/main_window.h"
 #include "app/paths.h"
 #include "app/startup_settings.h"
+#include "app/verify_run.h"
 #include "persist/local_conf.h"
 #include "platform/demo.h"
 #include "platform/error.h"

@@ -24,8 +24,7 @@ int VerifyRunFile(const std::string& path, std::FILE* out) {
   }
   const RunVerdict verdict = CheckRun(*reading.run);
   std::fprintf(out, "score=%d level=%d distance=%d ticks=%u play_ms=%u", verdict.reached.score,
-               verdict.reached.level, verdict.reached.distance, verdict.ticks,
-               verdict.playTimeMs);
+               verdict.reached.level, verdict.reached.distance, verdict.ticks, verdict.playTimeMs);
   if (!verdict.reason.empty()) std::fprintf(out, " reason=%s", Quoted(verdict.reason).c_str());
   std::fputc('\n', out);
   if (verdict.matches) return kRunMatches;

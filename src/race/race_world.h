@@ -41,17 +41,17 @@ class RaceWorld {
   platform::TimerHost timers_{clock_};
 
  public:
-  RaceWorld(platform::SpriteEngine& engine, platform::ImageList& pictures,
-            platform::Trace& trace, platform::Display& draw, RaceHost& host);
+  RaceWorld(platform::SpriteEngine& engine, platform::ImageList& pictures, platform::Trace& trace,
+            platform::Display& draw, RaceHost& host);
 
   // ---- What the game may do to a race ----
   // A new race from `seed`: three lives, level 1 with its intro, the race's time at 0.
   void Start(uint64_t seed);
   // One race tick under its command: first the race's timers that are due by the command's
-  // time (the level intro, the nitro's seconds, the countdown), then what was pressed since the last tick (the
-  // confirmation's hold or resume, the pause, the fire button), then every sprite moves (in
-  // creation order, which is also the order of hit testing: that order is part of the game),
-  // then the race frame's own steps.
+  // time (the level intro, the nitro's seconds, the countdown), then what was pressed since the
+  // last tick (the confirmation's hold or resume, the pause, the fire button), then every sprite
+  // moves (in creation order, which is also the order of hit testing: that order is part of the
+  // game), then the race frame's own steps.
   void Tick(const TickCommand& command);
   // The race is left (the exit confirmation's YES, the game ending): nothing moves any more.
   void GiveUp();

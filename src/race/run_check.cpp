@@ -40,8 +40,8 @@ class QuietRace final : public RaceHost {
 };
 
 std::string Describe(const RaceResult& r) {
-  return "score " + std::to_string(r.score) + ", level " + std::to_string(r.level) +
-         ", distance " + std::to_string(r.distance);
+  return "score " + std::to_string(r.score) + ", level " + std::to_string(r.level) + ", distance " +
+         std::to_string(r.distance);
 }
 
 }  // namespace
@@ -60,8 +60,8 @@ RunVerdict CheckRun(const Run& run) {
   RunVerdict verdict;
   if (run.logicHash != kLogicHash) {
     verdict.otherLogic = true;
-    verdict.reason = "recorded under race logic " + run.logicHash + ", this game plays " +
-                     kLogicHash;
+    verdict.reason =
+        "recorded under race logic " + run.logicHash + ", this game plays " + kLogicHash;
     return verdict;
   }
   // Large, and only while it plays.
@@ -80,7 +80,8 @@ RunVerdict CheckRun(const Run& run) {
   verdict.reached = race->GameOver() ? race->Result() : ResultOf(world.State());
   if (!verdict.reason.empty()) return verdict;
   if (verdict.reached != run.claimed) {
-    verdict.reason = "claims " + Describe(run.claimed) + " but reaches " + Describe(verdict.reached);
+    verdict.reason =
+        "claims " + Describe(run.claimed) + " but reaches " + Describe(verdict.reached);
     return verdict;
   }
   verdict.matches = true;

@@ -148,7 +148,8 @@ RunReading DecodeRun(std::string_view bytes) {
   const uint64_t packedSize = in.Number(4);
   if (in.Failed()) return Refuse("truncated");
   if (count > kMaxRunTicks) return Refuse("too many ticks");
-  if (packedSize != in.Left()) return Refuse(packedSize > in.Left() ? "truncated" : "trailing bytes");
+  if (packedSize != in.Left())
+    return Refuse(packedSize > in.Left() ? "truncated" : "trailing bytes");
   const std::string_view packed = in.Rest();
 
   std::string columns(size_t(count) * kColumns, '\0');
@@ -170,7 +171,8 @@ RunReading DecodeRun(std::string_view bytes) {
     const uint8_t presses = uint8_t(columns[kPresses * count + i]);
     const uint8_t moves = uint8_t(columns[kMoves * count + i]);
     const std::string at = " at tick " + std::to_string(i);
-    if (step > kLongestTickGapMs) return Refuse("time jumps by " + std::to_string(step) + " ms" + at);
+    if (step > kLongestTickGapMs)
+      return Refuse("time jumps by " + std::to_string(step) + " ms" + at);
     if ((held & ~kKnownHeldBits) != 0 || (presses & ~kKnownPressBits) != 0)
       return Refuse("unknown command bit" + at);
     const uint8_t confirmation = (presses >> kConfirmationShift) & 3;
@@ -192,12 +194,9 @@ RunReading ReadRunFile(const std::string& path) {
   // One byte over the limit tells a file at the limit from a larger one.
   FileRead file = ReadRegularFile(path, kMaxRunBytes + 1);
   switch (file.Status) {
-    case FileReadStatus::Read:
-      return DecodeRun(file.Text);
-    case FileReadStatus::Missing:
-      return Refuse("no such file");
-    default:
-      return Refuse(file.Reason);
+    case FileReadStatus::Read: return DecodeRun(file.Text);
+    case FileReadStatus::Missing: return Refuse("no such file");
+    default: return Refuse(file.Reason);
   }
 }
 

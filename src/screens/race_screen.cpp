@@ -2,11 +2,11 @@
 // all end in the tick's command.
 #include <algorithm>
 
-#include "race_logic.h"
 #include "race/race_world.h"
+#include "race_logic.h"
 #include "screens/game.h"
-#include "version.h"
 #include "screens/menu_assets.h"
+#include "version.h"
 
 namespace krantovar {
 

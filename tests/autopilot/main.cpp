@@ -107,8 +107,8 @@ int main(int argc, char** argv) {
   std::string text, summary;
   try {
     const uint64_t seed = argc == 4 ? std::stoull(argv[3]) : scenario->seed;
-    autopilot::Session session((scratch / "trace.txt").string(), (scratch / "shots").string(),
-                               seed, liveRun);
+    autopilot::Session session((scratch / "trace.txt").string(), (scratch / "shots").string(), seed,
+                               liveRun);
     autopilot::Director director(session);
     scenario->play(director);
     summary = Summary(director);

@@ -6,10 +6,10 @@
 // text of a demo that replays this very run.
 #include <chrono>
 #include <cstdint>
-#include <thread>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/main_window.h"
