@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -290,6 +291,50 @@ TEST(VerifyCommand, TheDemosRacesCheckOut) {
     const Outcome checked = RunGame(folder, "--verify race.krun");
     EXPECT_EQ(checked.code, 0) << demo << ": " << checked.out;
   }
+}
+
+// The race's own fields of each tick line on `screen` (what follows the generator's state).
+std::vector<std::string> RaceFields(const std::string& trace, const std::string& screen) {
+  std::vector<std::string> fields;
+  std::istringstream lines(trace);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("tick ", 0) != 0 || line.find(" screen=" + screen + " ") == std::string::npos)
+      continue;
+    const size_t seed = line.find(" seed=");
+    const size_t race = line.find(' ', seed + 1);
+    fields.push_back(line.substr(race, line.find(" MenuMusicPending") - race));
+  }
+  return fields;
+}
+
+// A run watched plays the very race that wrote it, tick for tick; a run of another race logic
+// is refused by name before any window opens.
+TEST(WatchCommand, PlaysTheRaceThatWroteTheRunAndRefusesAnotherLogic) {
+  kvtest::TempFolder folder;
+  fs::create_directories(folder.Path() / "home");
+  ASSERT_EQ(RunGame(folder, "--demo " KV_SOURCE_DIR
+                            "/tests/demos/race_tour.demo --shots . --save-run race.krun "
+                            "--trace played.txt")
+                .code,
+            0);
+  kvtest::WriteFile(folder.Path() / "pace.demo", "2300 end\n");
+  ASSERT_EQ(RunGame(folder, "--demo pace.demo --watch race.krun --trace watched.txt").code, 0);
+  const std::vector<std::string> played =
+      RaceFields(kvtest::ReadFile(folder.Path() / "played.txt"), "3");
+  std::vector<std::string> watched =
+      RaceFields(kvtest::ReadFile(folder.Path() / "watched.txt"), "9");
+  ASSERT_GT(played.size(), 2000u);
+  ASSERT_GE(watched.size(), played.size());
+  // Once the run is over the last picture stays; up to then every tick is the race's.
+  watched.resize(played.size());
+  EXPECT_EQ(watched, played);
+
+  RaceRun foreign = *krantovar::ReadRunFile(folder.File("race.krun")).run;
+  foreign.logicHash = "0123456789abcdef";
+  ASSERT_TRUE(krantovar::WriteRunFile(folder.File("foreign.krun"), foreign));
+  const Outcome refused = RunGame(folder, "--watch foreign.krun");
+  EXPECT_EQ(refused.code, 3);
+  EXPECT_NE(refused.out.find("whose races play differently"), std::string::npos) << refused.out;
 }
 
 void PushKey(SDL_Scancode code, bool down) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "persist/local_conf.h"
+#include "race/run_file.h"
 
 namespace krantovar {
 
@@ -23,6 +24,7 @@ std::string UsageText() {
          "       krantovar --demo FILE [--config FILE] [--trace FILE] [--shots DIR] [--ticks N]\n"
          "                 [--timedemo [--no-draw]] [--window [--scale N]] [--save-run FILE]\n"
          "       krantovar --verify RUN\n"
+         "       krantovar --watch RUN | RUN\n"
          "       krantovar --help | --version\n"
          "  --config FILE       the settings and scores file (default:\n"
          "                      $XDG_CONFIG_HOME/krantovar/Config.cfg, else\n"
@@ -39,6 +41,8 @@ std::string UsageText() {
          "  --shots DIR         folder for the demo's screenshots (default: the working folder)\n"
          "  --ticks N           stop after N frame ticks\n"
          "  --save-run FILE     write the run of the last race played to FILE\n"
+         "  --watch RUN         play a run file in the window as it was played: P pauses,\n"
+         "                      Left and Right change the speed, R starts again, Esc leaves\n"
          "  --verify RUN        play a run file with no window and print what it reaches;\n"
          "                      exit 0 when that is what it claims, 1 when not, 3 when the\n"
          "                      file is no run or of another race logic\n"
@@ -78,6 +82,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       value(c.saveRun);
     } else if (a == "--verify") {
       value(c.verify);
+    } else if (a == "--watch") {
+      value(c.watch);
+    } else if (!a.starts_with("-") && a.ends_with(kRunExtension) && c.watch.empty()) {
+      // A run opened from a file manager or a browser's downloads: watch it.
+      c.watch = std::string(a);
     } else if (a == "--score-server") {
       value(c.scoreServer);
     } else if (a == "--ticks") {

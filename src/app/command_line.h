@@ -9,6 +9,8 @@ struct CommandLine {
   std::string demo, trace, shots, data, config, record, scoreServer;
   // The run of the last race is written here; a run file to check.
   std::string saveRun, verify;
+  // A run file to watch in the window.
+  std::string watch;
   uint64_t ticks = 0;
   int scale = 0;  // 0: not given
   bool timedemo = false;

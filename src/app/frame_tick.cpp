@@ -60,7 +60,7 @@ void MainWindow::TraceTick(int moveCount) {
        << TheGame.Flags.MusicOn << TheGame.Flags.ExitConfirmationOpen << TheGame.Flags.NameEntryOpen
        << TheGame.Flags.SendScoreTicked << TheGame.Flags.FieldTakesTyping
        << TheGame.Flags.ClearConfirmationShown << " seed=" << TheGame.World.Rng.Seed();
-  if (TheGame.ScreenState == ssRace)
+  if (TheGame.ScreenState == ssRace || TheGame.ScreenState == ssWatch)
     line << TheGame.World.TraceFields() << " MenuMusicPending=" << TheGame.MenuMusicPending;
   trace.Line(line.str());
 }

@@ -16,12 +16,15 @@
 #include "app/paths.h"
 #include "app/startup_settings.h"
 #include "app/verify_run.h"
+#include "persist/file_reading.h"
 #include "persist/local_conf.h"
 #include "platform/demo.h"
 #include "platform/error.h"
 #include "platform/quit_signals.h"
 #include "platform/window_sdl.h"
 #include "platform/windowed_demo.h"
+#include "race/run_file.h"
+#include "race_logic.h"
 #include "screens/caption.h"
 #include "version.h"
 
@@ -164,6 +167,22 @@ int main(int argc, char** argv) {
   }
   // Before anything else: checking a run opens no window, reads no settings, writes nothing.
   if (!opt.verify.empty()) return krantovar::VerifyRunFile(opt.verify, stdout);
+  // A run to watch is checked before any window opens: one of another race logic is refused
+  // by name, never played into a race that goes its own way.
+  krantovar::Run watched;
+  if (!opt.watch.empty()) {
+    krantovar::RunReading reading = krantovar::ReadRunFile(opt.watch);
+    std::string refusal = reading.run ? "" : "not a run: " + reading.error;
+    if (reading.run && reading.run->logicHash != krantovar::kLogicHash)
+      refusal = "recorded by Krantovar " + reading.run->gameVersion +
+                ", whose races play differently from this version's";
+    if (!refusal.empty()) {
+      std::fprintf(stderr, "krantovar: cannot watch \"%s\": %s\n",
+                   krantovar::PrintableExcerpt(opt.watch, 200).c_str(), refusal.c_str());
+      return krantovar::kRunUnreadable;
+    }
+    watched = std::move(*reading.run);
+  }
   // Before anything starts SDL, which would otherwise turn SIGINT and SIGTERM into a close
   // request (and that only opens the exit confirmation).
   platform::QuitSignals::Install();
@@ -236,6 +255,10 @@ int main(int argc, char** argv) {
     if (menuPictures.filling) form.TheGame.ImageList.LoadInBackground(std::move(menuPictures));
     try {
       form.Create();
+      if (!opt.watch.empty()) {
+        form.TheGame.Watch.Load(std::move(watched));
+        form.TheGame.SetScreen(krantovar::ssWatch);
+      }
       if (auto* sdl = dynamic_cast<platform::SdlWindow*>(window.get())) {
         sdl->Show();
         source.reset();

@@ -23,8 +23,8 @@ Game::Game(platform::Application& app, GamePaths paths, SoundRequests& sounds)
 Game::~Game() { SpriteEngine.ClearAll(); }
 
 Screen& Game::ScreenOf(uint8_t state) {
-  Screen* const screens[] = {&None,    &Splash,    &MainMenu, &Race,    &Help,
-                             &Options, &HighScore, &None,     &GameOver};
+  Screen* const screens[] = {&None,    &Splash,    &MainMenu, &Race,     &Help,
+                             &Options, &HighScore, &None,     &GameOver, &Watch};
   return state < std::size(screens) ? *screens[state] : None;
 }
 

@@ -118,6 +118,7 @@ class Game : private RaceHost {
   OptionsScreen Options{*this};
   HighScoreScreen HighScore{*this};
   GameOverScreen GameOver{*this};
+  WatchScreen Watch{*this};
   // The screen of a state number (None for a number that has no screen).
   Screen& ScreenOf(uint8_t state);
   Screen& Current() { return ScreenOf(ScreenState); }
@@ -246,7 +247,12 @@ class Game : private RaceHost {
  private:
   SoundRequests& sounds_;
   // RaceHost: what the race asks of the game.
-  void ShowGameOver() override { SetScreen(ssGameOver); }
+  void ShowGameOver() override {
+    if (ScreenState == ssWatch)
+      Watch.RaceOver();
+    else
+      SetScreen(ssGameOver);
+  }
 };
 
 }  // namespace krantovar

@@ -12,5 +12,7 @@ constexpr uint8_t ssHelp = 4;
 constexpr uint8_t ssOptions = 5;
 constexpr uint8_t ssHighScore = 6;
 constexpr uint8_t ssGameOver = 8;
+// A run played again (--watch).
+constexpr uint8_t ssWatch = 9;
 
 }  // namespace krantovar

@@ -213,6 +213,36 @@ class RaceScreen final : public Screen {
   Run run_;
 };
 
+// A run played again in the window as it was played, with its sounds: pause (P, Start),
+// faster and slower (Right and Left, the D-pad: 1x, 2x, 4x, 8x), from the start again (R, Y)
+// and leave (Esc, B: the game ends). The window's caption says whose run it is, its score
+// and the speed. When the run is over its last picture stays.
+class WatchScreen final : public Screen {
+ public:
+  explicit WatchScreen(Game& game) : Screen(game, ssWatch) {}
+  // The run to play; it starts when the screen is entered.
+  void Load(Run run) { run_ = std::move(run); }
+  MusicGroup MusicOf() const override { return MusicGroup::Race; }
+  void Enter() override;
+  void Leave() override;
+  void Frame(int moveCount) override;
+  void Key(uint16_t key, platform::ShiftState shift) override;
+  bool PadButton(int button) override;
+  // The race ran out of lives: the run is over.
+  void RaceOver() { over_ = true; }
+
+ private:
+  void Restart();
+  void ChangeSpeed(bool faster);
+  void ShowCaption();
+
+  Run run_;
+  size_t next_ = 0;
+  int speed_ = 1;
+  bool paused_ = false;
+  bool over_ = false;
+};
+
 class GameOverScreen final : public Screen {
  public:
   explicit GameOverScreen(Game& game) : Screen(game, ssGameOver), Name(game) {}

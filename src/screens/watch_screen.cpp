@@ -1,0 +1,88 @@
+// Watching a run: the race played again from its seed and commands, as it was played.
+#include <string>
+
+#include "race/race_world.h"
+#include "screens/caption.h"
+#include "screens/game.h"
+#include "screens/menu_assets.h"
+
+namespace krantovar {
+
+namespace {
+constexpr int kFastest = 8;
+}  // namespace
+
+void WatchScreen::Enter() {
+  for (platform::Sprite* s : game_.SpriteEngine.Sprites()) s->Kill();
+  game_.Window.SetCursor(platform::PointerShape::crNone);
+  game_.PlayMusic(MusicGroup::Race);
+  game_.LoadPictures(kRacePictures);
+  Restart();
+}
+
+void WatchScreen::Leave() {
+  game_.SpriteEngine.ClearAll();
+  game_.StopAllSounds();
+  game_.Window.SetCaption(kCaption);
+}
+
+void WatchScreen::Restart() {
+  game_.World.Start(run_.seed);
+  next_ = 0;
+  over_ = false;
+  paused_ = false;
+  ShowCaption();
+}
+
+void WatchScreen::Frame(int /*moveCount*/) {
+  // Each command carries its own move count and time: the run plays as it was played,
+  // whatever this loop's pace.
+  for (int i = 0; i < speed_ && !paused_ && !over_; ++i) {
+    if (next_ >= run_.ticks.size()) {
+      over_ = true;
+      break;
+    }
+    game_.World.Tick(run_.ticks[next_++]);
+  }
+}
+
+void WatchScreen::ChangeSpeed(bool faster) {
+  speed_ = faster ? std::min(speed_ * 2, kFastest) : std::max(speed_ / 2, 1);
+  ShowCaption();
+}
+
+void WatchScreen::ShowCaption() {
+  const std::string who = run_.name.empty() ? "a run" : run_.name + "'s run";
+  std::string caption = std::string(kCaption) + " - " + who + ", score " +
+                        std::to_string(run_.claimed.score) + " - " + std::to_string(speed_) + "x";
+  if (paused_) caption += " (paused)";
+  game_.Window.SetCaption(caption);
+}
+
+void WatchScreen::Key(uint16_t key, platform::ShiftState /*shift*/) {
+  if (key == 'P') {
+    paused_ = !paused_;
+    ShowCaption();
+  } else if (key == platform::vk::Right) {
+    ChangeSpeed(true);
+  } else if (key == platform::vk::Left) {
+    ChangeSpeed(false);
+  } else if (key == 'R') {
+    Restart();
+  } else if (key == platform::vk::Escape) {
+    game_.App.Terminate();
+  }
+}
+
+bool WatchScreen::PadButton(int button) {
+  switch (button) {
+    case kPadStart: Key('P', {}); return true;
+    case kPadRight: Key(platform::vk::Right, {}); return true;
+    case kPadLeft: Key(platform::vk::Left, {}); return true;
+    case kPadY: Key('R', {}); return true;
+    case kPadB: Key(platform::vk::Escape, {}); return true;
+    default: return false;
+  }
+}
+
+}  // namespace krantovar
