@@ -49,6 +49,9 @@ install(FILES ${CMAKE_BINARY_DIR}/krantovar.html DESTINATION ${CMAKE_INSTALL_DAT
         COMPONENT game)
 install(FILES ${KV_DESKTOP_DIR}/${KV_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT game)
+# The run file's type, so that a file manager or a browser's downloads open a .krun with the game.
+install(FILES ${KV_DESKTOP_DIR}/${KV_APP_ID}.mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME ${KV_APP_ID}.xml COMPONENT game)
 install(FILES ${CMAKE_BINARY_DIR}/desktop/${KV_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT game)
 install(FILES ${KV_DESKTOP_DIR}/krantovar.svg

@@ -230,12 +230,18 @@ TEST(InstalledTree, PlaysFromAnotherFolderAndOpensItsOwnPage) {
        {"bin/krantovar", "share/krantovar/Data/GraphicsMenu.dxg", "share/krantovar/Data/Sound.dxw",
         "share/krantovar/Music/Menu.xm", "share/krantovar/krantovar.html",
         "share/applications/org.krantovar.Krantovar.desktop",
+        "share/mime/packages/org.krantovar.Krantovar.xml",
         "share/metainfo/org.krantovar.Krantovar.metainfo.xml",
         "share/icons/hicolor/scalable/apps/krantovar.svg",
         "share/icons/hicolor/48x48/apps/krantovar.png",
         "share/icons/hicolor/256x256/apps/krantovar.png", "share/man/man6/krantovar.6",
         "share/doc/krantovar/LICENSE", "share/doc/krantovar/LICENSE.assets"})
     EXPECT_TRUE(fs::exists(prefix / file)) << file;
+  // The run file's type registers: the desktop opens a .krun with the game.
+  if (RunCommand("command -v update-mime-database") == 0) {
+    EXPECT_EQ(RunCommand("update-mime-database " + (prefix / "share/mime").string()), 0);
+    EXPECT_TRUE(fs::exists(prefix / "share/mime/application/x-krantovar-run.xml"));
+  }
   // Installed as shipped: without the build's symbols and debugging sections.
   const std::vector<std::string> sections = ElfSections(prefix / "bin/krantovar");
   ASSERT_FALSE(sections.empty());
