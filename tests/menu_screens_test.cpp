@@ -109,6 +109,23 @@ TEST_F(ScreensTest, HelpFootButtonsLightTheirPicturesUpToX472) {
   }
 }
 
+// NEXT on the last page is dimmed, says it is the last, and neither lights up under the pointer
+// nor takes the keys' focus; on the pages before, it is the bright NEXT.
+TEST_F(ScreensTest, NextOnTheLastHelpPageShowsItIsTheLast) {
+  Open(350);
+  for (const int page : {1, 2, 3}) {
+    SCOPED_TRACE(page);
+    g.form.TheGame.HelpPage = page;
+    g.form.TheGame.SetScreen(ssHelp);
+    g.form.TheGame.PointerMoved(400, 540);
+    const bool last = page == 3;
+    EXPECT_EQ(Live<platform::ImageSprite>("Help_last"), last ? 1u : 0u);
+    EXPECT_EQ(Live<platform::ImageSprite>("Help_next"), last ? 0u : 1u);
+    EXPECT_EQ(Live<ButtonHighlight>("Help_Down"), last ? 0u : 1u);
+    EXPECT_EQ(g.form.TheGame.Help.FocusRow().size(), last ? 2u : 3u);
+  }
+}
+
 TEST_F(ScreensTest, AboutPageShowsItsLogoAndUnderTheExitConfirmationOnlyTheTitle) {
   Open(350);
   Click(400, 540);
@@ -121,6 +138,19 @@ TEST_F(ScreensTest, AboutPageShowsItsLogoAndUnderTheExitConfirmationOnlyTheTitle
   const Texts texts = g.form.TheGame.Help.Texts();
   ASSERT_NE(At(texts, 231, 290), nullptr);
   EXPECT_EQ(At(texts, 231, 290)->text, "Krantovar, v.2.3");
+  // The licences, each line clear of the panel's rim.
+  std::string words;
+  platform::Canvas& canvas = g.form.TheGame.Display.GetCanvas();
+  for (const ScreenText& t : texts) {
+    words += t.text + "\n";
+    canvas.Font.Name = g.form.TheGame.FontFace;
+    canvas.Font.Size = t.size;
+    EXPECT_LE(t.x + canvas.TextWidth(t.text), 475) << t.text;
+  }
+  EXPECT_NE(words.find("Code: GPL-3.0-or-later.\nPictures, sounds and music:\nCC-BY-SA-4.0.\n"
+                       "https://krantovar.org/\n"),
+            std::string::npos)
+      << words;
 
   g.form.TheGame.ToggleExitConfirmation();
   g.Step();
@@ -207,8 +237,12 @@ TEST_F(ScreensTest, WithACountryAnyClickEndsTypingAndTheFieldStartsIt) {
   EXPECT_EQ(Sounds("button_down"), 0u);
 }
 
-TEST_F(ScreensTest, WithNoCountryTypingStartsAtOnceAndCannotBeEndedByClicking) {
+// With no country the field waits to be chosen (W/A/S/D move the lit row until then: see
+// menu_keys_test); once chosen, a click elsewhere does not end the typing of an empty field.
+TEST_F(ScreensTest, WithNoCountryTheFieldWaitsToBeChosenThenCannotBeEndedByClicking) {
   Click(600, 210);
+  EXPECT_FALSE(g.form.TheGame.Flags.FieldTakesTyping);
+  Click(300, 355);
   EXPECT_TRUE(g.form.TheGame.Flags.FieldTakesTyping);
   Click(100, 450);
   EXPECT_TRUE(g.form.TheGame.Flags.FieldTakesTyping);
@@ -219,7 +253,7 @@ TEST_F(ScreensTest, WithNoCountryTypingStartsAtOnceAndCannotBeEndedByClicking) {
 
 TEST_F(ScreensTest, EmptyCountryCursorBlinksFourteenTicksOnSixteenOffAtX272) {
   Click(600, 210);
-  g.form.TheGame.PointerMoved(255, 320);
+  Click(300, 355);
   std::string seen;
   for (int tick = 0; tick < 31; ++tick) {
     g.Step();
@@ -337,6 +371,36 @@ class GameOverTest : public ScreensTest {
     return 400 - half;
   }
 };
+
+// The entry just made is lit on the table it leads to (a marker beside its row, its words in
+// navy); once the table is left, it is one row among the others.
+TEST_F(GameOverTest, TheNewEntryIsLitOnTheTable) {
+  Enter(4321, true);
+  for (const char c : std::string("ANN")) g.Key(uint16_t(c));
+  g.Step();
+  g.Key(platform::vk::Return);
+  ASSERT_EQ(g.form.TheGame.ScreenState, ssHighScore);
+  g.Step();
+  int row = -1;
+  for (int i = 0; i < 10; ++i)
+    if (g.form.TheGame.Profile.HighScores[size_t(i)].Name == "ANN") row = i;
+  ASSERT_GE(row, 0);
+  const auto colours = [&] {
+    std::string out;
+    for (const ScreenText& t : g.form.TheGame.HighScore.Texts())
+      if (t.y >= 198) out += t.color == platform::clNavy ? 'N' : '.';
+    return out;
+  };
+  std::string lit(30, '.');
+  lit.replace(size_t(row) * 3, 3, "NNN");
+  EXPECT_EQ(colours(), lit);
+  ASSERT_EQ(Live<platform::ImageSprite>("Options_Row_Lit"), 1u);
+  g.form.TheGame.SetScreen(ssMainMenu);
+  g.form.TheGame.SetScreen(ssHighScore);
+  g.Step();
+  EXPECT_EQ(colours(), std::string(30, '.'));
+  EXPECT_EQ(Live<platform::ImageSprite>("Options_Row_Lit"), 0u);
+}
 
 TEST_F(GameOverTest, ClicksDuringTheDelayDoNothing) {
   Enter(5, false);

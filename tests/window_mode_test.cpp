@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "game_harness.h"
 
 using namespace krantovar;
@@ -55,6 +57,45 @@ TEST_F(WindowModeTest, FullScreenAndBackKeepsTheScreenAndEndsTyping) {
   const uint64_t ticks = f.TickNumber;
   g.Step(2);
   EXPECT_GT(f.TickNumber, ticks);
+}
+
+// Switching the window mode on the options screen moves the surface under a pointer that
+// stays where it was (and the window may hand over moves measured before the switch): the
+// pointer then lies outside the panel, and must not close it. Once seen inside the panel
+// again, leaving it goes back to the main menu as always.
+TEST_F(WindowModeTest, SwitchingTheModeOnTheOptionsKeepsTheOptions) {
+  struct Case {
+    const char* name;
+    std::function<void(kvtest::Game&)> switchMode;
+  } cases[] = {
+      {"a click on FULL SCREEN, then on WINDOW",
+       [](kvtest::Game& g) { g.Click(g.form.TheGame.Flags.FullScreen ? 200 : 380, 268); }},
+      {"Right on the lit DISPLAY row",
+       [](kvtest::Game& g) {
+         g.form.TheGame.MenuFocus = 0;
+         g.Key(platform::vk::Right);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g.form.TheGame.SetScreen(ssMainMenu);
+    g.form.TheGame.SetScreen(ssOptions);
+    g.form.TheGame.PointerMoved(300, 268);
+    for (const bool full : {true, false}) {
+      c.switchMode(g);
+      ASSERT_EQ(g.form.TheGame.Flags.FullScreen, full);
+      g.Step();
+      // Where the pointer now is over the surface: left of the panel, then over the column.
+      g.form.TheGame.PointerMoved(5, 268);
+      g.form.TheGame.PointerMoved(650, 300);
+      g.Step();
+      EXPECT_EQ(g.form.TheGame.ScreenState, ssOptions);
+      g.form.TheGame.PointerMoved(300, 268);
+      EXPECT_EQ(g.form.TheGame.ScreenState, ssOptions);
+    }
+    g.form.TheGame.PointerMoved(650, 300);
+    EXPECT_EQ(g.form.TheGame.ScreenState, ssMainMenu);
+  }
 }
 
 TEST_F(WindowModeTest, RefusedFullScreenStaysInTheWindow) {

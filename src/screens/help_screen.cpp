@@ -52,6 +52,7 @@ constexpr FocusButton kHelpFocus[] = {
     {kFootMiddle, MenuPicture("Help_Back_p"), 187, 523, 2},
     {kFootRightClick, MenuPicture("Help_Down"), 336, 523, 2},
 };
+constexpr int kLastPage = 3;
 
 }  // namespace
 
@@ -61,7 +62,10 @@ void HelpScreen::Enter() {
   AddPanel();
   game_.AddPicture("Help_prev", 38, 523, 1);
   game_.AddPicture("Help_back_n", 186, 523, 1);
-  game_.AddPicture("Help_next", 336, 523, 1);
+  // On the last page NEXT is dimmed and says so; it neither lights up nor takes the focus.
+  game_.AddPicture(
+      game_.HelpPage >= kLastPage ? MenuPicture("Help_last") : MenuPicture("Help_next"), 336, 523,
+      1);
   AddColumnAndBackdrop();
 }
 
@@ -98,8 +102,12 @@ std::vector<ScreenText> HelpScreen::Texts() const {
         out.push_back({16, 224, 162, "ABOUT"});
         out.push_back({12, 231, 290, std::string("Krantovar, v.") + kVersion});
         out.push_back({10, 231, 310, "Made by the Krantovar team, 2026"});
-        out.push_back({10, 231, 330, "Free game, shared by its makers"});
-        out.push_back({10, 231, 360, "Page: krantovar.html (VISIT WEB SITE)"});
+        // The licences, as the LICENSE files and the package's metadata name them.
+        out.push_back({10, 231, 330, "Code: GPL-3.0-or-later."});
+        out.push_back({10, 231, 346, "Pictures, sounds and music:"});
+        out.push_back({10, 231, 362, "CC-BY-SA-4.0."});
+        out.push_back({10, 231, 378, "https://krantovar.org/"});
+        out.push_back({10, 231, 408, "Page: krantovar.html (VISIT WEB SITE)"});
         break;
       default: break;
     }
@@ -108,7 +116,9 @@ std::vector<ScreenText> HelpScreen::Texts() const {
   return out;
 }
 
-std::span<const FocusButton> HelpScreen::FocusRow() const { return kHelpFocus; }
+std::span<const FocusButton> HelpScreen::FocusRow() const {
+  return std::span(kHelpFocus).first(game_.HelpPage >= kLastPage ? 2 : 3);
+}
 
 bool HelpScreen::HoverOwn() {
   const int x = game_.MouseX, y = game_.MouseY;
@@ -116,7 +126,7 @@ bool HelpScreen::HoverOwn() {
   if (kFootLeft.Contains(x, y)) return game_.HighlightButton(MenuPicture("Help_Up"), 38, 523, 2);
   if (kFootMiddle.Contains(x, y))
     return game_.HighlightButton(MenuPicture("Help_Back_p"), 187, 523, 2);
-  if (kFootRightLit.Contains(x, y))
+  if (kFootRightLit.Contains(x, y) && game_.HelpPage < kLastPage)
     return game_.HighlightButton(MenuPicture("Help_Down"), 336, 523, 2);
   return false;
 }
@@ -128,7 +138,7 @@ void HelpScreen::ClickOwn() {
   } else if (kFootLeft.Contains(x, y) && game_.HelpPage >= 2) {
     --game_.HelpPage;
     game_.SetScreen(ssHelp);
-  } else if (kFootRightClick.Contains(x, y) && game_.HelpPage <= 2) {
+  } else if (kFootRightClick.Contains(x, y) && game_.HelpPage < kLastPage) {
     ++game_.HelpPage;
     game_.SetScreen(ssHelp);
   } else {

@@ -83,15 +83,20 @@ std::span<const FocusButton> MainMenuScreen::FocusRow() const { return kMainFocu
 
 void MenuScreen::PointerDown(platform::MouseButton button) {
   const bool left = button == platform::MouseButton::Left;
-  // On the main menu any button opens the maker's page from the logo; elsewhere only the
-  // left one acts at all.
+  // On the main menu any button opens the maker's page from the logo and presses the column's
+  // buttons; elsewhere only the left one acts at all.
   if (!left && State() != ssMainMenu) return;
   const int x = game_.MouseX, y = game_.MouseY;
   if (kLogo.Contains(x, y)) {
     game_.GoWeb(game_.MakerWebPage);
     game_.PlaySound(MenuSound("button_down"));
   }
-  if (!left) return;
+  if (!left) {
+    // The column's buttons take any button too, as the help page says; the exit
+    // confirmation only the left one.
+    if (!game_.Flags.ExitConfirmationOpen) game_.ClickColumn();
+    return;
+  }
   if (game_.Flags.ExitConfirmationOpen) {
     // A confirmation is modal: nothing behind it answers.
     const ConfirmChoice* choice = ChoiceAt(x, y);
