@@ -126,6 +126,27 @@ TEST_F(ScreensTest, NextOnTheLastHelpPageShowsItIsTheLast) {
   }
 }
 
+// The controls page names the keyboard's W/A/S/D and the controller beside the cursor keys,
+// every line within the panel and clear of its buttons (whose tops are at 523).
+TEST_F(ScreensTest, ControlsPageListsEveryDeviceAndFitsThePanel) {
+  Open(350);
+  g.form.TheGame.HelpPage = 2;
+  g.form.TheGame.SetScreen(ssHelp);
+  g.Step();
+  std::string words;
+  platform::Canvas& canvas = g.form.TheGame.Display.GetCanvas();
+  for (const ScreenText& t : g.form.TheGame.Help.Texts()) {
+    words += t.text + "\n";
+    canvas.Font.Name = g.form.TheGame.FontFace;
+    canvas.Font.Size = t.size;
+    EXPECT_LE(t.x + canvas.TextWidth(t.text), 475) << t.text;
+    EXPECT_LE(t.y + canvas.TextHeight(t.text), 515) << t.text;
+  }
+  for (const char* named : {"W/A/S/D", "controller's stick", "controller's A", "controller's X",
+                            "controller's Start", "any mouse button", "Alt+Enter"})
+    EXPECT_NE(words.find(named), std::string::npos) << named;
+}
+
 TEST_F(ScreensTest, AboutPageShowsItsLogoAndUnderTheExitConfirmationOnlyTheTitle) {
   Open(350);
   Click(400, 540);
@@ -409,6 +430,35 @@ TEST_F(GameOverTest, ClicksDuringTheDelayDoNothing) {
   EXPECT_EQ(g.form.TheGame.ScreenState, ssGameOver);
 }
 
+// A score without a place is shown after the delay, with how to go on, on a plate; a score
+// with a place shows the name entry's texts instead; nothing shows during the delay.
+TEST_F(GameOverTest, AScoreWithoutAPlaceIsShownWithHowToGoOn) {
+  struct Case {
+    int32_t score;
+    bool pastDelay;
+    const char* first;  // the first text's words ("" for none)
+  } cases[] = {{5, false, ""},
+               {5, true, "YOUR SCORE: 5"},
+               {100, true, "YOUR SCORE: 100"},
+               {12345, true, "12345"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.score) + (c.pastDelay ? " after the delay" : ""));
+    g.form.TheGame.SetScreen(ssMainMenu);
+    Enter(c.score, c.pastDelay);
+    const Texts texts = g.form.TheGame.GameOver.Texts();
+    if (*c.first == 0) {
+      EXPECT_TRUE(texts.empty());
+      continue;
+    }
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0].text, c.first);
+    if (c.score > 100) continue;
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NE(texts[1].text.find("goes on"), std::string::npos);
+    EXPECT_EQ(g.form.TheGame.Display.PixelAt(224, 300), Note::kPlateColour);
+  }
+}
+
 TEST_F(GameOverTest, AfterTheDelayALowScoreWaitsAndReturnsToTheMenu) {
   Enter(5, true);
   ASSERT_FALSE(g.form.TheGame.ScreenTimer.Enabled());
@@ -476,6 +526,26 @@ TEST_F(GameOverTest, TabAndTheControllersXTickTheSendBox) {
   g.form.PadButton(kPadX, false);
   EXPECT_FALSE(g.form.TheGame.Flags.SendScoreTicked);
   EXPECT_EQ(Live<OverlayPicture>("Enter_Name_Send"), 0u);
+}
+
+// The send box and its words are offered only when a score server is set.
+TEST_F(GameOverTest, TheSendBoxShowsOnlyWithAServer) {
+  std::vector<uint32_t> shown[2];
+  for (const bool server : {false, true}) {
+    SCOPED_TRACE(server);
+    g.form.TheGame.ScoreServer.Address = server ? "http://127.0.0.1:9" : "";
+    g.form.TheGame.SetScreen(ssMainMenu);
+    Enter(12345, true);
+    ASSERT_TRUE(g.form.TheGame.Flags.NameEntryOpen);
+    EXPECT_EQ(Live<OverlayPicture>("Enter_Name"), 1u);
+    EXPECT_EQ(Live<OverlayPicture>("Enter_Name_Box"), server ? 1u : 0u);
+    g.Step();
+    // Where the box and its words stand.
+    for (int y = 362; y < 428; y += 3)
+      for (int x = 198; x < 560; x += 3)
+        shown[server].push_back(g.form.TheGame.Display.PixelAt(x, y));
+  }
+  EXPECT_NE(shown[0], shown[1]);
 }
 
 TEST_F(GameOverTest, SendBoxTwiceShowsOneMarkThenNone) {

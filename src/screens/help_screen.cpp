@@ -1,5 +1,6 @@
 // The help screen: three pages (the story, the controls, about the game) turned with the
 // panel's foot buttons.
+#include <iterator>
 #include <string>
 
 #include "screens/game.h"
@@ -29,23 +30,24 @@ const char* const kStory[16] = {
     "How far can you get before the lava wins?",
 };
 
-const char* const kControls[15] = {
-    "MENU NAVIGATIONS",
-    "Use the cursor keys or mouse to move the menu cursor up and down",
-    "Press the \"Enter\" key or any mouse button to enter menu options.",
-    "Press the \"Left Arrow\", \"Right Arrow\" keys or any mouse button",
-    "to change a menu option.",
-    "Press \"Escape\" to back from the submenu to Main Menu.",
-    "GAME NAVIGATIONS",
-    "Use the keys \"Up Arrow\",\"Down Arrow\",\"Left Arrow\" and \"Right Arrow\"",
-    "to drive a car.",
-    "Use the key \"Space\" to brake.",
-    "Use the key \"Enter\" to immediately brake. [bonus]",
-    "Use the key \"Control\" to fire with guns. [bonus]",
-    "Use the keys \"P\" to pause or resume the game.",
-    "Use \"Escape\" key to quit the game to Main Menu.",
-    "Use \"Alt\"+\"Enter\" keys to change window/full screen modes.",
+// The controls page: headings, then what each does by keyboard, mouse and controller.
+const char* const kControls[] = {
+    "MENUS",
+    "Move: the cursor keys or W/A/S/D, the mouse, or the controller's",
+    "D-pad or stick.",
+    "Choose: Enter, any mouse button, or the controller's A.",
+    "Change an option: Left / Right, a click on its word, or A.",
+    "Back to the main menu: Escape, or the controller's B.",
+    "RACE",
+    "Drive: the cursor keys or W/A/S/D; the controller's stick or D-pad.",
+    "Brake: Space or X; the controller's Y.",
+    "Stop at once [bonus]: Enter; the controller's A.",
+    "Fire [bonus]: Control; the controller's X.",
+    "Pause and go on: P; the controller's Start.",
+    "Give the race up: Escape; the controller's B or Back.",
+    "Window / full screen: Alt+Enter.",
 };
+constexpr int kControlsRaceHeading = 6;
 
 constexpr FocusButton kHelpFocus[] = {
     {kFootLeft, MenuPicture("Help_Up"), 38, 523, 2},
@@ -90,11 +92,14 @@ std::vector<ScreenText> HelpScreen::Texts() const {
         break;
       case 2: {
         out.push_back({16, 197, 162, "CONTROLS"});
-        const int ys[] = {190, 220, 240, 260, 280, 300, 330, 360,
-                          380, 400, 420, 440, 460, 480, 500};
-        for (int i = 0; i < 15; ++i) {
-          const bool heading = i == 0 || i == 6;
-          out.push_back({heading ? 16 : 10, 40, ys[i], kControls[i]});
+        // A heading takes 26 pixels, a line 20, and the second heading 6 more before it:
+        // the last line ends well above the panel's buttons.
+        int y = 190;
+        for (int i = 0; i < int(std::size(kControls)); ++i) {
+          const bool heading = i == 0 || i == kControlsRaceHeading;
+          if (heading && i != 0) y += 6;
+          out.push_back({heading ? 16 : 10, 40, y, kControls[i]});
+          y += heading ? 26 : 20;
         }
         break;
       }

@@ -11,7 +11,7 @@
 namespace krantovar {
 
 // In the menus' picture collection.
-inline constexpr std::array<std::string_view, 29> kMenuPictureNames = {"mySplash_fon",
+inline constexpr std::array<std::string_view, 30> kMenuPictureNames = {"mySplash_fon",
                                                                        "mySplash",
                                                                        "menu",
                                                                        "qzl_inactiv",
@@ -39,7 +39,8 @@ inline constexpr std::array<std::string_view, 29> kMenuPictureNames = {"mySplash
                                                                        "Enter_Name",
                                                                        "Enter_Name_Send",
                                                                        "gameOver",
-                                                                       "Help_last"};
+                                                                       "Help_last",
+                                                                       "Enter_Name_Box"};
 
 // The overlays the exit confirmation lays over the menus and the race alike: in both
 // picture collections.

@@ -217,6 +217,8 @@ class GameOverScreen final : public Screen {
   // The name entry waits five seconds after the screen shows.
   void ScreenTimerDue() override;
   std::vector<ScreenText> Texts() const;
+  // After the delay a score without a place in the table is shown, with how to go on.
+  bool ScoreWithoutPlaceShown() const;
   // The name entry with its send box, for a score good enough for the table.
   NameEntry Name;
 };
