@@ -52,6 +52,23 @@ class ScreensTest : public ::testing::Test {
   }
 };
 
+// ---- Main menu ----
+
+// The main menu says how to choose and press its buttons (Enter with nothing lit starts a
+// race), on a plate below the road's horizon; the exit confirmation hides it.
+TEST_F(ScreensTest, MainMenuHintSaysWhatToPress) {
+  g.Step();
+  const Texts hint = g.form.TheGame.MainMenu.Texts();
+  ASSERT_EQ(hint.size(), 2u);
+  EXPECT_NE(hint[0].text.find("W/S"), std::string::npos);
+  EXPECT_NE(hint[1].text.find("Enter alone starts a race"), std::string::npos);
+  EXPECT_EQ(g.form.TheGame.Display.PixelAt(44, 556), Note::kPlateColour);
+  g.form.TheGame.ToggleExitConfirmation();
+  g.Step();
+  EXPECT_TRUE(g.form.TheGame.MainMenu.Texts().empty());
+  EXPECT_NE(g.form.TheGame.Display.PixelAt(44, 556), Note::kPlateColour);
+}
+
 // ---- Help ----
 
 struct PageCase {

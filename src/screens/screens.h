@@ -99,6 +99,8 @@ class MainMenuScreen final : public MenuScreen {
   explicit MainMenuScreen(Game& game) : MenuScreen(game, ssMainMenu) {}
   void Enter() override;
   void Frame(int moveCount) override;
+  // The hint at the foot of the screen: how to choose and press the column's buttons.
+  std::vector<ScreenText> Texts() const;
   void Key(uint16_t key, platform::ShiftState shift) override;
   bool PointerMove() override;
   std::span<const FocusButton> FocusRow() const override;
