@@ -65,6 +65,10 @@ TEST_F(ContrastTour, EveryTextIsLegible) {
   for (const char* words : {" 000000 \"X 3\"", " 000000 \"PAUSE\"", " 000000 \"Level\"",
                             " 000000 \"LEVEL COMPLETED!\"", " 000080 \""})
     EXPECT_NE(trace.find(words), std::string::npos) << words;
+  // The main menu's hint, and a note's words on its plate, photographed over the table.
+  EXPECT_NE(trace.find(" FFFFFF \"Choose with the arrows"), std::string::npos);
+  EXPECT_NE(trace.find(" FFFFFF \"No score server is set."), std::string::npos);
+  EXPECT_NE(trace.find(" highscore_note.png"), std::string::npos);
 }
 
 TEST_F(ContrastTour, ATextLikeItsBackgroundIsReported) {

@@ -68,7 +68,9 @@ TEST(Demo, MalformedScriptIsRejectedWithItsLine) {
   } cases[] = {{"10 jump\n", "line 1: unknown command"},
                {"# ok\n10 key\n", "line 2: too few arguments"},
                {"x key 13\n", "line 1: bad number"},
-               {"5 key_down F13x\n", "line 1: bad key"}};
+               {"5 key_down F13x\n", "line 1: bad key"},
+               {"5 key_down 65 ago=soon\n", "line 1: bad number"},
+               {"5 key 65 ago=-3\n", "line 1: bad ago"}};
   for (const auto& c : cases) {
     try {
       platform::DemoScript::Parse(c.text);

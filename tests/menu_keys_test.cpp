@@ -96,6 +96,37 @@ TEST_F(MenuKeysTest, CountryFieldTakesLettersAfterEnterAndBackLeaves) {
   EXPECT_EQ(g.form.TheGame.ScreenState, ssMainMenu);
 }
 
+// On a first visit (no country yet) the empty field waits for Enter or a click, its row lit:
+// W/A/S/D move the lit row as on every menu, and type once the field is chosen.
+TEST_F(MenuKeysTest, WasdMoveTheLitRowOnAFirstVisit) {
+  struct Case {
+    uint16_t key;
+    int lit;  // the row lit after the key, from the country row (3)
+  } cases[] = {{'W', 2}, {'A', 2}, {'S', 4}, {'D', 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, char(c.key)));
+    g.form.TheGame.CountryTyped.clear();
+    g.form.TheGame.SetScreen(ssMainMenu);
+    g.form.TheGame.SetScreen(ssOptions);
+    ASSERT_FALSE(g.form.TheGame.Flags.FieldTakesTyping);
+    ASSERT_EQ(g.form.TheGame.MenuFocus, 3);
+    g.Key(c.key);
+    EXPECT_EQ(g.form.TheGame.CountryTyped, "");
+    EXPECT_EQ(g.form.TheGame.MenuFocus, c.lit);
+  }
+  // Back on the country row, Enter chooses the field: now the same letters type.
+  g.Key('W');
+  ASSERT_EQ(g.form.TheGame.MenuFocus, 3);
+  g.Key(vk::Return);
+  ASSERT_TRUE(g.form.TheGame.Flags.FieldTakesTyping);
+  for (const char c : std::string("WASD")) {
+    g.Step(4);
+    g.Key(uint16_t(c));
+  }
+  EXPECT_EQ(g.form.TheGame.CountryTyped, "WASD");
+  EXPECT_EQ(g.form.TheGame.MenuFocus, 3);
+}
+
 TEST_F(MenuKeysTest, HelpPagesTurnByKeysAndTheButtonStaysLit) {
   for (uint16_t k : {vk::Up, vk::Up, vk::Up, vk::Return}) g.Key(k);
   ASSERT_EQ(g.form.TheGame.ScreenState, ssHelp);
@@ -224,6 +255,32 @@ TEST_F(MenuKeysTest, BrasilTypedWithShiftInOneTickSteps) {
     g.Step(3);  // 45 ms
   }
   EXPECT_EQ(g.form.TheGame.CountryTyped, "BRASIL");
+}
+
+// The delay counts from each key's press, not from when a busy loop gets to it: keys pressed
+// 80 ms apart and handled together all type; keys pressed 20 ms apart (a key's repeat, a
+// bounce) still do not.
+TEST_F(MenuKeysTest, TypingDelayCountsFromThePresses) {
+  struct Case {
+    const char* name;
+    uint32_t gapMs;
+    const char* typed;
+  } cases[] = {
+      {"80 ms apart", 80, "FRANCE"}, {"45 ms apart", 45, "FRANCE"}, {"20 ms apart", 20, "FN"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g.form.TheGame.SetScreen(ssOptions);
+    g.form.TheGame.CountryTyped.clear();
+    g.form.TheGame.Flags.FieldTakesTyping = true;
+    g.Step(100);
+    const std::string word = "FRANCE";
+    // All six handled in one pass, the first pressed longest ago.
+    for (size_t i = 0; i < word.size(); ++i) {
+      g.form.KeyDown(uint16_t(word[i]), {}, uint32_t(word.size() - 1 - i) * c.gapMs);
+      g.form.KeyUp(uint16_t(word[i]), {});
+    }
+    EXPECT_EQ(g.form.TheGame.CountryTyped, c.typed);
+  }
 }
 
 TEST_F(MenuKeysTest, TypingDelayIsMilliseconds) {

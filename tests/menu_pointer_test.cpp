@@ -147,6 +147,27 @@ TEST_F(PointerTest, DecliningTheExitInTheRaceDrivesOnAtOnce) {
   EXPECT_EQ(g.form.TheGame.ScreenState, ssRace);
 }
 
+// The help page says "any mouse button" presses the main menu's buttons: the right and the
+// middle one do what the left does. Under the exit confirmation only the left one answers.
+TEST_F(PointerTest, AnyButtonPressesTheMainMenusColumn) {
+  const struct {
+    int y;
+    uint8_t screen;
+  } buttons[] = {{140, ssRace}, {210, ssOptions}, {280, ssHighScore}, {350, ssHelp}};
+  for (const MouseButton b : {MouseButton::Right, MouseButton::Middle}) {
+    for (const auto& button : buttons) {
+      g.form.TheGame.SetScreen(ssMainMenu);
+      Click(600, button.y, b);
+      EXPECT_EQ(g.form.TheGame.ScreenState, button.screen) << button.y;
+    }
+  }
+  g.form.TheGame.SetScreen(ssMainMenu);
+  g.form.TheGame.ToggleExitConfirmation();
+  Click(600, 140, MouseButton::Right);
+  EXPECT_EQ(g.form.TheGame.ScreenState, ssMainMenu);
+  EXPECT_TRUE(g.form.TheGame.Flags.ExitConfirmationOpen);
+}
+
 TEST_F(PointerTest, SplashLeftClickGoesToTheMenuAndStopsItsTimer) {
   g.form.TheGame.SetScreen(ssSplash);
   g.form.TheGame.ScreenTimer.SetEnabled(true);

@@ -52,6 +52,23 @@ class ScreensTest : public ::testing::Test {
   }
 };
 
+// ---- Main menu ----
+
+// The main menu says how to choose and press its buttons (Enter with nothing lit starts a
+// race), on a plate below the road's horizon; the exit confirmation hides it.
+TEST_F(ScreensTest, MainMenuHintSaysWhatToPress) {
+  g.Step();
+  const Texts hint = g.form.TheGame.MainMenu.Texts();
+  ASSERT_EQ(hint.size(), 2u);
+  EXPECT_NE(hint[0].text.find("W/S"), std::string::npos);
+  EXPECT_NE(hint[1].text.find("Enter alone starts a race"), std::string::npos);
+  EXPECT_EQ(g.form.TheGame.Display.PixelAt(44, 556), Note::kPlateColour);
+  g.form.TheGame.ToggleExitConfirmation();
+  g.Step();
+  EXPECT_TRUE(g.form.TheGame.MainMenu.Texts().empty());
+  EXPECT_NE(g.form.TheGame.Display.PixelAt(44, 556), Note::kPlateColour);
+}
+
 // ---- Help ----
 
 struct PageCase {
@@ -109,6 +126,44 @@ TEST_F(ScreensTest, HelpFootButtonsLightTheirPicturesUpToX472) {
   }
 }
 
+// NEXT on the last page is dimmed, says it is the last, and neither lights up under the pointer
+// nor takes the keys' focus; on the pages before, it is the bright NEXT.
+TEST_F(ScreensTest, NextOnTheLastHelpPageShowsItIsTheLast) {
+  Open(350);
+  for (const int page : {1, 2, 3}) {
+    SCOPED_TRACE(page);
+    g.form.TheGame.HelpPage = page;
+    g.form.TheGame.SetScreen(ssHelp);
+    g.form.TheGame.PointerMoved(400, 540);
+    const bool last = page == 3;
+    EXPECT_EQ(Live<platform::ImageSprite>("Help_last"), last ? 1u : 0u);
+    EXPECT_EQ(Live<platform::ImageSprite>("Help_next"), last ? 0u : 1u);
+    EXPECT_EQ(Live<ButtonHighlight>("Help_Down"), last ? 0u : 1u);
+    EXPECT_EQ(g.form.TheGame.Help.FocusRow().size(), last ? 2u : 3u);
+  }
+}
+
+// The controls page names the keyboard's W/A/S/D and the controller beside the cursor keys,
+// every line within the panel and clear of its buttons (whose tops are at 523).
+TEST_F(ScreensTest, ControlsPageListsEveryDeviceAndFitsThePanel) {
+  Open(350);
+  g.form.TheGame.HelpPage = 2;
+  g.form.TheGame.SetScreen(ssHelp);
+  g.Step();
+  std::string words;
+  platform::Canvas& canvas = g.form.TheGame.Display.GetCanvas();
+  for (const ScreenText& t : g.form.TheGame.Help.Texts()) {
+    words += t.text + "\n";
+    canvas.Font.Name = g.form.TheGame.FontFace;
+    canvas.Font.Size = t.size;
+    EXPECT_LE(t.x + canvas.TextWidth(t.text), 475) << t.text;
+    EXPECT_LE(t.y + canvas.TextHeight(t.text), 515) << t.text;
+  }
+  for (const char* named : {"W/A/S/D", "controller's stick", "controller's A", "controller's X",
+                            "controller's Start", "any mouse button", "Alt+Enter"})
+    EXPECT_NE(words.find(named), std::string::npos) << named;
+}
+
 TEST_F(ScreensTest, AboutPageShowsItsLogoAndUnderTheExitConfirmationOnlyTheTitle) {
   Open(350);
   Click(400, 540);
@@ -121,6 +176,19 @@ TEST_F(ScreensTest, AboutPageShowsItsLogoAndUnderTheExitConfirmationOnlyTheTitle
   const Texts texts = g.form.TheGame.Help.Texts();
   ASSERT_NE(At(texts, 231, 290), nullptr);
   EXPECT_EQ(At(texts, 231, 290)->text, "Krantovar, v.2.3");
+  // The licences, each line clear of the panel's rim.
+  std::string words;
+  platform::Canvas& canvas = g.form.TheGame.Display.GetCanvas();
+  for (const ScreenText& t : texts) {
+    words += t.text + "\n";
+    canvas.Font.Name = g.form.TheGame.FontFace;
+    canvas.Font.Size = t.size;
+    EXPECT_LE(t.x + canvas.TextWidth(t.text), 475) << t.text;
+  }
+  EXPECT_NE(words.find("Code: GPL-3.0-or-later.\nPictures, sounds and music:\nCC-BY-SA-4.0.\n"
+                       "https://krantovar.org/\n"),
+            std::string::npos)
+      << words;
 
   g.form.TheGame.ToggleExitConfirmation();
   g.Step();
@@ -207,8 +275,12 @@ TEST_F(ScreensTest, WithACountryAnyClickEndsTypingAndTheFieldStartsIt) {
   EXPECT_EQ(Sounds("button_down"), 0u);
 }
 
-TEST_F(ScreensTest, WithNoCountryTypingStartsAtOnceAndCannotBeEndedByClicking) {
+// With no country the field waits to be chosen (W/A/S/D move the lit row until then: see
+// menu_keys_test); once chosen, a click elsewhere does not end the typing of an empty field.
+TEST_F(ScreensTest, WithNoCountryTheFieldWaitsToBeChosenThenCannotBeEndedByClicking) {
   Click(600, 210);
+  EXPECT_FALSE(g.form.TheGame.Flags.FieldTakesTyping);
+  Click(300, 355);
   EXPECT_TRUE(g.form.TheGame.Flags.FieldTakesTyping);
   Click(100, 450);
   EXPECT_TRUE(g.form.TheGame.Flags.FieldTakesTyping);
@@ -219,7 +291,7 @@ TEST_F(ScreensTest, WithNoCountryTypingStartsAtOnceAndCannotBeEndedByClicking) {
 
 TEST_F(ScreensTest, EmptyCountryCursorBlinksFourteenTicksOnSixteenOffAtX272) {
   Click(600, 210);
-  g.form.TheGame.PointerMoved(255, 320);
+  Click(300, 355);
   std::string seen;
   for (int tick = 0; tick < 31; ++tick) {
     g.Step();
@@ -338,11 +410,70 @@ class GameOverTest : public ScreensTest {
   }
 };
 
+// The entry just made is lit on the table it leads to (a marker beside its row, its words in
+// navy); once the table is left, it is one row among the others.
+TEST_F(GameOverTest, TheNewEntryIsLitOnTheTable) {
+  Enter(4321, true);
+  for (const char c : std::string("ANN")) g.Key(uint16_t(c));
+  g.Step();
+  g.Key(platform::vk::Return);
+  ASSERT_EQ(g.form.TheGame.ScreenState, ssHighScore);
+  g.Step();
+  int row = -1;
+  for (int i = 0; i < 10; ++i)
+    if (g.form.TheGame.Profile.HighScores[size_t(i)].Name == "ANN") row = i;
+  ASSERT_GE(row, 0);
+  const auto colours = [&] {
+    std::string out;
+    for (const ScreenText& t : g.form.TheGame.HighScore.Texts())
+      if (t.y >= 198) out += t.color == platform::clNavy ? 'N' : '.';
+    return out;
+  };
+  std::string lit(30, '.');
+  lit.replace(size_t(row) * 3, 3, "NNN");
+  EXPECT_EQ(colours(), lit);
+  ASSERT_EQ(Live<platform::ImageSprite>("Options_Row_Lit"), 1u);
+  g.form.TheGame.SetScreen(ssMainMenu);
+  g.form.TheGame.SetScreen(ssHighScore);
+  g.Step();
+  EXPECT_EQ(colours(), std::string(30, '.'));
+  EXPECT_EQ(Live<platform::ImageSprite>("Options_Row_Lit"), 0u);
+}
+
 TEST_F(GameOverTest, ClicksDuringTheDelayDoNothing) {
   Enter(5, false);
   ASSERT_TRUE(g.form.TheGame.ScreenTimer.Enabled());
   Click(400, 320);
   EXPECT_EQ(g.form.TheGame.ScreenState, ssGameOver);
+}
+
+// A score without a place is shown after the delay, with how to go on, on a plate; a score
+// with a place shows the name entry's texts instead; nothing shows during the delay.
+TEST_F(GameOverTest, AScoreWithoutAPlaceIsShownWithHowToGoOn) {
+  struct Case {
+    int32_t score;
+    bool pastDelay;
+    const char* first;  // the first text's words ("" for none)
+  } cases[] = {{5, false, ""},
+               {5, true, "YOUR SCORE: 5"},
+               {100, true, "YOUR SCORE: 100"},
+               {12345, true, "12345"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.score) + (c.pastDelay ? " after the delay" : ""));
+    g.form.TheGame.SetScreen(ssMainMenu);
+    Enter(c.score, c.pastDelay);
+    const Texts texts = g.form.TheGame.GameOver.Texts();
+    if (*c.first == 0) {
+      EXPECT_TRUE(texts.empty());
+      continue;
+    }
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0].text, c.first);
+    if (c.score > 100) continue;
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NE(texts[1].text.find("goes on"), std::string::npos);
+    EXPECT_EQ(g.form.TheGame.Display.PixelAt(224, 300), Note::kPlateColour);
+  }
 }
 
 TEST_F(GameOverTest, AfterTheDelayALowScoreWaitsAndReturnsToTheMenu) {
@@ -412,6 +543,26 @@ TEST_F(GameOverTest, TabAndTheControllersXTickTheSendBox) {
   g.form.PadButton(kPadX, false);
   EXPECT_FALSE(g.form.TheGame.Flags.SendScoreTicked);
   EXPECT_EQ(Live<OverlayPicture>("Enter_Name_Send"), 0u);
+}
+
+// The send box and its words are offered only when a score server is set.
+TEST_F(GameOverTest, TheSendBoxShowsOnlyWithAServer) {
+  std::vector<uint32_t> shown[2];
+  for (const bool server : {false, true}) {
+    SCOPED_TRACE(server);
+    g.form.TheGame.ScoreServer.Address = server ? "http://127.0.0.1:9" : "";
+    g.form.TheGame.SetScreen(ssMainMenu);
+    Enter(12345, true);
+    ASSERT_TRUE(g.form.TheGame.Flags.NameEntryOpen);
+    EXPECT_EQ(Live<OverlayPicture>("Enter_Name"), 1u);
+    EXPECT_EQ(Live<OverlayPicture>("Enter_Name_Box"), server ? 1u : 0u);
+    g.Step();
+    // Where the box and its words stand.
+    for (int y = 362; y < 428; y += 3)
+      for (int x = 198; x < 560; x += 3)
+        shown[server].push_back(g.form.TheGame.Display.PixelAt(x, y));
+  }
+  EXPECT_NE(shown[0], shown[1]);
 }
 
 TEST_F(GameOverTest, SendBoxTwiceShowsOneMarkThenNone) {

@@ -106,6 +106,80 @@ TEST(Recording, LiveSessionReplaysToTheSameTrace) {
   EXPECT_FALSE(diff) << *diff << "\n(recording: " << recording << ")";
 }
 
+// Keys that wait in SDL's queue while the loop is busy keep their press times (SDL's stamps):
+// "FRANCE" pressed 80 ms a key while the game does nothing all types, and the recording
+// carries the press times, so that its replay types the same.
+TEST(Recording, KeysThatWaitForABusyLoopKeepTheirPressTimes) {
+  kvtest::TempWorkDir work;
+  const std::string recording = (work.Path() / "live.demo").string();
+  const std::string liveTrace = (work.Path() / "live.txt").string();
+  const std::string replayTrace = (work.Path() / "replay.txt").string();
+  {
+    kvtest::WindowGame g;
+    if (!g.Unavailable().empty()) GTEST_SKIP() << g.Unavailable();
+    platform::Application& app = *g.app;
+    ASSERT_TRUE(app.GetTrace().Open(liveTrace));
+    ASSERT_TRUE(app.GetTape().StartRecording(recording));
+    g.Start(work.Path());
+    krantovar::MainWindow& form = *g.form;
+    platform::EventRecorder recorder(form, app.GetTape(), app.GetTrace());
+    const auto busyTyping = [] {
+      for (const SDL_Scancode code : {SDL_SCANCODE_F, SDL_SCANCODE_R, SDL_SCANCODE_A,
+                                      SDL_SCANCODE_N, SDL_SCANCODE_C, SDL_SCANCODE_E}) {
+        PushKey(code, true);
+        PushKey(code, false);
+        SDL_Delay(80);
+      }
+    };
+    // The main menu, the options, the country field clicked, the six keys; back to the main
+    // menu and out through the exit confirmation.
+    const std::vector<Action> script = {
+        {300, [] { PushKey(SDL_SCANCODE_ESCAPE, true); }},
+        {320, [] { PushKey(SDL_SCANCODE_ESCAPE, false); }},
+        {600, [] { PushPointer(600, 210, true); }},
+        {900, [] { PushPointer(300, 355, true); }},
+        {1200, busyTyping},
+        {2000, [] { PushKey(SDL_SCANCODE_ESCAPE, true); }},
+        {2020, [] { PushKey(SDL_SCANCODE_ESCAPE, false); }},
+        {2300, [] { PushKey(SDL_SCANCODE_ESCAPE, true); }},
+        {2320, [] { PushKey(SDL_SCANCODE_ESCAPE, false); }},
+        {2600, [] { PushPointer(300, 360, true); }},
+    };
+    size_t next = 0;
+    platform::RealClock wall;
+    while (!app.Terminated() && wall.Milliseconds() < 20000) {
+      wall.BeginPass();
+      while (next < script.size() && wall.Milliseconds() >= script[next].at) script[next++].act();
+      app.RunOnce(recorder, *g.window, form.TheGame.Display);
+    }
+    ASSERT_TRUE(app.Terminated()) << "the session did not end through the exit confirmation";
+    EXPECT_EQ(form.TheGame.Profile.Country, "FRANCE");
+  }
+  EXPECT_NE(kvtest::ReadFile(recording).find(" ago="), std::string::npos);
+  const std::string cmd = std::string(KV_BUILD_DIR) + "/krantovar --demo '" + recording +
+                          "' --trace '" + replayTrace + "' >/dev/null 2>&1";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string replay = kvtest::ReadFile(replayTrace);
+  EXPECT_NE(replay.find("\"FRANCE\""), std::string::npos);
+  const auto diff = kvtest::FirstTraceDifference(kvtest::ParseTrace(kvtest::ReadFile(liveTrace)),
+                                                 kvtest::ParseTrace(replay));
+  EXPECT_FALSE(diff) << *diff << "\n(recording: " << recording << ")";
+}
+
+// How long ago a key went down, from SDL's stamps.
+TEST(Recording, KeyAgeFromTheStamps) {
+  struct Case {
+    uint32_t stamp, now, age;
+  } cases[] = {{1000, 1000, 0},
+               {920, 1000, 80},
+               {1005, 1000, 0},
+               {0xFFFFFFF0u, 16, 32},
+               {0, 100000, platform::kLongestKeyAgeMs}};
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::KeyAge(c.stamp, c.now), c.age) << c.stamp << " " << c.now;
+}
+
 // A recording's readings answer the replay's questions pass by pass; a recorded unchanged time
 // is not written again.
 TEST(Recording, TapeAnswersReadingsInTheirPass) {

@@ -1,6 +1,12 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "game_harness.h"
+#include "platform/letterbox.h"
+#include "platform/present.h"
+#include "window_game.h"
 
 using namespace krantovar;
 
@@ -57,6 +63,45 @@ TEST_F(WindowModeTest, FullScreenAndBackKeepsTheScreenAndEndsTyping) {
   EXPECT_GT(f.TickNumber, ticks);
 }
 
+// Switching the window mode on the options screen moves the surface under a pointer that
+// stays where it was (and the window may hand over moves measured before the switch): the
+// pointer then lies outside the panel, and must not close it. Once seen inside the panel
+// again, leaving it goes back to the main menu as always.
+TEST_F(WindowModeTest, SwitchingTheModeOnTheOptionsKeepsTheOptions) {
+  struct Case {
+    const char* name;
+    std::function<void(kvtest::Game&)> switchMode;
+  } cases[] = {
+      {"a click on FULL SCREEN, then on WINDOW",
+       [](kvtest::Game& g) { g.Click(g.form.TheGame.Flags.FullScreen ? 200 : 380, 268); }},
+      {"Right on the lit DISPLAY row",
+       [](kvtest::Game& g) {
+         g.form.TheGame.MenuFocus = 0;
+         g.Key(platform::vk::Right);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g.form.TheGame.SetScreen(ssMainMenu);
+    g.form.TheGame.SetScreen(ssOptions);
+    g.form.TheGame.PointerMoved(300, 268);
+    for (const bool full : {true, false}) {
+      c.switchMode(g);
+      ASSERT_EQ(g.form.TheGame.Flags.FullScreen, full);
+      g.Step();
+      // Where the pointer now is over the surface: left of the panel, then over the column.
+      g.form.TheGame.PointerMoved(5, 268);
+      g.form.TheGame.PointerMoved(650, 300);
+      g.Step();
+      EXPECT_EQ(g.form.TheGame.ScreenState, ssOptions);
+      g.form.TheGame.PointerMoved(300, 268);
+      EXPECT_EQ(g.form.TheGame.ScreenState, ssOptions);
+    }
+    g.form.TheGame.PointerMoved(650, 300);
+    EXPECT_EQ(g.form.TheGame.ScreenState, ssMainMenu);
+  }
+}
+
 TEST_F(WindowModeTest, RefusedFullScreenStaysInTheWindow) {
   g.window.refuseFullScreen = true;
   g.form.TheGame.ToggleFullScreen();
@@ -89,5 +134,69 @@ TEST_F(WindowModeTest, SurfaceThatCannotDrawStopsTheTick) {
   g.Step(2);
   EXPECT_GT(f.TickNumber, ticks);
 }
+
+// The same in the real window on each present path: the click on FULL SCREEN and a move the
+// window hands over after it, measured where the pointer stands on the desktop, which after
+// the switch lies beside the panel. Then WINDOW, and a move the same way.
+class ModeSwitchWindowTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  void TearDown() override { SDL_setenv(platform::kPresentVariable, "", 1); }
+};
+
+TEST_P(ModeSwitchWindowTest, TheOptionsStayAcrossTheSwitch) {
+  SDL_setenv(platform::kPresentVariable, GetParam(), 1);
+  kvtest::TempWorkDir work;
+  {
+    kvtest::WindowGame g;
+    if (!g.Unavailable().empty()) GTEST_SKIP() << g.Unavailable();
+    g.Start(work.Path());
+    MainWindow& form = *g.form;
+    const auto pass = [&](int n) {
+      for (int i = 0; i < n; ++i) g.app->RunOnce(form, *g.window, form.TheGame.Display);
+    };
+    const auto push = [](Uint32 type, int x, int y) {
+      SDL_Event e{};
+      e.type = type;
+      if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+      } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = SDL_PRESSED;
+        e.button.x = x;
+        e.button.y = y;
+      }
+      SDL_PushEvent(&e);
+    };
+    pass(3);
+    form.TheGame.SetScreen(ssMainMenu);
+    form.TheGame.SetScreen(ssOptions);
+    pass(3);
+    // At scale 1 the window's pixels are the surface's: FULL SCREEN, then a move to the right.
+    push(SDL_MOUSEMOTION, 380, 268);
+    push(SDL_MOUSEBUTTONDOWN, 380, 268);
+    push(SDL_MOUSEMOTION, 620, 268);
+    pass(3);
+    if (!form.TheGame.Flags.FullScreen) GTEST_SKIP() << "the video driver has no full screen";
+    int w = 0, h = 0;
+    g.window->Size(w, h);
+    ASSERT_GT(w, 800) << "full screen is no larger than the window";
+    EXPECT_EQ(form.TheGame.ScreenState, ssOptions);
+    // Back: WINDOW where the full screen shows it, then the same move.
+    const platform::Letterbox box = platform::Letterbox::Fit(w, h);
+    int wx = 0, wy = 0;
+    box.ToWindow(220, 268, wx, wy);
+    push(SDL_MOUSEMOTION, wx, wy);
+    push(SDL_MOUSEBUTTONDOWN, wx, wy);
+    box.ToWindow(630, 268, wx, wy);
+    push(SDL_MOUSEMOTION, wx, wy);
+    pass(3);
+    EXPECT_FALSE(form.TheGame.Flags.FullScreen);
+    EXPECT_EQ(form.TheGame.ScreenState, ssOptions);
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ModeSwitchWindowTest, ::testing::Values("surface", "texture"));
 
 }  // namespace

@@ -27,6 +27,7 @@ void MainWindow::FrameTick(int moveCount) {
   }
 
   TheGame.Current().Frame(moveCount);
+  TheGame.Notes.Draw();
 
   TheGame.Display.Flip();
   SoundEffects.Update();

@@ -115,9 +115,9 @@ void MainWindow::ShowInactive() { TheGame.Window.SetCaption(kPausedCaption); }
 
 // ---- Platform events ----
 
-void MainWindow::KeyDown(uint16_t key, platform::ShiftState shift) {
+void MainWindow::KeyDown(uint16_t key, platform::ShiftState shift, uint32_t agoMs) {
   TheGame.Input.KeyDown(key);
-  TheGame.KeyPressed(key, shift);
+  TheGame.KeyPressed(key, shift, agoMs);
 }
 
 void MainWindow::KeyUp(uint16_t key, platform::ShiftState) { TheGame.Input.KeyUp(key); }
@@ -166,7 +166,7 @@ void MainWindow::PadButton(int button, bool down) {
   // Held in the race, one step each press elsewhere.
   if (dpad)
     TheGame.Input.SetPadDirection(platform::InputState(platform::isUp + (button - kPadUp)), down);
-  if (!down || TheGame.Current().PadButton(button)) return;
+  if (!down || TheGame.Notes.Close("a button") || TheGame.Current().PadButton(button)) return;
   // Elsewhere the controller works the menus as the keys do.
   if (dpad) {
     static constexpr uint16_t kArrows[] = {platform::vk::Up, platform::vk::Down, platform::vk::Left,

@@ -75,7 +75,7 @@ class MainWindow final : public SoundRequests, public platform::EventSink {
   void CheckAssets();
 
   // ---- EventSink: the platform's events, routed to the handlers above ----
-  void KeyDown(uint16_t key, platform::ShiftState shift) override;
+  void KeyDown(uint16_t key, platform::ShiftState shift, uint32_t agoMs = 0) override;
   void KeyUp(uint16_t key, platform::ShiftState shift) override;
   void MouseMove(int x, int y) override;
   void MouseDown(platform::MouseButton button, int x, int y) override;

@@ -2,7 +2,6 @@
 // file that cannot be used is told to the player.
 #include "app/main_window.h"
 #include "persist/settings_file.h"
-#include "screens/caption.h"
 
 namespace krantovar {
 
@@ -22,18 +21,17 @@ void MainWindow::LoadSettings() {
     case ReadStatus::Damaged: {
       const auto kept = KeepAsBad(TheGame.Paths.ConfigFile);
       if (read.FromItsStart) apply(read.Value);
-      TheGame.Shell.ShowMessage(kCaption,
-                                TheGame.Paths.ConfigFile + ": " + read.Reason + ". " +
-                                    (kept ? "It could not be kept (" + kept->Text() + ")"
-                                          : "It is kept as " + TheGame.Paths.ConfigFile + ".bad") +
-                                    (read.FromItsStart ? "; the settings at its start are used."
-                                                       : "; the default settings are used."));
+      TheGame.Notes.Show(TheGame.Paths.ConfigFile + ": " + read.Reason + ". " +
+                         (kept ? "It could not be kept (" + kept->Text() + ")"
+                               : "It is kept as " + TheGame.Paths.ConfigFile + ".bad") +
+                         (read.FromItsStart ? "; the settings at its start are used."
+                                            : "; the default settings are used."));
       break;
     }
     case ReadStatus::NotAFile:
     case ReadStatus::Unreadable:
-      TheGame.Shell.ShowMessage(kCaption, TheGame.Paths.ConfigFile + ": " + read.Reason +
-                                              ". The default settings are used.");
+      TheGame.Notes.Show(TheGame.Paths.ConfigFile + ": " + read.Reason +
+                         ". The default settings are used.");
       break;
   }
   TheGame.Profile.MarkTableSaved();

@@ -82,6 +82,17 @@ std::string ShiftWords(ShiftState s) {
   return w;
 }
 
+// The "ago=MS" of a key line (0 without one).
+uint32_t ParseAgo(const std::vector<std::string>& args, int line) {
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i].rfind("ago=", 0) != 0) continue;
+    const int ms = ParseInt(args[i].substr(4), line);
+    if (ms < 0) throw std::runtime_error("demo line " + std::to_string(line) + ": bad ago");
+    return uint32_t(ms);
+  }
+  return 0;
+}
+
 uint64_t ParseReading(const std::string& s, int line) {
   try {
     size_t used = 0;
@@ -117,7 +128,10 @@ std::vector<DemoScript::Event> DemoScript::Parse(const std::string& text) {
                                e.command + "\"");
     if (e.args.size() < need)
       throw std::runtime_error("demo line " + std::to_string(lineNo) + ": too few arguments");
-    if (e.command.rfind("key", 0) == 0) ParseKey(e.args[0], lineNo);
+    if (e.command.rfind("key", 0) == 0) {
+      ParseKey(e.args[0], lineNo);
+      ParseAgo(e.args, lineNo);
+    }
     if (Tape::FromName(e.command) != TapeReading::Count) ParseReading(e.args[0], lineNo);
     if (e.command == "clock" && e.args[0] != "recorded")
       throw std::runtime_error("demo line " + std::to_string(lineNo) + ": unknown clock \"" +
@@ -190,7 +204,7 @@ void DemoScript::Pump(EventSink& sink) {
     }
     const int ln = e.line;
     if (e.command == "key_down") {
-      sink.KeyDown(ParseKey(e.args[0], ln), ParseShift(e.args, 1));
+      sink.KeyDown(ParseKey(e.args[0], ln), ParseShift(e.args, 1), ParseAgo(e.args, ln));
     } else if (e.command == "key_up") {
       sink.KeyUp(ParseKey(e.args[0], ln), ParseShift(e.args, 1));
     } else if (e.command == "mouse_move") {
@@ -247,9 +261,10 @@ void EventRecorder::Note(const std::string& words) {
   if (trace_.Enabled()) trace_.Line("event " + std::to_string(tape_.Pass()) + " " + words);
 }
 
-void EventRecorder::KeyDown(uint16_t key, ShiftState shift) {
-  Note("key_down " + std::to_string(key) + ShiftWords(shift));
-  game_.KeyDown(key, shift);
+void EventRecorder::KeyDown(uint16_t key, ShiftState shift, uint32_t agoMs) {
+  Note("key_down " + std::to_string(key) + ShiftWords(shift) +
+       (agoMs != 0 ? " ago=" + std::to_string(agoMs) : ""));
+  game_.KeyDown(key, shift, agoMs);
 }
 
 void EventRecorder::KeyUp(uint16_t key, ShiftState shift) {

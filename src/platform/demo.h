@@ -15,7 +15,8 @@ class Trace;
 
 // A demo: a script of input events against a virtual clock. Each pass of the loop is one
 // 15 ms step; a line "STEP COMMAND ARGS" happens at that step. Commands:
-//   key_down VK [shift] [alt] [ctrl]   key_up VK   key VK [mods] (down, up one step later)
+//   key_down VK [shift] [alt] [ctrl] [ago=MS]   key_up VK   key VK [mods] (down, up one step
+//   later); ago=MS: the key went down MS milliseconds before the step handles it
 //   mouse_move X Y   mouse_down left|right|middle [X Y] (moves there first)
 //   mouse_press left|right|middle X Y (a press without a move)   focus_lost   focus_gained
 //   close   maximize   pad_axis AXIS VALUE   pad_button BUTTON 0|1
@@ -76,7 +77,7 @@ class EventRecorder final : public EventSink {
  public:
   EventRecorder(EventSink& game, Tape& tape, Trace& trace)
       : game_(game), tape_(tape), trace_(trace) {}
-  void KeyDown(uint16_t key, ShiftState shift) override;
+  void KeyDown(uint16_t key, ShiftState shift, uint32_t agoMs = 0) override;
   void KeyUp(uint16_t key, ShiftState shift) override;
   void MouseMove(int x, int y) override;
   void MouseDown(MouseButton button, int x, int y) override;

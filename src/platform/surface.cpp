@@ -106,6 +106,18 @@ void Display::Fill(Rgb color) {
   frame_.push_back(std::move(c));
 }
 
+void Display::FillBox(int x, int y, int w, int h, Rgb color) {
+  if (drawingOff_ || w <= 0 || h <= 0) return;
+  DrawCommand c;
+  c.kind = DrawCommand::Kind::Box;
+  c.x = x;
+  c.y = y;
+  c.w = w;
+  c.h = h;
+  c.color = color;
+  frame_.push_back(std::move(c));
+}
+
 void Display::StretchDraw(const Picture& pic, int pattern, int x, int y, int w, int h) {
   if (drawingOff_ || w <= 0 || h <= 0 || pattern < 0 || pattern >= pic.PatternCount()) return;
   DrawCommand c;
@@ -130,6 +142,8 @@ bool Display::CoversSurface(const DrawCommand& c) {
       return c.picture->Opaque() && c.x <= 0 && c.y <= 0 && c.x + c.w >= kWidth &&
              c.y + c.h >= kHeight;
     case DrawCommand::Kind::Text: return false;
+    case DrawCommand::Kind::Box:
+      return c.x <= 0 && c.y <= 0 && c.x + c.w >= kWidth && c.y + c.h >= kHeight;
   }
   return false;
 }
@@ -155,6 +169,12 @@ void Display::Execute(const DrawCommand& c) {
       const int w = line->surface->w, h = line->surface->h;
       if (scrolled) scroll_.Touch(c.x, c.y, w, h);
       BlitArgb(line->surface, &line->runs, 0, 0, w, h, target, c.x, c.y);
+      break;
+    }
+    case DrawCommand::Kind::Box: {
+      if (scrolled) scroll_.Touch(c.x, c.y, c.w, c.h);
+      SDL_Rect box{c.x, c.y, c.w, c.h};
+      SDL_FillRect(target, &box, 0xFF000000u | c.color);
       break;
     }
   }

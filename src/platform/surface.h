@@ -92,6 +92,8 @@ class Display {
   void SetDrawingOff(bool off) { drawingOff_ = off; }
   bool DrawingOff() const { return drawingOff_; }
   void Fill(Rgb color);
+  // Paints a rectangle in one colour (an overlay's plate); clipped to the surface.
+  void FillBox(int x, int y, int w, int h, Rgb color);
   // Draws one pattern of a picture stretched into (x, y, w, h); clipped to the surface.
   void StretchDraw(const Picture& pic, int pattern, int x, int y, int w, int h);
   void Draw(const Picture& pic, int pattern, int x, int y);
@@ -121,7 +123,7 @@ class Display {
   // change whoever makes it; pictures never change their pixels, so a picture and its pattern
   // stand for what they draw.
   struct DrawCommand {
-    enum class Kind : uint8_t { Fill, Picture, Text };
+    enum class Kind : uint8_t { Fill, Picture, Text, Box };
     Kind kind = Kind::Fill;
     const Picture* picture = nullptr;
     int pattern = 0, x = 0, y = 0, w = 0, h = 0;  // a text's point size in w

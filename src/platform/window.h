@@ -14,7 +14,9 @@ enum class WindowState { wsNormal, wsMaximized };
 class EventSink {
  public:
   virtual ~EventSink() = default;
-  virtual void KeyDown(uint16_t key, ShiftState shift) = 0;
+  // `agoMs`: how long before it reaches the game the key went down (the device's own time
+  // stamp), so that what depends on when a key was pressed does not depend on a busy loop.
+  virtual void KeyDown(uint16_t key, ShiftState shift, uint32_t agoMs = 0) = 0;
   virtual void KeyUp(uint16_t key, ShiftState shift) = 0;
   virtual void MouseMove(int x, int y) = 0;
   virtual void MouseDown(MouseButton button, int x, int y) = 0;

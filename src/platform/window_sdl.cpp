@@ -416,6 +416,11 @@ ShiftState ShiftFrom(uint16_t mod) {
 }
 }  // namespace
 
+uint32_t KeyAge(uint32_t stamp, uint32_t now) {
+  const auto age = int32_t(now - stamp);
+  return age <= 0 ? 0 : std::min(uint32_t(age), kLongestKeyAgeMs);
+}
+
 void SdlWindow::Pump(EventSink& sink) {
   // Looked for once the first frame is shown: searching the input devices takes a millisecond
   // or more. The controllers found come as device-added events, read just below.
@@ -475,7 +480,7 @@ void SdlWindow::Pump(EventSink& sink) {
         const uint16_t key = VirtualKeyFromSdl(e.key.keysym.scancode, e.key.keysym.sym);
         if (key == 0) break;
         if (e.type == SDL_KEYDOWN)
-          sink.KeyDown(key, ShiftFrom(e.key.keysym.mod));
+          sink.KeyDown(key, ShiftFrom(e.key.keysym.mod), KeyAge(e.key.timestamp, SDL_GetTicks()));
         else
           sink.KeyUp(key, ShiftFrom(e.key.keysym.mod));
         break;

@@ -23,6 +23,11 @@ struct Letterbox;
 // can see must say so and end instead of running unseen.
 bool InvisibleDriverUnasked(const std::string& driver, const std::string& asked);
 
+// How long before `now` a key event stamped `stamp` (SDL's milliseconds) happened: 0 for a
+// stamp from the future, at most kLongestKeyAgeMs (a stamp from long ago says nothing more).
+inline constexpr uint32_t kLongestKeyAgeMs = 1000;
+uint32_t KeyAge(uint32_t stamp, uint32_t now);
+
 // The real window: an SDL window showing the 800 x 600 surface at a whole-number scale (with
 // black bars when maximized or full screen), and the source of keyboard, mouse, controller
 // and window events, the pointer given in surface pixels.

@@ -20,7 +20,7 @@ double WallMilliseconds() {
 // The window's events go nowhere: the demo is the only input.
 class DroppedEvents final : public EventSink {
  public:
-  void KeyDown(uint16_t, ShiftState) override {}
+  void KeyDown(uint16_t, ShiftState, uint32_t) override {}
   void KeyUp(uint16_t, ShiftState) override {}
   void MouseMove(int, int) override {}
   void MouseDown(MouseButton, int, int) override {}

@@ -1,5 +1,7 @@
 #include "screens/game.h"
 
+#include <algorithm>
+
 #include "race/driving_keys.h"
 #include "race/race_world.h"
 
@@ -32,6 +34,7 @@ void Game::SetScreen(uint8_t state) {
   if (state != ScreenState) {
     CloseConfirmations();
     MenuFocus = -1;
+    PointerAfterModeSwitch = false;
   }
   Current().Leave();
   ScreenState = state;
@@ -46,7 +49,11 @@ void Screen::Leave() { game_.SpriteEngine.ClearAll(); }
 
 void Screen::ScreenTimerDue() { game_.ScreenTimer.SetEnabled(false); }
 
-void Game::KeyPressed(uint16_t key, platform::ShiftState shift) {
+void Game::KeyPressed(uint16_t key, platform::ShiftState shift, uint32_t agoMs) {
+  const uint32_t now = App.GetClock().Milliseconds();
+  KeyPressedAt = now - std::min(agoMs, now);
+  // A key that puts a note away does nothing else.
+  if (Notes.Close("a key")) return;
   if (!ConfirmationKey(key, shift)) Current().Key(key, shift);
   if (key == platform::vk::Return && shift.Alt) ToggleFullScreen();
 }

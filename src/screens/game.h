@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "race/race_host.h"
 #include "screens/confirmations.h"
 #include "screens/flags.h"
+#include "screens/note.h"
 #include "screens/player_profile.h"
 #include "screens/score_exchange.h"
 #include "screens/screens.h"
@@ -92,11 +94,21 @@ class Game : private RaceHost {
   // short gap against key repeat that does not depend on the frame rate.
   uint32_t TypingResumesAt = 0;
   static constexpr uint32_t kTypingDelayMs = 45;
+  // When the key being handled went down (clock milliseconds): the typing delay counts from
+  // the presses themselves, so that keys that wait in a busy loop are not taken for repeats.
+  uint32_t KeyPressedAt = 0;
+  // The key being handled may type: the delay since the last character typed has passed at
+  // its press. Then the next character waits for the delay from this press.
+  bool TakeTypingTurn();
   uint8_t CursorBlinkTicks = 0;
   bool MenuMusicPending = false;
   int32_t CountryTextWidth = 0;
   int HelpPage = 1;
   int MouseX = 0, MouseY = 0;
+  // The window mode switched on this screen: the surface now lies elsewhere under a pointer
+  // that has not moved, and the window may still hand over moves measured before the switch.
+  // A panel is then not left by the pointer until it has been seen inside the panel again.
+  bool PointerAfterModeSwitch = false;
   bool HoverSoundArmed = false;
 
  private:
@@ -128,7 +140,8 @@ class Game : private RaceHost {
   MusicGroup MusicOf(uint8_t state);
 
   // ---- Events the screens answer ----
-  void KeyPressed(uint16_t key, platform::ShiftState shift);
+  // `agoMs`: how long before now the key went down (see KeyPressedAt).
+  void KeyPressed(uint16_t key, platform::ShiftState shift, uint32_t agoMs = 0);
   void PointerMoved(int x, int y);
   void PointerPressed(platform::MouseButton button, int x, int y);
   void ScreenTimerDue();
@@ -144,7 +157,12 @@ class Game : private RaceHost {
   // The start of every panel screen's frame: a fixed move of 16, collect, black, draw.
   void PanelFrameStart();
   using ScreenText = krantovar::ScreenText;
+  // Draws the texts, and writes them to the trace when they changed since the last call.
   void WriteTexts(const std::vector<ScreenText>& texts);
+  // Draws the texts only.
+  void DrawTexts(const std::vector<ScreenText>& texts);
+  // The trace's block for the texts: "texts N", then each text's box, colour and words.
+  std::string TracedTexts(const std::vector<ScreenText>& texts);
   // The x at which a text of this size starts to stand centred on `centre`.
   int CentredX(int centre, int size, const std::string& text);
   // The texts last written to the trace (they are written again only when they change).
@@ -160,6 +178,10 @@ class Game : private RaceHost {
   void ToggleExitConfirmation() { Exit.Toggle(); }
   void ToggleClearConfirmation() { HighScore.Clear.Toggle(); }
   void ToggleNameEntry() { GameOver.Name.Toggle(); }
+
+  // ---- Notes ----
+  // The game's messages, over whatever screen shows; the game goes on under them.
+  Note Notes{*this};
 
   // ---- Confirmations ----
   // The exit confirmation, which the main menu, the panels and the race all open.
@@ -216,6 +238,10 @@ class Game : private RaceHost {
   void SaveSettings();
   // Enters a score above the tenth entry and saves the table at once.
   void InsertHighScore(const std::string& name, int32_t points);
+  // The entry just made, lit on the high-score table until the table is left.
+  std::optional<HighScoreEntry> NewEntry;
+  // Its row in the table (-1: none).
+  int NewEntryRow() const;
   // The values Config.cfg keeps, as they are now.
   Settings CurrentSettings() const;
   // A failed save has been told to the player (and no save has worked since).

@@ -12,6 +12,8 @@
 namespace krantovar {
 
 namespace {
+// The plate a score without a place is shown on.
+constexpr Box kScorePlate{220, 580, 230, 310};
 constexpr std::string_view kNameLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 }  // namespace
 
@@ -39,14 +41,36 @@ void GameOverScreen::ScreenTimerDue() {
   if (game_.Profile.Qualifies(game_.World.State().Score)) Name.Toggle();
 }
 
+bool GameOverScreen::ScoreWithoutPlaceShown() const {
+  return !game_.Flags.NameEntryOpen && !game_.ScreenTimer.Enabled() &&
+         !game_.Profile.Qualifies(game_.World.State().Score);
+}
+
 void GameOverScreen::Frame(int) {
   game_.PanelFrameStart();
   if (game_.Flags.NameEntryOpen) game_.Profile.PlayerName = game_.NameTyped;
+  // A score without a place is shown on a plate like a note's, with how to go on.
+  if (ScoreWithoutPlaceShown()) {
+    game_.Display.FillBox(kScorePlate.x0 - 2, kScorePlate.y0 - 2,
+                          kScorePlate.x1 - kScorePlate.x0 + 4, kScorePlate.y1 - kScorePlate.y0 + 4,
+                          Note::kRimColour);
+    game_.Display.FillBox(kScorePlate.x0, kScorePlate.y0, kScorePlate.x1 - kScorePlate.x0,
+                          kScorePlate.y1 - kScorePlate.y0, Note::kPlateColour);
+  }
   game_.WriteTexts(Texts());
 }
 
 std::vector<ScreenText> GameOverScreen::Texts() const {
   std::vector<ScreenText> out;
+  if (ScoreWithoutPlaceShown()) {
+    const std::string score = "YOUR SCORE: " + std::to_string(game_.World.State().Score);
+    constexpr const char* kGoOn = "Enter, a click or the controller's A goes on";
+    out.push_back(
+        {20, game_.CentredX(400, 20, score), kScorePlate.y0 + 14, score, Note::kTextColour});
+    out.push_back(
+        {14, game_.CentredX(400, 14, kGoOn), kScorePlate.y0 + 50, kGoOn, Note::kHintColour});
+    return out;
+  }
   if (!game_.Flags.NameEntryOpen) return out;
   const std::string score = std::to_string(game_.World.State().Score);
   out.push_back({20, game_.CentredX(400, 20, score), 210, score});
@@ -146,9 +170,14 @@ void NameEntry::Toggle() {
   flags.NameEntryOpen = !flags.NameEntryOpen;
   if (!flags.NameEntryOpen) return;
   const platform::Picture& pic = game_.FindImage(MenuPicture("Enter_Name"));
-  game_.SpriteEngine.Add<OverlayPicture>(
-      game_, MenuPicture("Enter_Name"), (platform::Display::kWidth - pic.PatternWidth()) / 2.0,
-      (platform::Display::kHeight - pic.PatternHeight()) / 2.0, 0);
+  const double x = (platform::Display::kWidth - pic.PatternWidth()) / 2.0;
+  const double y = (platform::Display::kHeight - pic.PatternHeight()) / 2.0;
+  // The send box is offered only where there is a server to send to. Added first: of two
+  // pictures at one depth the later one is drawn below.
+  if (game_.HasScoreServer())
+    game_.SpriteEngine.Add<OverlayPicture>(game_, MenuPicture("Enter_Name_Box"), x + 16, y + 210,
+                                           0);
+  game_.SpriteEngine.Add<OverlayPicture>(game_, MenuPicture("Enter_Name"), x, y, 0);
   // The field takes typing at once, also over a remembered name: Backspace changes it, so a
   // second player at the same computer is not entered under the first one's name.
   flags.FieldTakesTyping = true;

@@ -1,7 +1,6 @@
 // The game's side of Config.cfg: the values saved are gathered from the game, and a save that
 // fails is told to the player.
 #include "persist/settings_file.h"
-#include "screens/caption.h"
 #include "screens/game.h"
 
 namespace krantovar {
@@ -31,19 +30,27 @@ void Game::SaveSettings() {
     // Told once: the table stays in memory and every later occasion tries again, so the same
     // box at every screen change would only be noise. A save that works re-arms it.
     if (!SaveFailureShown)
-      Shell.ShowMessage(kCaption, "The settings and high scores could not be saved to " +
-                                      failure->Text() +
-                                      ". The game goes on and tries again at the next screen.");
+      Notes.Show("The settings and high scores could not be saved to " + failure->Text() +
+                 ". The game goes on and tries again at the next screen.");
     SaveFailureShown = true;
     return;
   }
   SaveFailureShown = false;
 }
 
+int Game::NewEntryRow() const {
+  if (!NewEntry) return -1;
+  for (size_t i = 0; i < Profile.HighScores.size(); ++i)
+    if (Profile.HighScores[i] == *NewEntry) return int(i);
+  return -1;
+}
+
 void Game::InsertHighScore(const std::string& name, int32_t points) {
   // On the disk at once: the score exchange that may follow can block, and a game killed
   // while it waits must not lose the score.
-  if (Profile.Insert(name, points)) SaveSettings();
+  if (!Profile.Insert(name, points)) return;
+  NewEntry = HighScoreEntry{name, points};
+  SaveSettings();
 }
 
 }  // namespace krantovar

@@ -1,5 +1,6 @@
 // The help screen: three pages (the story, the controls, about the game) turned with the
 // panel's foot buttons.
+#include <iterator>
 #include <string>
 
 #include "screens/game.h"
@@ -29,29 +30,31 @@ const char* const kStory[16] = {
     "How far can you get before the lava wins?",
 };
 
-const char* const kControls[15] = {
-    "MENU NAVIGATIONS",
-    "Use the cursor keys or mouse to move the menu cursor up and down",
-    "Press the \"Enter\" key or any mouse button to enter menu options.",
-    "Press the \"Left Arrow\", \"Right Arrow\" keys or any mouse button",
-    "to change a menu option.",
-    "Press \"Escape\" to back from the submenu to Main Menu.",
-    "GAME NAVIGATIONS",
-    "Use the keys \"Up Arrow\",\"Down Arrow\",\"Left Arrow\" and \"Right Arrow\"",
-    "to drive a car.",
-    "Use the key \"Space\" to brake.",
-    "Use the key \"Enter\" to immediately brake. [bonus]",
-    "Use the key \"Control\" to fire with guns. [bonus]",
-    "Use the keys \"P\" to pause or resume the game.",
-    "Use \"Escape\" key to quit the game to Main Menu.",
-    "Use \"Alt\"+\"Enter\" keys to change window/full screen modes.",
+// The controls page: headings, then what each does by keyboard, mouse and controller.
+const char* const kControls[] = {
+    "MENUS",
+    "Move: the cursor keys or W/A/S/D, the mouse, or the controller's",
+    "D-pad or stick.",
+    "Choose: Enter, any mouse button, or the controller's A.",
+    "Change an option: Left / Right, a click on its word, or A.",
+    "Back to the main menu: Escape, or the controller's B.",
+    "RACE",
+    "Drive: the cursor keys or W/A/S/D; the controller's stick or D-pad.",
+    "Brake: Space or X; the controller's Y.",
+    "Stop at once [bonus]: Enter; the controller's A.",
+    "Fire [bonus]: Control; the controller's X.",
+    "Pause and go on: P; the controller's Start.",
+    "Give the race up: Escape; the controller's B or Back.",
+    "Window / full screen: Alt+Enter.",
 };
+constexpr int kControlsRaceHeading = 6;
 
 constexpr FocusButton kHelpFocus[] = {
     {kFootLeft, MenuPicture("Help_Up"), 38, 523, 2},
     {kFootMiddle, MenuPicture("Help_Back_p"), 187, 523, 2},
     {kFootRightClick, MenuPicture("Help_Down"), 336, 523, 2},
 };
+constexpr int kLastPage = 3;
 
 }  // namespace
 
@@ -61,7 +64,10 @@ void HelpScreen::Enter() {
   AddPanel();
   game_.AddPicture("Help_prev", 38, 523, 1);
   game_.AddPicture("Help_back_n", 186, 523, 1);
-  game_.AddPicture("Help_next", 336, 523, 1);
+  // On the last page NEXT is dimmed and says so; it neither lights up nor takes the focus.
+  game_.AddPicture(
+      game_.HelpPage >= kLastPage ? MenuPicture("Help_last") : MenuPicture("Help_next"), 336, 523,
+      1);
   AddColumnAndBackdrop();
 }
 
@@ -86,11 +92,14 @@ std::vector<ScreenText> HelpScreen::Texts() const {
         break;
       case 2: {
         out.push_back({16, 197, 162, "CONTROLS"});
-        const int ys[] = {190, 220, 240, 260, 280, 300, 330, 360,
-                          380, 400, 420, 440, 460, 480, 500};
-        for (int i = 0; i < 15; ++i) {
-          const bool heading = i == 0 || i == 6;
-          out.push_back({heading ? 16 : 10, 40, ys[i], kControls[i]});
+        // A heading takes 26 pixels, a line 20, and the second heading 6 more before it:
+        // the last line ends well above the panel's buttons.
+        int y = 190;
+        for (int i = 0; i < int(std::size(kControls)); ++i) {
+          const bool heading = i == 0 || i == kControlsRaceHeading;
+          if (heading && i != 0) y += 6;
+          out.push_back({heading ? 16 : 10, 40, y, kControls[i]});
+          y += heading ? 26 : 20;
         }
         break;
       }
@@ -98,8 +107,12 @@ std::vector<ScreenText> HelpScreen::Texts() const {
         out.push_back({16, 224, 162, "ABOUT"});
         out.push_back({12, 231, 290, std::string("Krantovar, v.") + kVersion});
         out.push_back({10, 231, 310, "Made by the Krantovar team, 2026"});
-        out.push_back({10, 231, 330, "Free game, shared by its makers"});
-        out.push_back({10, 231, 360, "Page: krantovar.html (VISIT WEB SITE)"});
+        // The licences, as the LICENSE files and the package's metadata name them.
+        out.push_back({10, 231, 330, "Code: GPL-3.0-or-later."});
+        out.push_back({10, 231, 346, "Pictures, sounds and music:"});
+        out.push_back({10, 231, 362, "CC-BY-SA-4.0."});
+        out.push_back({10, 231, 378, "https://krantovar.org/"});
+        out.push_back({10, 231, 408, "Page: krantovar.html (VISIT WEB SITE)"});
         break;
       default: break;
     }
@@ -108,7 +121,9 @@ std::vector<ScreenText> HelpScreen::Texts() const {
   return out;
 }
 
-std::span<const FocusButton> HelpScreen::FocusRow() const { return kHelpFocus; }
+std::span<const FocusButton> HelpScreen::FocusRow() const {
+  return std::span(kHelpFocus).first(game_.HelpPage >= kLastPage ? 2 : 3);
+}
 
 bool HelpScreen::HoverOwn() {
   const int x = game_.MouseX, y = game_.MouseY;
@@ -116,7 +131,7 @@ bool HelpScreen::HoverOwn() {
   if (kFootLeft.Contains(x, y)) return game_.HighlightButton(MenuPicture("Help_Up"), 38, 523, 2);
   if (kFootMiddle.Contains(x, y))
     return game_.HighlightButton(MenuPicture("Help_Back_p"), 187, 523, 2);
-  if (kFootRightLit.Contains(x, y))
+  if (kFootRightLit.Contains(x, y) && game_.HelpPage < kLastPage)
     return game_.HighlightButton(MenuPicture("Help_Down"), 336, 523, 2);
   return false;
 }
@@ -128,7 +143,7 @@ void HelpScreen::ClickOwn() {
   } else if (kFootLeft.Contains(x, y) && game_.HelpPage >= 2) {
     --game_.HelpPage;
     game_.SetScreen(ssHelp);
-  } else if (kFootRightClick.Contains(x, y) && game_.HelpPage <= 2) {
+  } else if (kFootRightClick.Contains(x, y) && game_.HelpPage < kLastPage) {
     ++game_.HelpPage;
     game_.SetScreen(ssHelp);
   } else {

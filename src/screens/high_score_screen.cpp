@@ -7,6 +7,9 @@
 namespace krantovar {
 
 namespace {
+// The table's rows: where the first starts, and each one 30 lower.
+constexpr int kRowX = 42;
+constexpr int RowY(int row) { return 198 + 30 * row; }
 constexpr FocusButton kHighScoreFocus[] = {
     {kFootLeft, MenuPicture("HighScore_Clear_d"), 38, 523, 3},
     {kFootMiddleHighScoreClick, MenuPicture("HighScore_Back_d"), 187, 523, 3},
@@ -23,12 +26,16 @@ void HighScoreScreen::Enter() {
   game_.AddPicture("HighScore_Clear_n", 38, 523, 2);
   game_.AddPicture("HighScore_View_n", 336, 523, 2);
   game_.AddPicture("HighScore_Back_n", 187, 523, 2);
-  for (int i = 0; i < 10; ++i) game_.AddPicture("HighScore_Table_row", 42, 198 + 30 * i, 1);
+  for (int i = 0; i < 10; ++i) game_.AddPicture("HighScore_Table_row", kRowX, RowY(i), 1);
+  // The entry just made is lit: a marker beside its row, its words in navy.
+  if (const int row = game_.NewEntryRow(); row >= 0)
+    game_.AddPicture(MenuPicture("Options_Row_Lit"), kRowX - 16, RowY(row) + 5, 2);
   AddColumnAndBackdrop();
 }
 
 void HighScoreScreen::Leave() {
   game_.SpriteEngine.ClearAll();
+  game_.NewEntry.reset();
   game_.SaveSettings();
 }
 
@@ -42,12 +49,14 @@ std::vector<ScreenText> HighScoreScreen::Texts() const {
   if (game_.Flags.ClearConfirmationShown) return out;
   out.push_back({20, 170, 120, "HIGH SCORE"});
   if (game_.Flags.ExitConfirmationOpen) return out;
+  const int lit = game_.NewEntryRow();
   for (int p = 1; p <= 10; ++p) {
-    const int y = 198 + 30 * (p - 1);
+    const int y = RowY(p - 1);
     const HighScoreEntry& entry = game_.Profile.HighScores[p - 1];
-    out.push_back({19, 85, y, std::to_string(p)});
-    out.push_back({19, 160, y, entry.Name});
-    out.push_back({19, 362, y, std::to_string(entry.Points)});
+    const platform::Rgb colour = p - 1 == lit ? platform::clNavy : platform::clBlack;
+    out.push_back({19, 85, y, std::to_string(p), colour});
+    out.push_back({19, 160, y, entry.Name, colour});
+    out.push_back({19, 362, y, std::to_string(entry.Points), colour});
   }
   return out;
 }

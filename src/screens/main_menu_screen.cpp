@@ -51,6 +51,9 @@ constexpr auto kMainFocus = [] {
   return row;
 }();
 
+// The plate the main menu's hint stands on.
+constexpr Box kHintPlate{40, 470, 552, 592};
+
 }  // namespace
 
 std::span<const MenuButton> MainMenuButtons() { return kMainMenu; }
@@ -65,7 +68,28 @@ void MainMenuScreen::Enter() {
   game_.AddBackdrop(MenuPicture("menu"));
 }
 
-void MainMenuScreen::Frame(int) { game_.MenuFrame(); }
+void MainMenuScreen::Frame(int) {
+  game_.MenuFrame();
+  const std::vector<ScreenText> hint = Texts();
+  // On a plate like a note's, below the road's horizon, clear of the column.
+  if (!hint.empty()) {
+    game_.Display.FillBox(kHintPlate.x0 - 2, kHintPlate.y0 - 2, kHintPlate.x1 - kHintPlate.x0 + 4,
+                          kHintPlate.y1 - kHintPlate.y0 + 4, Note::kRimColour);
+    game_.Display.FillBox(kHintPlate.x0, kHintPlate.y0, kHintPlate.x1 - kHintPlate.x0,
+                          kHintPlate.y1 - kHintPlate.y0, Note::kPlateColour);
+  }
+  game_.WriteTexts(hint);
+}
+
+std::vector<ScreenText> MainMenuScreen::Texts() const {
+  // What to press, for a player who has not found it out yet; the exit confirmation hides it.
+  if (game_.Flags.ExitConfirmationOpen) return {};
+  constexpr const char* kChoose = "Choose with the arrows, W/S, the mouse or the D-pad.";
+  constexpr const char* kPress = "Enter, a click or A presses it; Enter alone starts a race.";
+  const int centre = (kHintPlate.x0 + kHintPlate.x1) / 2;
+  return {{12, game_.CentredX(centre, 12, kChoose), kHintPlate.y0 + 4, kChoose, Note::kTextColour},
+          {12, game_.CentredX(centre, 12, kPress), kHintPlate.y0 + 22, kPress, Note::kTextColour}};
+}
 
 void MainMenuScreen::Key(uint16_t key, platform::ShiftState shift) {
   if (key == platform::vk::Escape) game_.ToggleExitConfirmation();
@@ -83,15 +107,20 @@ std::span<const FocusButton> MainMenuScreen::FocusRow() const { return kMainFocu
 
 void MenuScreen::PointerDown(platform::MouseButton button) {
   const bool left = button == platform::MouseButton::Left;
-  // On the main menu any button opens the maker's page from the logo; elsewhere only the
-  // left one acts at all.
+  // On the main menu any button opens the maker's page from the logo and presses the column's
+  // buttons; elsewhere only the left one acts at all.
   if (!left && State() != ssMainMenu) return;
   const int x = game_.MouseX, y = game_.MouseY;
   if (kLogo.Contains(x, y)) {
     game_.GoWeb(game_.MakerWebPage);
     game_.PlaySound(MenuSound("button_down"));
   }
-  if (!left) return;
+  if (!left) {
+    // The column's buttons take any button too, as the help page says; the exit
+    // confirmation only the left one.
+    if (!game_.Flags.ExitConfirmationOpen) game_.ClickColumn();
+    return;
+  }
   if (game_.Flags.ExitConfirmationOpen) {
     // A confirmation is modal: nothing behind it answers.
     const ConfirmChoice* choice = ChoiceAt(x, y);

@@ -11,7 +11,7 @@
 namespace krantovar {
 
 // In the menus' picture collection.
-inline constexpr std::array<std::string_view, 28> kMenuPictureNames = {"mySplash_fon",
+inline constexpr std::array<std::string_view, 30> kMenuPictureNames = {"mySplash_fon",
                                                                        "mySplash",
                                                                        "menu",
                                                                        "qzl_inactiv",
@@ -38,7 +38,9 @@ inline constexpr std::array<std::string_view, 28> kMenuPictureNames = {"mySplash
                                                                        "HighScore_Clear_Word",
                                                                        "Enter_Name",
                                                                        "Enter_Name_Send",
-                                                                       "gameOver"};
+                                                                       "gameOver",
+                                                                       "Help_last",
+                                                                       "Enter_Name_Box"};
 
 // The overlays the exit confirmation lays over the menus and the race alike: in both
 // picture collections.

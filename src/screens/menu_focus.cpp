@@ -1,5 +1,6 @@
 // The menus' lit button moved by the keyboard and the controller. Pressing it is a click in
 // its middle, so that keys, controller and pointer share every action.
+#include <algorithm>
 #include <span>
 
 #include "screens/game.h"
@@ -39,9 +40,10 @@ bool Game::PressMenuFocus() {
   PointerPressed(platform::MouseButton::Left, MouseX, MouseY);
   MouseX = oldX;
   MouseY = oldY;
-  // Still on the same screen (a help page turned, a confirmation closed): keep the button lit.
+  // Still on the same screen (a help page turned, a confirmation closed): keep the button lit,
+  // or the last one when the row has become shorter (NEXT is not offered on the last page).
   if (ScreenState == screen && !Flags.ExitConfirmationOpen && !ClearConfirmationOpen()) {
-    MenuFocus = focus;
+    MenuFocus = std::min(focus, int(Current().FocusRow().size()) - 1);
     LightMenuFocus();
   }
   return true;
@@ -62,6 +64,12 @@ bool Game::MenuMoveKey(uint16_t key) {
   const bool next = key == Down || key == Right || (lettersFree && (key == 'S' || key == 'D'));
   if (!back && !next) return false;
   MoveMenuFocus(back ? -1 : 1);
+  return true;
+}
+
+bool Game::TakeTypingTurn() {
+  if (int32_t(KeyPressedAt - TypingResumesAt) < 0) return false;
+  TypingResumesAt = KeyPressedAt + kTypingDelayMs;
   return true;
 }
 

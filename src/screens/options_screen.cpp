@@ -27,8 +27,15 @@ void OptionsScreen::Enter() {
   game_.AddPicture("Options_Country", 266, 340, 1);
   game_.AddPicture("Options_Back_n", 187, 523, 1);
   game_.CursorBlinkTicks = 30;
-  // With no country yet, typing starts at once and the cursor blinks in the empty field.
-  game_.Flags.FieldTakesTyping = game_.CountryTyped.empty();
+  // The field takes typing once chosen (a click, or Enter on its row), also while it is empty:
+  // taking letters at once would make W/A/S/D type where they move the lit row everywhere
+  // else, and a country typed with them would lose those letters. With no country yet its
+  // row is lit, so that Enter starts the typing.
+  game_.Flags.FieldTakesTyping = false;
+  if (game_.CountryTyped.empty()) {
+    game_.MenuFocus = kCountryRow;
+    game_.LightMenuFocus();
+  }
 }
 
 void OptionsScreen::Leave() {
@@ -92,10 +99,8 @@ void OptionsScreen::Key(uint16_t key, platform::ShiftState shift) {
   if (key == platform::vk::Back && g.Flags.FieldTakesTyping) RemoveCharacter(g.CountryTyped);
   // A modifier types nothing and must not hold up the letter it modifies.
   if (g.Flags.FieldTakesTyping && !IsModifier(key) && g.CountryTextWidth + 15 <= 180 &&
-      g.TypingDelayLeft() == 0 && g.Profile.Country.size() <= 9) {
-    g.TypingResumesAt = g.App.GetClock().Milliseconds() + Game::kTypingDelayMs;
+      g.Profile.Country.size() <= 9 && g.TakeTypingTurn())
     TypeCharacter(g.CountryTyped, key);
-  }
 }
 
 std::span<const FocusButton> OptionsScreen::FocusRow() const { return kOptionsFocus; }

@@ -28,7 +28,9 @@ bool PanelScreen::PointerMove() {
   // An open confirmation holds the screen: leaving it would leave the confirmation answering
   // clicks while nothing of it shows.
   const bool confirming = game_.Flags.ExitConfirmationOpen || game_.ClearConfirmationOpen();
-  if (!confirming && !kPanel.Contains(game_.MouseX, game_.MouseY)) game_.SetScreen(ssMainMenu);
+  const bool inside = kPanel.Contains(game_.MouseX, game_.MouseY);
+  if (inside) game_.PointerAfterModeSwitch = false;
+  if (!confirming && !inside && !game_.PointerAfterModeSwitch) game_.SetScreen(ssMainMenu);
   const bool lit = game_.HoverMainMenu();
   return HoverOwn() || lit;
 }

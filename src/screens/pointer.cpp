@@ -20,6 +20,7 @@ void Game::PointerMoved(int x, int y) {
 }
 
 void Game::PointerPressed(platform::MouseButton button, int /*x*/, int /*y*/) {
+  if (Notes.Close("a click")) return;
   Current().PointerDown(button);
 }
 

@@ -7,7 +7,6 @@
 #include "platform/tape.h"
 #include "platform/trace.h"
 #include "race/race_world.h"
-#include "screens/caption.h"
 #include "screens/game.h"
 
 namespace krantovar {
@@ -97,7 +96,7 @@ std::string Game::ScoresPage() const { return ScoresPageUrl(ScoreServer.Address)
 void Game::SubmitScore() {
   if (!HasScoreServer()) {
     // Nothing to ask: the player hears at once that the score stays here.
-    Shell.ShowMessage(kCaption, "Can't connect to server!");
+    Notes.Show("Can't connect to server!");
     return;
   }
   Exchange.Start(App, ScoreServer, NameTyped, World.State().Score, CountryTyped);
@@ -112,17 +111,20 @@ void Game::PollScoreExchange() {
   auto& trace = App.GetTrace();
   switch (outcome) {
     case ExchangeOutcome::Sent: trace.Line("score server: score sent"); break;
-    case ExchangeOutcome::NotSent: trace.Line("score server: score not sent"); break;
+    case ExchangeOutcome::NotSent:
+      trace.Line("score server: score not sent");
+      Notes.Show("The score server did not take the score. It stays in your table here.");
+      break;
     default:
       trace.Line("score server: cannot connect");
-      Shell.ShowMessage(kCaption, "Can't connect to server!");
+      Notes.Show("Can't connect to server!");
       break;
   }
 }
 
 void Game::ViewScoresOnline() {
   if (!HasScoreServer()) {
-    Shell.ShowMessage(kCaption, "No score server is set. See \"Score server\" in the README.");
+    Notes.Show("No score server is set. See \"Score server\" in the README.");
     return;
   }
   GoWeb(ScoresPage());

@@ -14,39 +14,46 @@ void Game::PanelFrameStart() {
   SpriteEngine.DrawAll();
 }
 
-void Game::WriteTexts(const std::vector<ScreenText>& texts) {
+void Game::DrawTexts(const std::vector<ScreenText>& texts) {
   platform::Canvas& canvas = Display.GetCanvas();
-  const auto useFont = [&](const ScreenText& t) {
+  for (const ScreenText& t : texts) {
     canvas.Font.Name = FontFace;
     canvas.Font.Size = t.size;
     canvas.Font.Color = t.color;
-  };
-  for (const ScreenText& t : texts) {
-    useFont(t);
     canvas.TextOut(t.x, t.y, t.text);
   }
+  canvas.Release();
+}
+
+std::string Game::TracedTexts(const std::vector<ScreenText>& texts) {
+  platform::Canvas& canvas = Display.GetCanvas();
+  std::ostringstream traced;
+  traced << "texts " << texts.size() << "\n";
+  for (const ScreenText& t : texts) {
+    canvas.Font.Name = FontFace;
+    canvas.Font.Size = t.size;
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "%06X", unsigned(t.color & 0xFFFFFF));
+    traced << "text " << t.x << " " << t.y << " " << canvas.TextWidth(t.text) << " "
+           << canvas.TextHeight(t.text) << " " << colour << " \"" << t.text << "\"\n";
+  }
+  canvas.Release();
+  return traced.str();
+}
+
+void Game::WriteTexts(const std::vector<ScreenText>& texts) {
+  DrawTexts(texts);
   // Each text's box and colour go to the trace when the screen's texts change, so that
   // scripts/contrast can measure them against a screenshot; unchanged frames add nothing.
   // None of it is done when nothing is traced: a menu writes its texts on every frame.
   platform::Trace& trace = App.GetTrace();
-  if (trace.Enabled()) {
-    std::ostringstream traced;
-    traced << "texts " << texts.size() << "\n";
-    for (const ScreenText& t : texts) {
-      useFont(t);
-      char colour[8];
-      std::snprintf(colour, sizeof colour, "%06X", unsigned(t.color & 0xFFFFFF));
-      traced << "text " << t.x << " " << t.y << " " << canvas.TextWidth(t.text) << " "
-             << canvas.TextHeight(t.text) << " " << colour << " \"" << t.text << "\"\n";
-    }
-    if (traced.str() != LastTracedTexts) {
-      LastTracedTexts = traced.str();
-      std::string lines = LastTracedTexts;
-      lines.pop_back();
-      trace.Line(lines);
-    }
-  }
-  canvas.Release();
+  if (!trace.Enabled()) return;
+  const std::string traced = TracedTexts(texts);
+  if (traced == LastTracedTexts) return;
+  LastTracedTexts = traced;
+  std::string lines = LastTracedTexts;
+  lines.pop_back();
+  trace.Line(lines);
 }
 
 int Game::CentredX(int centre, int size, const std::string& text) {

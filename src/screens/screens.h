@@ -100,6 +100,8 @@ class MainMenuScreen final : public MenuScreen {
   explicit MainMenuScreen(Game& game) : MenuScreen(game, ssMainMenu) {}
   void Enter() override;
   void Frame(int moveCount) override;
+  // The hint at the foot of the screen: how to choose and press the column's buttons.
+  std::vector<ScreenText> Texts() const;
   void Key(uint16_t key, platform::ShiftState shift) override;
   bool PointerMove() override;
   std::span<const FocusButton> FocusRow() const override;
@@ -257,6 +259,8 @@ class GameOverScreen final : public Screen {
   // The name entry waits five seconds after the screen shows.
   void ScreenTimerDue() override;
   std::vector<ScreenText> Texts() const;
+  // After the delay a score without a place in the table is shown, with how to go on.
+  bool ScoreWithoutPlaceShown() const;
   // The name entry with its send box, for a score good enough for the table.
   NameEntry Name;
 };

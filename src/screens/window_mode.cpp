@@ -3,6 +3,7 @@
 namespace krantovar {
 
 void Game::ToggleFullScreen() {
+  PointerAfterModeSwitch = true;
   Flags.FullScreen = !Flags.FullScreen;
   Flags.FieldTakesTyping = false;
   if (Flags.FullScreen) {

@@ -337,6 +337,11 @@ void ContrastTour(Director& d) {
   }
   IntoTheLavaAndTheTable(d, true);
   d.CoastTo(d.Step() + 10);
+  // A note over the table (VIEW ONLINE with no server set), and the table once it is put away.
+  Click(d, 400, 540);
+  Photo(d, "highscore_note.png");
+  d.Press("27");
+  Photo(d, "highscore_note_gone.png");
   d.S().End();
 }
 
@@ -389,7 +394,8 @@ const std::vector<Scenario>& Scenarios() {
        "and exit confirmations, the main menu's exit confirmation, then a race: its intro, the\n"
        "road, the pause, the exit confirmation, equipment, the city sign and LEVEL COMPLETED!;\n"
        "on level 2 with 200 points every life goes into the lava, and the game-over screen, the\n"
-       "name DRIVER typed and the table with it are photographed.",
+       "name DRIVER typed and the table with it are photographed; then a note over the table\n"
+       "(VIEW ONLINE with no score server set) and the table after Esc put it away.",
        ContrastTour},
       {"race_timedemo",
        "A long race for the timedemo: full throttle from the level intro on, through level 1\n"
