@@ -23,15 +23,6 @@
 
 namespace {
 
-void PushKey(SDL_Scancode code, bool down) {
-  SDL_Event e{};
-  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-  e.key.keysym.scancode = code;
-  e.key.keysym.sym = SDL_GetKeyFromScancode(code);
-  SDL_PushEvent(&e);
-}
-
 void PushPointer(int x, int y, bool click) {
   SDL_Event e{};
   e.type = SDL_MOUSEMOTION;
@@ -71,19 +62,19 @@ TEST(Recording, LiveSessionReplaysToTheSameTrace) {
     // Into a race, drive and steer with the music and the reseeds of the road going on, give
     // up through the race's exit confirmation, then quit from the main menu's.
     const std::vector<Action> script = {
-        {300, [] { PushKey(SDL_SCANCODE_ESCAPE, true); }},
-        {320, [] { PushKey(SDL_SCANCODE_ESCAPE, false); }},
-        {600, [] { PushKey(SDL_SCANCODE_RETURN, true); }},
-        {620, [] { PushKey(SDL_SCANCODE_RETURN, false); }},
-        {2800, [] { PushKey(SDL_SCANCODE_UP, true); }},
-        {4000, [] { PushKey(SDL_SCANCODE_LEFT, true); }},
-        {4200, [] { PushKey(SDL_SCANCODE_LEFT, false); }},
-        {4800, [] { PushKey(SDL_SCANCODE_UP, false); }},
-        {4900, [] { PushKey(SDL_SCANCODE_ESCAPE, true); }},
-        {4920, [] { PushKey(SDL_SCANCODE_ESCAPE, false); }},
+        {300, [] { kvtest::PushKey(SDL_SCANCODE_ESCAPE, true); }},
+        {320, [] { kvtest::PushKey(SDL_SCANCODE_ESCAPE, false); }},
+        {600, [] { kvtest::PushKey(SDL_SCANCODE_RETURN, true); }},
+        {620, [] { kvtest::PushKey(SDL_SCANCODE_RETURN, false); }},
+        {2800, [] { kvtest::PushKey(SDL_SCANCODE_UP, true); }},
+        {4000, [] { kvtest::PushKey(SDL_SCANCODE_LEFT, true); }},
+        {4200, [] { kvtest::PushKey(SDL_SCANCODE_LEFT, false); }},
+        {4800, [] { kvtest::PushKey(SDL_SCANCODE_UP, false); }},
+        {4900, [] { kvtest::PushKey(SDL_SCANCODE_ESCAPE, true); }},
+        {4920, [] { kvtest::PushKey(SDL_SCANCODE_ESCAPE, false); }},
         {5200, [] { PushPointer(300, 360, true); }},
-        {5600, [] { PushKey(SDL_SCANCODE_ESCAPE, true); }},
-        {5620, [] { PushKey(SDL_SCANCODE_ESCAPE, false); }},
+        {5600, [] { kvtest::PushKey(SDL_SCANCODE_ESCAPE, true); }},
+        {5620, [] { kvtest::PushKey(SDL_SCANCODE_ESCAPE, false); }},
         {5900, [] { PushPointer(300, 360, true); }},
     };
     size_t next = 0;
@@ -126,23 +117,23 @@ TEST(Recording, KeysThatWaitForABusyLoopKeepTheirPressTimes) {
     const auto busyTyping = [] {
       for (const SDL_Scancode code : {SDL_SCANCODE_F, SDL_SCANCODE_R, SDL_SCANCODE_A,
                                       SDL_SCANCODE_N, SDL_SCANCODE_C, SDL_SCANCODE_E}) {
-        PushKey(code, true);
-        PushKey(code, false);
+        kvtest::PushKey(code, true);
+        kvtest::PushKey(code, false);
         SDL_Delay(80);
       }
     };
     // The main menu, the options, the country field clicked, the six keys; back to the main
     // menu and out through the exit confirmation.
     const std::vector<Action> script = {
-        {300, [] { PushKey(SDL_SCANCODE_ESCAPE, true); }},
-        {320, [] { PushKey(SDL_SCANCODE_ESCAPE, false); }},
+        {300, [] { kvtest::PushKey(SDL_SCANCODE_ESCAPE, true); }},
+        {320, [] { kvtest::PushKey(SDL_SCANCODE_ESCAPE, false); }},
         {600, [] { PushPointer(600, 210, true); }},
         {900, [] { PushPointer(300, 355, true); }},
         {1200, busyTyping},
-        {2000, [] { PushKey(SDL_SCANCODE_ESCAPE, true); }},
-        {2020, [] { PushKey(SDL_SCANCODE_ESCAPE, false); }},
-        {2300, [] { PushKey(SDL_SCANCODE_ESCAPE, true); }},
-        {2320, [] { PushKey(SDL_SCANCODE_ESCAPE, false); }},
+        {2000, [] { kvtest::PushKey(SDL_SCANCODE_ESCAPE, true); }},
+        {2020, [] { kvtest::PushKey(SDL_SCANCODE_ESCAPE, false); }},
+        {2300, [] { kvtest::PushKey(SDL_SCANCODE_ESCAPE, true); }},
+        {2320, [] { kvtest::PushKey(SDL_SCANCODE_ESCAPE, false); }},
         {2600, [] { PushPointer(300, 360, true); }},
     };
     size_t next = 0;

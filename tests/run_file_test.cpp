@@ -337,18 +337,9 @@ TEST(WatchCommand, PlaysTheRaceThatWroteTheRunAndRefusesAnotherLogic) {
   EXPECT_NE(refused.out.find("whose races play differently"), std::string::npos) << refused.out;
 }
 
-void PushKey(SDL_Scancode code, bool down) {
-  SDL_Event e{};
-  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-  e.key.keysym.scancode = code;
-  e.key.keysym.sym = SDL_GetKeyFromScancode(code);
-  SDL_PushEvent(&e);
-}
-
 void Tap(SDL_Scancode code) {
-  PushKey(code, true);
-  PushKey(code, false);
+  kvtest::PushKey(code, true);
+  kvtest::PushKey(code, false);
 }
 
 void PushFocus(bool gained) {
@@ -379,7 +370,7 @@ TEST(LiveRun, ChecksOutThroughPausesStallsAndFocusLosses) {
   const std::vector<Step> script = {
       {300, [] { Tap(SDL_SCANCODE_ESCAPE); }},  // splash -> main menu
       {600, [] { Tap(SDL_SCANCODE_RETURN); }},  // -> race
-      {2800, [] { PushKey(SDL_SCANCODE_UP, true); }},
+      {2800, [] { kvtest::PushKey(SDL_SCANCODE_UP, true); }},
       {3300, [] { Tap(SDL_SCANCODE_P); }},       // pause
       {3800, [] { Tap(SDL_SCANCODE_P); }},       // and on
       {4200, [] { Tap(SDL_SCANCODE_ESCAPE); }},  // leave? ...
@@ -387,7 +378,7 @@ TEST(LiveRun, ChecksOutThroughPausesStallsAndFocusLosses) {
       {4800, [] { PushFocus(false); }},
       {5300, [] { PushFocus(true); }},
       {5600, [&stall] { stall = true; }},
-      {6000, [] { PushKey(SDL_SCANCODE_UP, false); }},
+      {6000, [] { kvtest::PushKey(SDL_SCANCODE_UP, false); }},
       {6400, [] { Tap(SDL_SCANCODE_ESCAPE); }},  // leave? ...
       {6700, [] { Tap(SDL_SCANCODE_Y); }},       // ... yes
   };

@@ -13,6 +13,16 @@
 
 namespace kvtest {
 
+// A key going down or up in SDL's queue, as a player's would come.
+inline void PushKey(SDL_Scancode code, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.scancode = code;
+  e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+  SDL_PushEvent(&e);
+}
+
 class WindowGame {
  public:
   // Opens the window; Unavailable() says why when the offscreen video cannot.
