@@ -120,16 +120,7 @@ TEST(PresentPath, WholeNumberScalingMakesSquaresAndKeepsToTheTarget) {
 // Collects the pointer events the window hands to the game.
 struct PointerSink final : platform::EventSink {
   std::vector<std::pair<int, int>> moves;
-  void KeyDown(uint16_t, platform::ShiftState, uint32_t) override {}
-  void KeyUp(uint16_t, platform::ShiftState) override {}
   void MouseMove(int x, int y) override { moves.emplace_back(x, y); }
-  void MouseDown(platform::MouseButton, int, int) override {}
-  void CloseRequest() override {}
-  void Resized() override {}
-  void ActiveChanged(bool) override {}
-  void PadAxis(int, int) override {}
-  void PadButton(int, bool) override {}
-  void EndRequest() override {}
 };
 
 // The real window on one path and one video driver.

@@ -10,24 +10,25 @@ namespace platform {
 enum class PointerShape { crDefault, crHandPoint, crIBeam, crNone };
 enum class WindowState { wsNormal, wsMaximized };
 
-// What the window and the input devices report to the game.
+// What the window and the input devices report to the game. Every event does nothing by
+// default, so a sink that listens to a few (a test's, a demo shown in a window) says only those.
 class EventSink {
  public:
   virtual ~EventSink() = default;
   // `agoMs`: how long before it reaches the game the key went down (the device's own time
   // stamp), so that what depends on when a key was pressed does not depend on a busy loop.
-  virtual void KeyDown(uint16_t key, ShiftState shift, uint32_t agoMs = 0) = 0;
-  virtual void KeyUp(uint16_t key, ShiftState shift) = 0;
-  virtual void MouseMove(int x, int y) = 0;
-  virtual void MouseDown(MouseButton button, int x, int y) = 0;
-  virtual void CloseRequest() = 0;
+  virtual void KeyDown(uint16_t /*key*/, ShiftState /*shift*/, uint32_t /*agoMs*/ = 0) {}
+  virtual void KeyUp(uint16_t /*key*/, ShiftState /*shift*/) {}
+  virtual void MouseMove(int /*x*/, int /*y*/) {}
+  virtual void MouseDown(MouseButton /*button*/, int /*x*/, int /*y*/) {}
+  virtual void CloseRequest() {}
   // The window was maximized (the only resize a fixed-size window gets).
-  virtual void Resized() = 0;
-  virtual void ActiveChanged(bool active) = 0;
-  virtual void PadAxis(int axis, int value) = 0;
-  virtual void PadButton(int button, bool down) = 0;
+  virtual void Resized() {}
+  virtual void ActiveChanged(bool /*active*/) {}
+  virtual void PadAxis(int /*axis*/, int /*value*/) {}
+  virtual void PadButton(int /*button*/, bool /*down*/) {}
   // SIGINT, SIGTERM or SIGHUP arrived: end the game now, saving what is to be saved.
-  virtual void EndRequest() = 0;
+  virtual void EndRequest() {}
 };
 
 // The main window: caption, pointer shape, window state, window / full-screen mode. It also

@@ -17,21 +17,6 @@ double WallMilliseconds() {
       .count();
 }
 
-// The window's events go nowhere: the demo is the only input.
-class DroppedEvents final : public EventSink {
- public:
-  void KeyDown(uint16_t, ShiftState, uint32_t) override {}
-  void KeyUp(uint16_t, ShiftState) override {}
-  void MouseMove(int, int) override {}
-  void MouseDown(MouseButton, int, int) override {}
-  void CloseRequest() override {}
-  void Resized() override {}
-  void ActiveChanged(bool) override {}
-  void PadAxis(int, int) override {}
-  void PadButton(int, bool) override {}
-  void EndRequest() override {}
-};
-
 }  // namespace
 
 WindowedDemo::WindowedDemo(EventSource& demo, SdlWindow& window, uint32_t stepMs)
@@ -39,7 +24,8 @@ WindowedDemo::WindowedDemo(EventSource& demo, SdlWindow& window, uint32_t stepMs
 
 void WindowedDemo::Pump(EventSink& sink) {
   if (start_ == 0) start_ = WallMilliseconds();
-  DroppedEvents dropped;
+  // The window's events go nowhere (a sink that does nothing): the demo is the only input.
+  EventSink dropped;
   window_.Pump(dropped);
   demo_.Pump(sink);
 }
