@@ -13,6 +13,9 @@
 
 #include "demo_trace.h"
 #include "persist/high_scores.h"
+#include "persist/run_index.h"
+#include "race/run_check.h"
+#include "race/run_file.h"
 
 namespace {
 
@@ -120,6 +123,21 @@ TEST_F(GameOverDemo, TheNameTypedTakesTheScoresPlaceInTheTable) {
   }
   EXPECT_NE(typed.find(kName), std::string::npos) << typed;
   EXPECT_TRUE(toTable);
+}
+
+TEST_F(GameOverDemo, TheEntryKeepsTheRunOfTheRaceThatMadeIt) {
+  const int32_t score = int32_t(LastRaceTick().Int("Score"));
+  // Beside the settings file the demo named.
+  const std::vector<krantovar::RunIndexRow> rows = krantovar::ReadRunIndex("runs");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].Name, kName);
+  EXPECT_EQ(rows[0].Points, score);
+  krantovar::RunReading reading = krantovar::ReadRunFile("runs/" + rows[0].File);
+  ASSERT_TRUE(reading.run) << reading.error;
+  EXPECT_EQ(reading.run->name, kName);
+  const krantovar::RunVerdict verdict = krantovar::CheckRun(*reading.run);
+  EXPECT_TRUE(verdict.matches) << verdict.reason;
+  EXPECT_EQ(verdict.reached.score, score);
 }
 
 TEST_F(GameOverDemo, TheGameEndsThroughTheExitConfirmation) {

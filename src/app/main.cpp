@@ -16,6 +16,7 @@
 #include "app/paths.h"
 #include "app/startup_settings.h"
 #include "app/verify_run.h"
+#include "persist/atomic_save.h"
 #include "persist/file_reading.h"
 #include "persist/local_conf.h"
 #include "platform/demo.h"
@@ -111,6 +112,9 @@ int ChooseConfigFile(const krantovar::CommandLine& opt,
                      const ScratchFolder& scratch, krantovar::GamePaths& paths) {
   if (!opt.config.empty()) {
     paths.ConfigFile = opt.config;
+    // A table of its own keeps its runs of its own, beside it.
+    const std::filesystem::path beside = std::filesystem::path(opt.config).parent_path();
+    paths.RunsFolder = ((beside.empty() ? "." : beside) / "runs").string();
     return 0;
   }
   if (opt.demo.empty()) {
@@ -127,6 +131,12 @@ int ChooseConfigFile(const krantovar::CommandLine& opt,
       return 1;
     }
     paths.ConfigFile = folder + "/Config.cfg";
+    // The table's runs are the player's data, not settings; the folder is made when the first
+    // run is kept.
+    if (const std::string data =
+            krantovar::DataHomeFolder(Environment("XDG_DATA_HOME"), HomeFolder());
+        !data.empty())
+      paths.RunsFolder = data + "/runs";
     return 0;
   }
   if (scratch.Path().empty()) {
@@ -134,6 +144,7 @@ int ChooseConfigFile(const krantovar::CommandLine& opt,
     return 1;
   }
   paths.ConfigFile = scratch.Path() + "/Config.cfg";
+  paths.RunsFolder = scratch.Path() + "/runs";
   // A demo may start from settings of its own; it plays on a copy, so the demo's file stays
   // as it is and the demo gives the same result on every run.
   if (const std::string named = platform::DemoScript::ConfigOf(script); !named.empty()) {

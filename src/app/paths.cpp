@@ -1,32 +1,26 @@
 #include "app/paths.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 namespace krantovar {
 
 namespace fs = std::filesystem;
 
-std::string ConfigFolder(const std::string& xdgConfigHome, const std::string& home) {
-  if (!xdgConfigHome.empty() && xdgConfigHome[0] == '/') return xdgConfigHome + "/krantovar";
-  if (!home.empty() && home[0] == '/') return home + "/.config/krantovar";
+namespace {
+// $XDG_<KIND>_HOME/krantovar, else ~/<fallback>/krantovar; "" when neither is absolute.
+std::string XdgFolder(const std::string& xdgHome, const std::string& home, const char* fallback) {
+  if (!xdgHome.empty() && xdgHome[0] == '/') return xdgHome + "/krantovar";
+  if (!home.empty() && home[0] == '/') return home + "/" + fallback + "/krantovar";
   return {};
 }
+}  // namespace
 
-std::string MakePrivateFolder(const std::string& folder) {
-  fs::path built;
-  for (const auto& part : fs::path(folder)) {
-    built /= part;
-    if (part == "/" || part.empty()) continue;
-    if (::mkdir(built.c_str(), 0700) != 0 && errno != EEXIST)
-      return "cannot make " + built.string() + ": " + std::strerror(errno);
-  }
-  std::error_code ec;
-  if (!fs::is_directory(folder, ec)) return folder + " is not a folder";
-  return {};
+std::string ConfigFolder(const std::string& xdgConfigHome, const std::string& home) {
+  return XdgFolder(xdgConfigHome, home, ".config");
+}
+
+std::string DataHomeFolder(const std::string& xdgDataHome, const std::string& home) {
+  return XdgFolder(xdgDataHome, home, ".local/share");
 }
 
 DataFolders DataFoldersIn(const std::string& dir) {

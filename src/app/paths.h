@@ -12,9 +12,9 @@ namespace krantovar {
 // it). "" when neither gives an absolute folder.
 std::string ConfigFolder(const std::string& xdgConfigHome, const std::string& home);
 
-// Makes the folder and any missing parents, each new one readable only by the player (it will
-// hold the score server's key). Returns an error text, empty on success.
-std::string MakePrivateFolder(const std::string& folder);
+// The folder of the game's own data (the high-score table's runs): $XDG_DATA_HOME/krantovar, or
+// ~/.local/share/krantovar, by the same rules.
+std::string DataHomeFolder(const std::string& xdgDataHome, const std::string& home);
 
 // The folders the pictures, sounds and music are read from, and the game's own page.
 struct DataFolders {

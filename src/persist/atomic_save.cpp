@@ -92,4 +92,17 @@ int RemoveLeftoverTemporaries(const std::string& path) {
   return removed;
 }
 
+std::string MakePrivateFolder(const std::string& folder) {
+  std::filesystem::path built;
+  for (const auto& part : std::filesystem::path(folder)) {
+    built /= part;
+    if (part == "/" || part.empty()) continue;
+    if (::mkdir(built.c_str(), 0700) != 0 && errno != EEXIST)
+      return "cannot make " + built.string() + ": " + std::strerror(errno);
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) return folder + " is not a folder";
+  return {};
+}
+
 }  // namespace krantovar

@@ -27,4 +27,8 @@ std::string SaveFileAtomically(const std::string& path, mode_t mode, std::string
 // many were removed.
 int RemoveLeftoverTemporaries(const std::string& path);
 
+// Makes the folder and any missing parents, each new one readable only by the player (it may
+// hold the score server's key, or the player's runs). Returns an error text, empty on success.
+std::string MakePrivateFolder(const std::string& folder);
+
 }  // namespace krantovar

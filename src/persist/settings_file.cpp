@@ -119,8 +119,8 @@ ReadResult ReadSettings(const std::string& path) {
 }
 
 WriteResult WriteSettings(const std::string& path, const Settings& value,
-                          const HighScoreTable& base) {
-  WriteResult result{std::nullopt, value.HighScores};
+                          const HighScoreTable& base, const RunKeeping* runs) {
+  WriteResult result{std::nullopt, value.HighScores, {}};
   const std::string target = FollowLinks(path);
   const SaveLock lock(target);
   if (lock.Error() != 0) {
@@ -150,6 +150,8 @@ WriteResult WriteSettings(const std::string& path, const Settings& value,
     return result;
   }
   result.HighScores = merged.HighScores;
+  if (runs != nullptr && !runs->Folder.empty())
+    result.RunsFailure = KeepRuns(runs->Folder, merged.HighScores, runs->Added);
   return result;
 }
 

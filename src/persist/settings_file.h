@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "persist/run_index.h"
 #include "persist/settings.h"
 
 namespace krantovar {
@@ -42,6 +43,16 @@ struct WriteResult {
   // The table the file holds now: this game's merged with the one another game wrote since
   // `base` (the written values' table unless the save failed).
   HighScoreTable HighScores;
+  // Why the table's runs could not be kept ("" when they were, or none were asked for). The
+  // settings are written all the same: a run is worth less than the score.
+  std::string RunsFailure;
+};
+
+// The high-score table's runs (see run_index.h): the folder they are kept in and the run of a
+// score just entered, if any.
+struct RunKeeping {
+  std::string Folder;
+  std::optional<NewRun> Added;
 };
 
 // Writes the settings, safely and for two games at once:
@@ -54,9 +65,11 @@ struct WriteResult {
 //   place, so a failure on the way never leaves a half-written file; the file's mode is kept;
 // - under a lock on "<file>.lock", the file is read again and its table merged with ours
 //   (see MergeHighScores, `base` being the table last read from or written to the file); the
-//   other values are ours.
+//   other values are ours;
+// - with `runs`, under the same lock and once the file is written, the runs' folder is brought
+//   in line with the table the file now holds (KeepRuns), so two games never tidy it at once.
 WriteResult WriteSettings(const std::string& path, const Settings& value,
-                          const HighScoreTable& base);
+                          const HighScoreTable& base, const RunKeeping* runs = nullptr);
 
 // Keeps a damaged settings file as "<file>.bad" (replacing an older one), so the defaults
 // written next do not destroy what the player may want back. Under the same lock as

@@ -18,6 +18,7 @@ Game::Game(platform::Application& app, GamePaths paths, SoundRequests& sounds)
       World(*world_),
       sounds_(sounds) {
   MakerWebPage = Paths.WebPage;
+  Profile.RunsFolder = Paths.RunsFolder;
   ScreenTimer.OnTimer = [this] { ScreenTimerDue(); };
   Input.SetKeyTable(DrivingKeys());
 }

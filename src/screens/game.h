@@ -57,6 +57,8 @@ struct GamePaths {
   // Where the run of the last race played is written when it ends (--save-run); "" for
   // nowhere.
   std::string SaveRun;
+  // Where the high-score table's entries keep their runs; "" for nowhere.
+  std::string RunsFolder;
   // A file of the data folder (a picture or sound collection).
   std::string Data(const std::string& file) const { return DataDir + "/" + file; }
 };
@@ -236,6 +238,10 @@ class Game : private RaceHost {
   void ResetHighScores();
   // Writes Config.cfg; a failure is told to the player once and the game goes on.
   void SaveSettings();
+  // The same, keeping `run` with the table's runs.
+  void SaveSettingsAndRun(std::optional<NewRun> run);
+  // The run of the last race, named for the entry it made; none when it made another score.
+  std::optional<NewRun> RunOfEntry(const std::string& name, int32_t points) const;
   // Enters a score above the tenth entry and saves the table at once.
   void InsertHighScore(const std::string& name, int32_t points);
   // The entry just made, lit on the high-score table until the table is left.

@@ -1,6 +1,7 @@
 // The game's side of Config.cfg: the values saved are gathered from the game, and a save that
 // fails is told to the player.
 #include "persist/settings_file.h"
+#include "race/run_file.h"
 #include "screens/game.h"
 
 namespace krantovar {
@@ -21,10 +22,15 @@ void Game::ResetHighScores() {
   SetScreen(ssHighScore);
 }
 
-void Game::SaveSettings() {
+void Game::SaveSettings() { SaveSettingsAndRun(std::nullopt); }
+
+void Game::SaveSettingsAndRun(std::optional<NewRun> run) {
   Profile.Country = CountryTyped;
   Profile.PlayerName = NameTyped;
-  const std::optional<SaveFailure> failure = Profile.Save(Paths.ConfigFile, CurrentSettings());
+  const std::optional<SaveFailure> failure =
+      Profile.Save(Paths.ConfigFile, CurrentSettings(), std::move(run));
+  // A run that could not be kept costs the player only the replay: the trace says why.
+  if (!Profile.RunsFailure.empty()) App.GetTrace().Line("runs: not kept: " + Profile.RunsFailure);
   if (failure) {
     App.GetTrace().Line("settings: not saved");
     // Told once: the table stays in memory and every later occasion tries again, so the same
@@ -50,7 +56,17 @@ void Game::InsertHighScore(const std::string& name, int32_t points) {
   // while it waits must not lose the score.
   if (!Profile.Insert(name, points)) return;
   NewEntry = HighScoreEntry{name, points};
-  SaveSettings();
+  SaveSettingsAndRun(RunOfEntry(name, points));
+}
+
+std::optional<NewRun> Game::RunOfEntry(const std::string& name, int32_t points) const {
+  // Only the race that made the score: a race left before its end, or none at all (a score
+  // entered by a signal before the race had a tick), keeps no run.
+  if (LastRun.ticks.empty() || LastRun.claimed.score != points) return std::nullopt;
+  Run run = LastRun;
+  run.name = name;
+  run.country = CountryTyped;
+  return NewRun{name, points, run.logicHash, EncodeRun(run)};
 }
 
 }  // namespace krantovar

@@ -1,6 +1,9 @@
-// The high-score table, with its clear confirmation and the way to the online table.
+// The high-score table, with its clear confirmation, the way to the online table and the runs
+// of its entries to watch again.
 #include <string>
 
+#include "race/run_file.h"
+#include "race_logic.h"
 #include "screens/game.h"
 #include "screens/menu_assets.h"
 
@@ -10,14 +13,37 @@ namespace {
 // The table's rows: where the first starts, and each one 30 lower.
 constexpr int kRowX = 42;
 constexpr int RowY(int row) { return 198 + 30 * row; }
+constexpr int kRowHeight = 26;
+constexpr int kRowRight = 470;
+// Where the marker of a lit row goes (the new entry's, or the row chosen to watch).
+constexpr int kRowMarkerX = kRowX - 16;
+constexpr int RowMarkerY(int row) { return RowY(row) + 5; }
 constexpr FocusButton kHighScoreFocus[] = {
     {kFootLeft, MenuPicture("HighScore_Clear_d"), 38, 523, 3},
     {kFootMiddleHighScoreClick, MenuPicture("HighScore_Back_d"), 187, 523, 3},
     {kFootRightClick, MenuPicture("HighScore_View_d"), 336, 523, 3},
 };
+// The mark after an entry's points: a run to watch, or one an older version recorded.
+constexpr int kRunMarkX = 440;
+constexpr const char* kRunMark = "\u25BA";
+constexpr const char* kOldRunMark = "old";
+
+bool Playable(const RunIndexRow& run) { return run.Logic == kLogicHash; }
 }  // namespace
 
+int HighScoreScreen::RowAt(int x, int y) {
+  for (int row = 0; row < 10; ++row)
+    if (Box{kRowX, kRowRight, RowY(row), RowY(row) + kRowHeight - 1}.Contains(x, y)) return row;
+  return -1;
+}
+
 void HighScoreScreen::Enter() {
+  runs_ = game_.Profile.EntryRuns();
+  focus_.assign(std::begin(kHighScoreFocus), std::end(kHighScoreFocus));
+  for (int row = 0; row < 10; ++row)
+    if (runs_[size_t(row)])
+      focus_.push_back({Box{kRowX, kRowRight, RowY(row), RowY(row) + kRowHeight - 1},
+                        MenuPicture("Options_Row_Lit"), kRowMarkerX, RowMarkerY(row), 3});
   WarpPointerIntoPanel();
   if (game_.MenuMusicPending) game_.PlayMusic(MusicGroup::Menus);
   game_.MenuMusicPending = false;
@@ -29,7 +55,7 @@ void HighScoreScreen::Enter() {
   for (int i = 0; i < 10; ++i) game_.AddPicture("HighScore_Table_row", kRowX, RowY(i), 1);
   // The entry just made is lit: a marker beside its row, its words in navy.
   if (const int row = game_.NewEntryRow(); row >= 0)
-    game_.AddPicture(MenuPicture("Options_Row_Lit"), kRowX - 16, RowY(row) + 5, 2);
+    game_.AddPicture(MenuPicture("Options_Row_Lit"), kRowMarkerX, RowMarkerY(row), 2);
   AddColumnAndBackdrop();
 }
 
@@ -57,11 +83,37 @@ std::vector<ScreenText> HighScoreScreen::Texts() const {
     out.push_back({19, 85, y, std::to_string(p), colour});
     out.push_back({19, 160, y, entry.Name, colour});
     out.push_back({19, 362, y, std::to_string(entry.Points), colour});
+    if (const std::optional<RunIndexRow>& run = runs_[size_t(p - 1)])
+      out.push_back({Playable(*run) ? 19 : 13, kRunMarkX, Playable(*run) ? y : y + 4,
+                     Playable(*run) ? kRunMark : kOldRunMark, colour});
   }
   return out;
 }
 
-std::span<const FocusButton> HighScoreScreen::FocusRow() const { return kHighScoreFocus; }
+std::span<const FocusButton> HighScoreScreen::FocusRow() const { return focus_; }
+
+void HighScoreScreen::WatchEntry(int row) {
+  const RunIndexRow& entry = *runs_[size_t(row)];
+  if (!Playable(entry)) {
+    game_.Notes.Show(
+        "This run was recorded by an older version of Krantovar, whose races play "
+        "differently: this version cannot show it.");
+    return;
+  }
+  RunReading reading = ReadRunFile(game_.Profile.RunsFolder + "/" + entry.File);
+  if (!reading.run) {
+    game_.Notes.Show("The run of " + entry.Name + "'s " + std::to_string(entry.Points) +
+                     " cannot be read: " + reading.error + ".");
+    return;
+  }
+  if (reading.run->logicHash != kLogicHash) {
+    game_.Notes.Show("This run was recorded by Krantovar " + reading.run->gameVersion +
+                     ", whose races play differently: this version cannot show it.");
+    return;
+  }
+  game_.Watch.Load(std::move(*reading.run), ssHighScore);
+  game_.SetScreen(ssWatch);
+}
 
 bool HighScoreScreen::HoverOwn() {
   const int x = game_.MouseX, y = game_.MouseY;
@@ -74,6 +126,8 @@ bool HighScoreScreen::HoverOwn() {
     return game_.HighlightButton(MenuPicture("HighScore_Back_d"), 187, 523, 3);
   if (kFootRightLit.Contains(x, y))
     return game_.HighlightButton(MenuPicture("HighScore_View_d"), 336, 523, 3);
+  if (const int row = RowAt(x, y); row >= 0 && runs_[size_t(row)])
+    return game_.HighlightButton(MenuPicture("Options_Row_Lit"), kRowMarkerX, RowMarkerY(row), 3);
   return false;
 }
 
@@ -90,6 +144,10 @@ void HighScoreScreen::ClickOwn() {
     game_.SetScreen(ssMainMenu);
   } else if (kFootRightClick.Contains(x, y)) {
     game_.ViewScoresOnline();
+  } else if (const int row = RowAt(x, y); row >= 0 && runs_[size_t(row)]) {
+    game_.PlaySound(MenuSound("button_down"));
+    WatchEntry(row);
+    return;
   } else {
     return;
   }

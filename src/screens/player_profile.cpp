@@ -8,15 +8,23 @@ void PlayerProfile::Load(const Settings& read) {
   HighScores = read.HighScores;
 }
 
-std::optional<SaveFailure> PlayerProfile::Save(const std::string& file, Settings values) {
+std::optional<SaveFailure> PlayerProfile::Save(const std::string& file, Settings values,
+                                               std::optional<NewRun> added) {
   values.Country = Country;
   values.PlayerName = PlayerName;
   values.HighScores = HighScores;
-  const WriteResult written = WriteSettings(file, values, savedHighScores_);
+  const RunKeeping runs{RunsFolder, std::move(added)};
+  const WriteResult written = WriteSettings(file, values, savedHighScores_, &runs);
+  RunsFailure = written.RunsFailure;
   if (written.Failure) return written.Failure;
   // Another game on the same file may have added scores: the table is what the file holds.
   HighScores = savedHighScores_ = written.HighScores;
   return std::nullopt;
+}
+
+std::array<std::optional<RunIndexRow>, 10> PlayerProfile::EntryRuns() const {
+  if (RunsFolder.empty()) return {};
+  return RunsOfEntries(HighScores, ReadRunIndex(RunsFolder));
 }
 
 std::string PlayerProfile::NameForUnconfirmedScore(const std::string& typed) const {

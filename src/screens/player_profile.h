@@ -1,11 +1,13 @@
 // The player's profile: the country and name, the high-score table and how it is kept in the
 // settings file. Failures are returned as values; telling the player is the game's part.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "persist/high_scores.h"
+#include "persist/run_index.h"
 #include "persist/settings.h"
 #include "persist/settings_file.h"
 
@@ -23,10 +25,19 @@ class PlayerProfile {
   // The table as it was read or last written (after Load, or the defaults).
   void MarkTableSaved() { savedHighScores_ = HighScores; }
 
-  // Writes the settings file `file` with these values and this profile. On success the table
-  // becomes what the file holds (another game's new scores merged in); on failure nothing
-  // changes and the reason is returned.
-  std::optional<SaveFailure> Save(const std::string& file, Settings values);
+  // Where the table's runs are kept ("" for nowhere: no run is kept, none is offered).
+  std::string RunsFolder;
+
+  // Writes the settings file `file` with these values and this profile, and keeps `added`, the
+  // run of a score just entered, with the table's runs. On success the table becomes what the
+  // file holds (another game's new scores merged in); on failure nothing changes and the reason
+  // is returned. Why the runs could not be kept, if so, is in RunsFailure.
+  std::optional<SaveFailure> Save(const std::string& file, Settings values,
+                                  std::optional<NewRun> added = std::nullopt);
+  std::string RunsFailure;
+
+  // The run each entry of the table has, as the runs' folder holds them now.
+  std::array<std::optional<RunIndexRow>, 10> EntryRuns() const;
 
   // Whether the score has a place in the table, and entering it (false when it has none).
   bool Qualifies(int32_t points) const { return EntersHighScores(HighScores, points); }

@@ -2,11 +2,14 @@
 // its frame, answers keys, the pointer and the controller, and clears up when left; the game
 // (screens/game.h) holds what the screens share and switches between them.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "persist/run_index.h"
 #include "platform/input.h"
 #include "platform/window.h"
 #include "race/run_file.h"
@@ -176,6 +179,17 @@ class HighScoreScreen final : public PanelScreen {
  protected:
   bool HoverOwn() override;
   void ClickOwn() override;
+
+ private:
+  // The row of the table under the pointer, -1 for none.
+  static int RowAt(int x, int y);
+  // Plays the run of the entry in `row`, or says why it cannot be played.
+  void WatchEntry(int row);
+
+  // The run each entry keeps, read when the screen is entered.
+  std::array<std::optional<RunIndexRow>, 10> runs_;
+  // The foot buttons, then each row that has a run to watch.
+  std::vector<FocusButton> focus_;
 };
 
 class RaceScreen final : public Screen {
@@ -222,8 +236,12 @@ class RaceScreen final : public Screen {
 class WatchScreen final : public Screen {
  public:
   explicit WatchScreen(Game& game) : Screen(game, ssWatch) {}
-  // The run to play; it starts when the screen is entered.
-  void Load(Run run) { run_ = std::move(run); }
+  // The run to play; it starts when the screen is entered. Leaving it returns to `back`, or
+  // ends the game when that is ssNone (a run opened from the command line).
+  void Load(Run run, uint8_t back = ssNone) {
+    run_ = std::move(run);
+    back_ = back;
+  }
   MusicGroup MusicOf() const override { return MusicGroup::Race; }
   void Enter() override;
   void Leave() override;
@@ -239,6 +257,7 @@ class WatchScreen final : public Screen {
   void ShowCaption();
 
   Run run_;
+  uint8_t back_ = ssNone;
   size_t next_ = 0;
   int speed_ = 1;
   bool paused_ = false;

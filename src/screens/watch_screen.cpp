@@ -24,6 +24,9 @@ void WatchScreen::Leave() {
   game_.SpriteEngine.ClearAll();
   game_.StopAllSounds();
   game_.Window.SetCaption(kCaption);
+  if (back_ == ssNone) return;  // the game ends
+  game_.MenuMusicPending = true;
+  game_.LoadPictures(kMenuPictures);
 }
 
 void WatchScreen::Restart() {
@@ -70,7 +73,10 @@ void WatchScreen::Key(uint16_t key, platform::ShiftState /*shift*/) {
   } else if (key == 'R') {
     Restart();
   } else if (key == platform::vk::Escape) {
-    game_.App.Terminate();
+    if (back_ == ssNone)
+      game_.App.Terminate();
+    else
+      game_.SetScreen(back_);
   }
 }
 

@@ -361,6 +361,13 @@ void EventsTimedemo(Director& d) {
   Cruise(d, 20100, 150, 150, true);
 }
 
+void LongRace(Director& d) {
+  IntoTheRace(d);
+  d.CoastTo(30);
+  d.S().Hold(key::Up, true);
+  Cruise(d, 40100, 150, 150, true);
+}
+
 }  // namespace
 
 const std::vector<Scenario>& Scenarios() {
@@ -405,6 +412,10 @@ const std::vector<Scenario>& Scenarios() {
        "A long race for the timedemo, from the main menu through level 3 and on: the autopilot\n"
        "dodges the traffic, collects the pickups and fires whenever it has a gun.",
        EventsTimedemo},
+      {"long_race",
+       "Ten minutes of one race, for measuring runs (their size, how fast they are checked):\n"
+       "the events timedemo's autopilot, twice as long.",
+       LongRace},
   };
   return all;
 }
