@@ -250,8 +250,11 @@ class WatchScreen final : public Screen {
   bool PadButton(int button) override;
   // The race ran out of lives: the run is over.
   void RaceOver() { over_ = true; }
+  // The caption's words: whose run, its score, the speed, and the keys.
+  std::vector<ScreenText> Texts() const;
 
  private:
+  void DrawCaption();
   void Restart();
   void ChangeSpeed(bool faster);
   void ShowCaption();

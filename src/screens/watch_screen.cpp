@@ -10,6 +10,10 @@ namespace krantovar {
 
 namespace {
 constexpr int kFastest = 8;
+// The caption's plate at the foot of the picture, below where the car drives.
+constexpr int kPlateWidth = 460, kPlateHeight = 44, kPlateBottomGap = 6;
+constexpr int kWhoSize = 16, kHintSize = 13;
+constexpr uint32_t kPlateColour = 0x1A2130, kRimColour = 0xE0E4EC, kHintColour = 0xC8D0DC;
 }  // namespace
 
 void WatchScreen::Enter() {
@@ -47,6 +51,32 @@ void WatchScreen::Frame(int /*moveCount*/) {
     }
     game_.World.Tick(run_.ticks[next_++]);
   }
+  DrawCaption();
+}
+
+std::vector<ScreenText> WatchScreen::Texts() const {
+  const std::string who = run_.name.empty() ? "A run" : run_.name + "'s run";
+  std::string line =
+      who + ", score " + std::to_string(run_.claimed.score) + " - " + std::to_string(speed_) + "x";
+  if (paused_) line += " - paused";
+  if (over_) line += " - over";
+  const char* hint = back_ == ssNone
+                         ? "P pause   Left/Right speed   R from the start   Esc leave"
+                         : "P pause   Left/Right speed   R from the start   Esc back to the table";
+  const int centre = platform::Display::kWidth / 2;
+  const int top = platform::Display::kHeight - kPlateBottomGap - kPlateHeight;
+  return {{kWhoSize, game_.CentredX(centre, kWhoSize, line), top + 3, line, platform::clWhite},
+          {kHintSize, game_.CentredX(centre, kHintSize, hint), top + 24, hint, kHintColour}};
+}
+
+void WatchScreen::DrawCaption() {
+  const int x = (platform::Display::kWidth - kPlateWidth) / 2;
+  const int y = platform::Display::kHeight - kPlateBottomGap - kPlateHeight;
+  constexpr int kRim = 2;
+  game_.Display.FillBox(x - kRim, y - kRim, kPlateWidth + 2 * kRim, kPlateHeight + 2 * kRim,
+                        kRimColour);
+  game_.Display.FillBox(x, y, kPlateWidth, kPlateHeight, kPlateColour);
+  game_.DrawTexts(Texts());
 }
 
 void WatchScreen::ChangeSpeed(bool faster) {
