@@ -134,6 +134,16 @@ TEST(LocalSettings, CommandLineThenEnvironmentThenFile) {
   EXPECT_EQ(c.Scale, 1);
   EXPECT_EQ(c.ScoreServer, "http://line");
   EXPECT_EQ(c.ScoreKey, "envkey");
+
+  // The certificate: the command line's as given, the file's taken from the file's folder.
+  EXPECT_EQ(ChooseSettings(none, "", "", file, "/home/p/.config/krantovar").ScoreCa, "");
+  file.ScoreCa = "scores.pem";
+  EXPECT_EQ(ChooseSettings(none, "", "", file, "/home/p/.config/krantovar").ScoreCa,
+            "/home/p/.config/krantovar/scores.pem");
+  file.ScoreCa = "/etc/ssl/scores.pem";
+  EXPECT_EQ(ChooseSettings(none, "", "", file, "/x").ScoreCa, "/etc/ssl/scores.pem");
+  given.scoreCa = "mine.pem";
+  EXPECT_EQ(ChooseSettings(given, "", "", file, "/x").ScoreCa, "mine.pem");
 }
 
 TEST(LocalSettings, FileReadsBackWhatItWroteAndNamesWhatItCannotRead) {
@@ -141,6 +151,7 @@ TEST(LocalSettings, FileReadsBackWhatItWroteAndNamesWhatItCannotRead) {
   conf.Scale = 2;
   conf.ScoreServer = "https://scores.example.org";
   conf.ScoreKey = "k=1";
+  conf.ScoreCa = "/etc/ssl/scores.pem";
   std::vector<std::string> problems;
   EXPECT_EQ(LocalConf::Parse(conf.Format(), problems), conf);
   EXPECT_TRUE(problems.empty());

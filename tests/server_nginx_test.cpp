@@ -123,6 +123,8 @@ class NginxFront {
     c->set_url_encode(false);
     return c;
   }
+  const std::string& Certificate() const { return certificate_; }
+  int Port() const { return port_; }
   std::string AccessLog() const { return kvtest::ReadFile(folder_.Path() / "access.log"); }
   std::string Get(const std::string& target, const httplib::Headers& headers = {}) const {
     const auto r = Client()->Get(target.c_str(), headers);
@@ -190,6 +192,36 @@ TEST(NginxFront, TwoServersOnOnePostgresThroughTlsWithTheShippedConfiguration) {
   // Both processes served.
   EXPECT_NE(kvtest::ReadFile(logA).find("GET"), std::string::npos);
   EXPECT_NE(kvtest::ReadFile(logB).find("GET"), std::string::npos);
+}
+
+// The game itself through nginx: its score exchange trusts the throwaway certificate by the
+// `--score-ca` setting (as `score_ca` in krantovar.conf would), and refuses the server without
+// it rather than switching verification off.
+TEST(NginxFront, TheGameSendsItsScoreThroughTlsTrustingTheNamedCertificate) {
+  kvtest::TempFolder folder;
+  const std::string log = folder.File("server.log");
+  kvtest::ServerProcess server(folder.File("scores.db"), log, {"--trust-forwarded-for"});
+  ASSERT_GT(server.Port(), 0) << kvtest::ReadFile(log);
+  NginxFront nginx;
+  nginx.Start({server.Port()});
+  if (HasFatalFailure()) return;
+  const std::string address = "https://127.0.0.1:" + std::to_string(nginx.Port());
+  auto play = [&](const std::string& trust) {
+    const std::string trace = folder.File("trace" + std::to_string(trust.size()) + ".txt");
+    const std::string cmd = "cd '" + folder.Path().string() + "' && XDG_CONFIG_HOME='" +
+                            folder.Path().string() + "' KRANTOVAR_SCORE_KEY=" + kvtest::kServerKey +
+                            " " KV_GAME_BIN " --demo " KV_SOURCE_DIR
+                            "/tests/demos/online_score.demo --trace '" +
+                            trace + "' --score-server " + address + trust + " >/dev/null 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    return kvtest::ReadFile(trace);
+  };
+  const std::string untrusted = play("");
+  EXPECT_NE(untrusted.find("score server: cannot connect"), std::string::npos);
+  const std::string trusted = play(" --score-ca '" + nginx.Certificate() + "'");
+  EXPECT_NE(trusted.find("score server: score sent"), std::string::npos);
+  EXPECT_NE(nginx.Get("/scores.json").find("\"name\":\"DRIVER\""), std::string::npos);
+  EXPECT_EQ(server.Stop(), 0);
 }
 
 }  // namespace

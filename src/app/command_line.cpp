@@ -20,6 +20,7 @@ bool WholeNumber(std::string_view text, T& out) {
 
 std::string UsageText() {
   return "usage: krantovar [--config FILE] [--data DIR] [--scale N] [--score-server URL]\n"
+         "                 [--score-ca FILE]\n"
          "                 [--record FILE] [--trace FILE] [--save-run FILE]\n"
          "       krantovar --demo FILE [--config FILE] [--trace FILE] [--shots DIR] [--ticks N]\n"
          "                 [--timedemo [--no-draw]] [--window [--scale N]] [--save-run FILE]\n"
@@ -37,6 +38,8 @@ std::string UsageText() {
          "                      largest that fits the desktop)\n"
          "  --score-server URL  the online score table's server (the key is read from\n"
          "                      KRANTOVAR_SCORE_KEY or krantovar.conf, never from here)\n"
+         "  --score-ca FILE     a certificate (PEM) to check the score server's against, for\n"
+         "                      a server whose certificate no common authority signed\n"
          "  --demo FILE         replay a script of input events (or a recording) headless\n"
          "  --record FILE       write this game as a demo that replays it exactly\n"
          "  --trace FILE        write one line per tick (and the sounds and songs) to FILE\n"
@@ -91,6 +94,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       c.watch = std::string(a);
     } else if (a == "--score-server") {
       value(c.scoreServer);
+    } else if (a == "--score-ca") {
+      value(c.scoreCa);
     } else if (a == "--ticks") {
       if (value(n) && !WholeNumber(n, c.ticks))
         c.error = "option --ticks needs a whole number, not \"" + n + "\"";

@@ -7,6 +7,8 @@ namespace krantovar {
 // What the command line asks for.
 struct CommandLine {
   std::string demo, trace, shots, data, config, record, scoreServer;
+  // A certificate file to check the score server's against.
+  std::string scoreCa;
   // The run of the last race is written here; a run file to check.
   std::string saveRun, verify;
   // A run file to watch in the window.

@@ -226,8 +226,10 @@ int main(int argc, char** argv) {
   // A demo plays the same wherever it runs: it reads nothing of the player's own files.
   krantovar::LocalConf conf;
   if (opt.demo.empty()) conf = LoadLocalConf(paths.ConfigFile);
+  const std::filesystem::path confFolder = std::filesystem::path(paths.ConfigFile).parent_path();
   const krantovar::ChosenSettings chosen = krantovar::ChooseSettings(
-      opt, Environment("KRANTOVAR_SCORE_SERVER"), Environment("KRANTOVAR_SCORE_KEY"), conf);
+      opt, Environment("KRANTOVAR_SCORE_SERVER"), Environment("KRANTOVAR_SCORE_KEY"), conf,
+      confFolder.empty() ? "." : confFolder.string());
 
   try {
     if (!opt.demo.empty()) {
@@ -263,6 +265,7 @@ int main(int argc, char** argv) {
     form.TheGame.Display.SetDrawingOff(opt.noDraw);
     form.TheGame.ScoreServer.Address = chosen.ScoreServer;
     form.TheGame.ScoreServer.Key = chosen.ScoreKey;
+    form.TheGame.ScoreServer.CaFile = chosen.ScoreCa;
     if (menuPictures.filling) form.TheGame.ImageList.LoadInBackground(std::move(menuPictures));
     try {
       form.Create();

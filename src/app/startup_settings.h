@@ -14,9 +14,13 @@ struct ChosenSettings {
   int Scale = 0;  // 0: the largest that fits the desktop
   std::string ScoreServer;
   std::string ScoreKey;
+  // The certificate to check the server's against: the command line's, else the file's (a
+  // relative path there is taken from the file's folder); "" for the system's authorities.
+  std::string ScoreCa;
 };
 
 ChosenSettings ChooseSettings(const CommandLine& line, const std::string& envServer,
-                              const std::string& envKey, const LocalConf& file);
+                              const std::string& envKey, const LocalConf& file,
+                              const std::string& fileFolder = ".");
 
 }  // namespace krantovar

@@ -56,6 +56,8 @@ LocalConf LocalConf::Parse(const std::string& text, std::vector<std::string>& pr
       conf.ScoreServer = value;
     } else if (key == "score_key") {
       conf.ScoreKey = value;
+    } else if (key == "score_ca") {
+      conf.ScoreCa = value;
     } else {
       report(where + "unknown key \"" + PrintableExcerpt(key, kMaxKeyShown) + "\"");
     }
@@ -77,7 +79,11 @@ std::string LocalConf::Format() const {
       << "\n\n"
          "# The online score table: the server's address (http:// or https://) and its key.\n"
          "score_server = "
-      << ScoreServer << "\nscore_key = " << ScoreKey << "\n";
+      << ScoreServer << "\nscore_key = " << ScoreKey
+      << "\n# A certificate file (PEM) that the server's is checked against, for a server\n"
+         "# whose certificate no common authority signed. Empty: the system's authorities.\n"
+         "score_ca = "
+      << ScoreCa << "\n";
   return out.str();
 }
 

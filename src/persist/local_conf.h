@@ -12,6 +12,9 @@ struct LocalConf {
   int Scale = 0;            // window scale 1..3, 0 = the largest that fits the desktop
   std::string ScoreServer;  // the score server's address
   std::string ScoreKey;     // the key the server expects in a score record
+  // A certificate (PEM) to trust for the score server besides the system's authorities: a
+  // server with a certificate of its own, never a way to switch verification off.
+  std::string ScoreCa;
 
   // Reads the text; a line that is not understood is named in `problems` (its text made
   // printable) and skipped. Past kMaxReportedConfLines such lines, one more problem says how

@@ -21,6 +21,8 @@ struct ScoreServerSettings {
   std::string Address;
   // The short value the server expects in the score record's key field.
   std::string Key;
+  // A certificate file (PEM) to check the server's against, "" for the system's authorities.
+  std::string CaFile;
   long ConnectTimeoutMs = 3000;
   long TotalTimeoutMs = 6000;
   std::size_t MaxAnswerBytes = 64 * 1024;

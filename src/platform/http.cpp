@@ -122,6 +122,7 @@ HttpClient::Result HttpSession::Get(const std::string& url) {
   curl.easy_setopt(h, CURLOPT_USERAGENT, options_.UserAgent.c_str());
   curl.easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
   curl.easy_setopt(h, CURLOPT_NOPROXY, "*");
+  if (!options_.CaFile.empty()) curl.easy_setopt(h, CURLOPT_CAINFO, options_.CaFile.c_str());
   curl.easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteBody);
   curl.easy_setopt(h, CURLOPT_WRITEDATA, &sink);
 

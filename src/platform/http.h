@@ -16,6 +16,9 @@ class HttpClient {
     long TotalTimeoutMs = 6000;  // connection, request and the whole answer
     std::size_t MaxBodyBytes = 64 * 1024;
     std::string UserAgent = "Mozilla/3.0 (compatible; Indy Library)";
+    // A certificate file (PEM) that an https server's certificate is checked against instead
+    // of the system's authorities; "" for those. Verification is never switched off.
+    std::string CaFile;
   };
 
   struct Result {

@@ -17,6 +17,7 @@ ExchangeOutcome ExchangeScore(const ScoreServerSettings& server, const std::stri
   options.ConnectTimeoutMs = server.ConnectTimeoutMs;
   options.TotalTimeoutMs = server.TotalTimeoutMs;
   options.MaxBodyBytes = server.MaxAnswerBytes;
+  options.CaFile = server.CaFile;
   // One store for both requests: a cookie the version answer sets goes with the submission.
   platform::HttpSession http(options);
 
