@@ -99,7 +99,15 @@ HttpSession::HttpSession(HttpClient::Options options)
 
 HttpSession::~HttpSession() = default;
 
-HttpClient::Result HttpSession::Get(const std::string& url) {
+HttpClient::Result HttpSession::Get(const std::string& url) { return Transfer(url, nullptr, ""); }
+
+HttpClient::Result HttpSession::Post(const std::string& url, const std::string& body,
+                                     const std::string& contentType) {
+  return Transfer(url, &body, contentType);
+}
+
+HttpClient::Result HttpSession::Transfer(const std::string& url, const std::string* body,
+                                         const std::string& contentType) {
   using Result = HttpClient::Result;
   Result result;
   if (!handle_->curl) {
@@ -111,6 +119,12 @@ HttpClient::Result HttpSession::Get(const std::string& url) {
   const CurlApi& curl = Curl();
   std::unique_ptr<curl_slist, SlistDeleter> headers(
       curl.slist_append(nullptr, "Accept: text/html, */*"));
+  const std::string typeHeader = "Content-Type: " + contentType;
+  // No "Expect: 100-continue" round trip before a body: the answer comes in one go.
+  if (body != nullptr) {
+    headers.reset(curl.slist_append(headers.release(), typeHeader.c_str()));
+    headers.reset(curl.slist_append(headers.release(), "Expect:"));
+  }
   CURL* h = handle_->curl.get();
   curl.easy_setopt(h, CURLOPT_URL, url.c_str());
   curl.easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -125,6 +139,13 @@ HttpClient::Result HttpSession::Get(const std::string& url) {
   if (!options_.CaFile.empty()) curl.easy_setopt(h, CURLOPT_CAINFO, options_.CaFile.c_str());
   curl.easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteBody);
   curl.easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+  if (body != nullptr) {
+    curl.easy_setopt(h, CURLOPT_POST, 1L);
+    curl.easy_setopt(h, CURLOPT_POSTFIELDS, body->data());
+    curl.easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
+  } else {
+    curl.easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  }
 
   const CURLcode code = curl.easy_perform(h);
   result.CurlCode = static_cast<int>(code);
@@ -135,6 +156,7 @@ HttpClient::Result HttpSession::Get(const std::string& url) {
   }
   if (result.Status < 200 || result.Status > 299) {
     result.Error = "HTTP status " + std::to_string(result.Status);
+    result.Body = std::move(sink.body);
     return result;
   }
   result.Ok = true;

@@ -22,10 +22,12 @@ class HttpClient {
   };
 
   struct Result {
-    bool Ok = false;    // transfer completed and the status was 2xx
-    long Status = 0;    // HTTP status, 0 when none was received
-    int CurlCode = 0;   // libcurl's result code (0 = transfer completed)
-    std::string Body;   // the answer body (empty on any failure)
+    bool Ok = false;   // transfer completed and the status was 2xx
+    long Status = 0;   // HTTP status, 0 when none was received
+    int CurlCode = 0;  // libcurl's result code (0 = transfer completed)
+    // The answer body: a 2xx answer's, or the refusal's when a server answered with another
+    // status (it says why); empty when no answer came.
+    std::string Body;
     std::string Error;  // a short description of the failure
   };
 
@@ -50,8 +52,13 @@ class HttpSession {
   HttpSession& operator=(const HttpSession&) = delete;
 
   HttpClient::Result Get(const std::string& url);
+  // POSTs `body` (of type `contentType`) to the URL.
+  HttpClient::Result Post(const std::string& url, const std::string& body,
+                          const std::string& contentType);
 
  private:
+  HttpClient::Result Transfer(const std::string& url, const std::string* body,
+                              const std::string& contentType);
   struct Handle;
   HttpClient::Options options_;
   std::unique_ptr<Handle> handle_;

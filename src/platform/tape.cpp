@@ -6,7 +6,7 @@ namespace platform {
 
 namespace {
 constexpr std::array<const char*, size_t(TapeReading::Count)> kNames = {
-    "time", "counter", "slept", "order", "exchange", "seed"};
+    "time", "counter", "slept", "order", "exchange", "seed", "ticket", "verdict"};
 }  // namespace
 
 Tape::~Tape() {

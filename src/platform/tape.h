@@ -12,9 +12,10 @@ namespace platform {
 // What live play reads from outside that a handwritten demo does not carry: the clock's time
 // at the start of each pass and after a sleep, the high-resolution counter behind every
 // reseed, the music's order position (the sound thread moves it on in real time), and the
-// outcome of work done off the game thread (the score exchange), in the pass it arrived, and
-// the seed of each race.
-enum class TapeReading { Time, Counter, Slept, Order, Exchange, Seed, Count };
+// outcome of work done off the game thread (the score exchange), in the pass it arrived, the
+// seed of each race, whether a race started with a ticket from the score server, and the
+// server's verdict on a run sent to it.
+enum class TapeReading { Time, Counter, Slept, Order, Exchange, Seed, Ticket, Verdict, Count };
 
 // A recording of live play in the demo format: one "PASS COMMAND ARGS" line per input event
 // and per outside reading, PASS counting the loop's passes from 0. While recording, readings

@@ -25,6 +25,7 @@
 #include "screens/flags.h"
 #include "screens/note.h"
 #include "screens/player_profile.h"
+#include "screens/ranked_runs.h"
 #include "screens/score_exchange.h"
 #include "screens/screens.h"
 #include "screens/sound_requests.h"
@@ -258,6 +259,16 @@ class Game : private RaceHost {
   void SubmitScore();
   void PollScoreExchange();
   ScoreExchange Exchange;
+  // Tickets, ends, runs sent and their verdicts, with a score server set.
+  RankedRuns Ranked;
+  // The race in play (or the last one) raced with a ticket: `RaceRunId` names it ("" when
+  // replaying a recording, which sends nothing).
+  bool RaceRanked = false;
+  std::string RaceRunId;
+  // A race starts: its ticket, if it has one (recorded), and the seed to race with.
+  uint64_t StartRankedRace();
+  // The race has ended: the server hears so at once, before the name entry.
+  void EndRankedRace();
   // A usable score server address is set: without one the game makes no request.
   bool HasScoreServer() const;
   // VIEW ONLINE: the scores page in the browser, or a message saying no server is set.

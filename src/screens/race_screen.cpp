@@ -6,6 +6,7 @@
 #include "race_logic.h"
 #include "screens/game.h"
 #include "screens/menu_assets.h"
+#include "screens/note.h"
 #include "version.h"
 
 namespace krantovar {
@@ -18,7 +19,8 @@ void RaceScreen::Enter() {
   game_.PlayMusic(MusicGroup::Race);
   // Pictures are true-colour: there is no palette to install with them.
   game_.LoadPictures(kRacePictures);
-  const uint64_t seed = game_.App.RaceSeed();
+  const uint64_t seed = game_.StartRankedRace();
+  unrankedNoteTicks_ = game_.HasScoreServer() && !game_.RaceRanked ? kUnrankedNoteTicks : 0;
   game_.World.Start(seed);
   raceTimeMs_ = 0;
   lastClockMs_ = game_.App.GetClock().Milliseconds();
@@ -34,6 +36,7 @@ void RaceScreen::EndRun() {
   running_ = false;
   run_.claimed = ResultOf(game_.World.State());
   game_.LastRun = std::move(run_);
+  game_.EndRankedRace();
   if (!game_.Paths.SaveRun.empty() && !WriteRunFile(game_.Paths.SaveRun, game_.LastRun))
     game_.App.GetTrace().Line("run not saved: " + game_.Paths.SaveRun);
 }
@@ -68,6 +71,32 @@ void RaceScreen::Frame(int moveCount) {
   // The screens' timer rests while the race does.
   if (command.pause && world.State().Paused != pausedBefore)
     game_.ScreenTimer.SetEnabled(!game_.ScreenTimer.Enabled());
+  if (unrankedNoteTicks_ > 0) {
+    --unrankedNoteTicks_;
+    DrawUnrankedNote();
+  }
+}
+
+std::vector<ScreenText> RaceScreen::UnrankedNoteTexts() const {
+  if (unrankedNoteTicks_ == 0) return {};
+  const std::string text = game_.Ranked.LogicRefused()
+                               ? "Unranked race: the score server does not rank this version"
+                               : "Unranked race: no ticket from the score server";
+  return {{kUnrankedNoteSize, kUnrankedNoteX + 8, kUnrankedNoteY + 4, text, 0xFFFFFF}};
+}
+
+void RaceScreen::DrawUnrankedNote() {
+  const std::vector<ScreenText> texts = UnrankedNoteTexts();
+  platform::Canvas& canvas = game_.Display.GetCanvas();
+  canvas.Font.Name = game_.FontFace;
+  canvas.Font.Size = kUnrankedNoteSize;
+  const int width = canvas.TextWidth(texts[0].text) + 16;
+  canvas.Release();
+  game_.Display.FillBox(kUnrankedNoteX - 1, kUnrankedNoteY - 1, width + 2, kUnrankedNoteHeight + 2,
+                        Note::kRimColour);
+  game_.Display.FillBox(kUnrankedNoteX, kUnrankedNoteY, width, kUnrankedNoteHeight,
+                        Note::kPlateColour);
+  game_.DrawTexts(texts);
 }
 
 void RaceScreen::Fire() { pending_.fire = true; }

@@ -7,6 +7,7 @@
 #include "platform/tape.h"
 #include "platform/trace.h"
 #include "race/race_world.h"
+#include "race/run_file.h"
 #include "screens/game.h"
 
 namespace krantovar {
@@ -94,16 +95,47 @@ bool Game::HasScoreServer() const { return !CheckedServerAddress(ScoreServer.Add
 
 std::string Game::ScoresPage() const { return ScoresPageUrl(ScoreServer.Address); }
 
+uint64_t Game::StartRankedRace() {
+  RaceRanked = false;
+  RaceRunId.clear();
+  if (!HasScoreServer()) return App.RaceSeed();
+  std::optional<score_protocol::RunTicket> ticket = Ranked.TakeTicket(App);
+  RaceRanked = App.GetTape().Reading(platform::TapeReading::Ticket, ticket ? 1 : 0) != 0;
+  if (ticket) RaceRunId = ticket->runId;
+  App.GetTrace().Line(RaceRanked ? "score server: ranked race" : "score server: unranked race");
+  return App.RaceSeed(ticket ? std::optional<uint64_t>(ticket->seed) : std::nullopt);
+}
+
+void Game::EndRankedRace() {
+  if (RaceRanked) Ranked.EndRace(App, ScoreServer, RaceRunId);
+}
+
 void Game::SubmitScore() {
   if (!HasScoreServer()) {
     // Nothing to ask: the player hears at once that the score stays here.
     Notes.Show("Can't connect to server!");
     return;
   }
+  // A ranked race's run goes to the server, which plays it before the score counts.
+  if (RaceRanked) {
+    Run run = LastRun;
+    run.name = NameTyped;
+    run.country = CountryTyped;
+    Ranked.Submit(App, ScoreServer, RaceRunId, EncodeRun(run), NameTyped, CountryTyped);
+    return;
+  }
   Exchange.Start(App, ScoreServer, NameTyped, World.State().Score, CountryTyped);
 }
 
 void Game::PollScoreExchange() {
+  // The main menu is where races start: a ticket is kept ready there.
+  if (ScreenState == ssMainMenu && HasScoreServer()) Ranked.KeepTicketReady(App, ScoreServer);
+  if (const std::optional<ServerVerdict> verdict = Ranked.Poll(App)) {
+    if (!Ranked.Detail().empty())
+      std::fprintf(stderr, "krantovar: score server: %s\n", Ranked.Detail().c_str());
+    App.GetTrace().Line("score server: run verdict " + std::to_string(EncodeVerdict(*verdict)));
+    Notes.Show(VerdictText(*verdict));
+  }
   const ExchangeOutcome outcome = Exchange.Poll(App);
   if (outcome == ExchangeOutcome::None) return;
   // The trace names the outcome only, so that a replay, which has no details, traces alike.

@@ -216,8 +216,16 @@ class RaceScreen final : public Screen {
   void Resume();
   // The race in play ends (the game over, leaving it, the game ending): its run is complete.
   void EndRun();
+  // The small note at the start of a race the score server will not rank.
+  std::vector<ScreenText> UnrankedNoteTexts() const;
 
  private:
+  // The unranked note's place (top left, beside the head-up display's first counter), size
+  // and how long it shows: four seconds of race.
+  static constexpr int kUnrankedNoteX = 150, kUnrankedNoteY = 52, kUnrankedNoteHeight = 24;
+  static constexpr int kUnrankedNoteSize = 14, kUnrankedNoteTicks = 267;
+  void DrawUnrankedNote();
+  int unrankedNoteTicks_ = 0;
   // What the devices asked of the race since its last tick.
   TickCommand pending_;
   // The race's own time: the clock's time since the race began, each tick's step at most the
