@@ -47,10 +47,11 @@ TEST(PersistHttp, GetSucceedsOnlyWithACompleteSmallAnswer) {
   };
   const Case cases[] = {
       {"success", TinyServer::Ok("OK|1|2"), true, "OK|1|2"},
+      // Not a success, but the refusal's words are kept: they say why.
       {"server error",
        {"HTTP/1.1 500 Internal Server Error\r\nContent-Length: 2\r\n\r\nOK"},
        false,
-       ""},
+       "OK"},
       {"slow server", {TinyServer::Ok("OK").raw, 3000}, false, ""},
       {"announced oversize body", TinyServer::Ok(big), false, ""},
       {"chunked oversize body", {chunked}, false, ""},

@@ -124,6 +124,9 @@ TEST(RankedRuns, WithoutATicketTheRaceIsUnrankedAndSaysSo) {
     const std::vector<ScreenText> note = g.form.TheGame.Race.UnrankedNoteTexts();
     ASSERT_EQ(note.size(), 1u);
     EXPECT_NE(note[0].text.find(c.said), std::string::npos) << note[0].text;
+    // A few seconds, then the race is all the player sees.
+    g.Step(300);
+    EXPECT_TRUE(g.form.TheGame.Race.UnrankedNoteTexts().empty());
     // The score still goes by the old way, for a server that takes it.
     kvtest::ConfirmQualifyingScore(g, server.Address());
     g.Step(3);

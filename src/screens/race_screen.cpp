@@ -72,8 +72,8 @@ void RaceScreen::Frame(int moveCount) {
   if (command.pause && world.State().Paused != pausedBefore)
     game_.ScreenTimer.SetEnabled(!game_.ScreenTimer.Enabled());
   if (unrankedNoteTicks_ > 0) {
-    --unrankedNoteTicks_;
     DrawUnrankedNote();
+    --unrankedNoteTicks_;
   }
 }
 
@@ -87,6 +87,7 @@ std::vector<ScreenText> RaceScreen::UnrankedNoteTexts() const {
 
 void RaceScreen::DrawUnrankedNote() {
   const std::vector<ScreenText> texts = UnrankedNoteTexts();
+  if (texts.empty()) return;
   platform::Canvas& canvas = game_.Display.GetCanvas();
   canvas.Font.Name = game_.FontFace;
   canvas.Font.Size = kUnrankedNoteSize;
