@@ -91,6 +91,7 @@ TEST_F(MenuKeysTest, CountryFieldTakesLettersAfterEnterAndBackLeaves) {
   g.Step(4);  // past the typing delay the Enter key armed
   g.Key('A');
   EXPECT_EQ(g.form.TheGame.CountryTyped, "LVA");
+  g.Key(vk::Down);  // CONTROLS
   g.Key(vk::Down);  // BACK
   g.Key(vk::Return);
   EXPECT_EQ(g.form.TheGame.ScreenState, ssMainMenu);

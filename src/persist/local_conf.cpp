@@ -56,6 +56,8 @@ LocalConf LocalConf::Parse(const std::string& text, std::vector<std::string>& pr
       conf.ScoreServer = value;
     } else if (key == "score_key") {
       conf.ScoreKey = value;
+    } else if (key.starts_with("key.") || key.starts_with("pad.")) {
+      conf.Bindings.push_back({key, value, lineNo});
     } else {
       report(where + "unknown key \"" + PrintableExcerpt(key, kMaxKeyShown) + "\"");
     }
@@ -66,7 +68,7 @@ LocalConf LocalConf::Parse(const std::string& text, std::vector<std::string>& pr
   return conf;
 }
 
-std::string LocalConf::Format() const {
+std::string LocalConf::Format(const std::string& bindingHelp) const {
   std::ostringstream out;
   out << "# Krantovar's own settings (Config.cfg holds the options and the high scores).\n"
          "# A value given on the command line or in the environment wins over this file.\n"
@@ -78,6 +80,9 @@ std::string LocalConf::Format() const {
          "# The online score table: the server's address (http:// or https://) and its key.\n"
          "score_server = "
       << ScoreServer << "\nscore_key = " << ScoreKey << "\n";
+  if (!bindingHelp.empty() || !Bindings.empty()) out << "\n" << bindingHelp;
+  if (!bindingHelp.empty() && bindingHelp.back() != '\n') out << "\n";
+  for (const BindingLine& b : Bindings) out << b.Key << " = " << b.Value << "\n";
   return out.str();
 }
 
@@ -103,9 +108,9 @@ LocalConf LocalConf::Load(const std::string& path, std::vector<std::string>& pro
   return conf;
 }
 
-std::string LocalConf::Save(const std::string& path) const {
+std::string LocalConf::Save(const std::string& path, const std::string& bindingHelp) const {
   // Private: the file may hold the score server's key.
-  const std::string why = SaveFileAtomically(path, 0600, Format());
+  const std::string why = SaveFileAtomically(path, 0600, Format(bindingHelp));
   return why.empty() ? "" : path + ": " + why;
 }
 

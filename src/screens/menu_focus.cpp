@@ -58,10 +58,9 @@ void Game::FocusFromPointer() {
 
 bool Game::MenuMoveKey(uint16_t key) {
   using namespace platform::vk;
-  // Letters type while a text field takes them.
-  const bool lettersFree = !Flags.FieldTakesTyping;
-  const bool back = key == Up || key == Left || (lettersFree && (key == 'W' || key == 'A'));
-  const bool next = key == Down || key == Right || (lettersFree && (key == 'S' || key == 'D'));
+  // The keys bound to the menu actions arrive as these (see MenuKeyOf).
+  const bool back = key == Up || key == Left;
+  const bool next = key == Down || key == Right;
   if (!back && !next) return false;
   MoveMenuFocus(back ? -1 : 1);
   return true;
