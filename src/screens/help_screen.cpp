@@ -50,6 +50,8 @@ std::vector<ControlsLine> ControlsLines(const Bindings& b) {
                   " or its stick."},
       {false, "Choose: " + keys(Action::MenuPress) + ", any mouse button, or the controller's " +
                   pads(Action::MenuPress) + "."},
+      {false, "Change an option: " + keys(Action::MenuLeft) + " / " + keys(Action::MenuRight) +
+                  ", a click on its word, or " + pads(Action::MenuPress) + "."},
       {false,
        "Back: " + keys(Action::MenuBack) + ", or the controller's " + pads(Action::MenuBack) + "."},
       {false, "Your own keys and buttons: OPTIONS, then CONTROLS."},

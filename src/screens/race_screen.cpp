@@ -35,13 +35,17 @@ std::vector<ScreenText> RaceHint(Game& game) {
 
 void DrawRaceHint(Game& game) {
   const std::vector<ScreenText> texts = RaceHint(game);
-  if (!texts.empty()) {
-    // On a plate like a note's, over the road below the banners.
-    const int half = 400 - texts[0].x + 10;
-    game.Display.FillBox(400 - half - 2, kHintTop - 2, 2 * half + 4, kHintHeight + 4,
-                         Note::kRimColour);
-    game.Display.FillBox(400 - half, kHintTop, 2 * half, kHintHeight, Note::kPlateColour);
+  if (texts.empty()) {
+    // The head-up display writes the race's texts to the trace itself: the next screen's
+    // texts are then written anew, even when they are the same as the hint's last ones.
+    game.LastTracedTexts.clear();
+    return;
   }
+  // On a plate like a note's, over the road below the banners.
+  const int half = 400 - texts[0].x + 10;
+  game.Display.FillBox(400 - half - 2, kHintTop - 2, 2 * half + 4, kHintHeight + 4,
+                       Note::kRimColour);
+  game.Display.FillBox(400 - half, kHintTop, 2 * half, kHintHeight, Note::kPlateColour);
   game.WriteTexts(texts);
 }
 
