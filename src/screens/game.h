@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "persist/high_scores.h"
@@ -243,6 +244,10 @@ class Game : private RaceHost {
   void MoveMenuFocus(int step);
   // Presses the lit button as a click in its middle would. False with no button lit.
   bool PressMenuFocus();
+  // While a key presses the lit button: where the pointer really is (the click's place is the
+  // button's middle). A panel entered so warps the pointer only when the pointer itself is
+  // over the column: a warp's move would put out the row the keys lit.
+  std::optional<std::pair<int, int>> PointerBeforeKeyPress;
   // Kills every highlight and lights the lit button again.
   void LightMenuFocus();
   // The pointer's button (if any) becomes the lit one.

@@ -37,7 +37,9 @@ bool Game::PressMenuFocus() {
   const int oldX = MouseX, oldY = MouseY;
   MouseX = (box.x0 + box.x1) / 2;
   MouseY = (box.y0 + box.y1) / 2;
+  PointerBeforeKeyPress = std::pair{oldX, oldY};
   PointerPressed(platform::MouseButton::Left, MouseX, MouseY);
+  PointerBeforeKeyPress.reset();
   MouseX = oldX;
   MouseY = oldY;
   // Still on the same screen (a help page turned, a confirmation closed): keep the button lit,
