@@ -267,7 +267,7 @@ TEST_F(BindingsInPlay, HelpAndMainMenuNameTheKeysInForce) {
   EXPECT_NE(game.MainMenu.Texts()[1].text.find("Space or a click presses it"), std::string::npos);
   Pad(kPadRight);  // a controller was used last: its buttons
   EXPECT_EQ(game.MainMenu.Texts()[0].text, "Choose with DpadUp and DpadDown or the stick.");
-  EXPECT_EQ(game.MainMenu.Texts()[1].text, "A presses the lit button.");
+  EXPECT_EQ(game.MainMenu.Texts()[1].text, "A presses it; with nothing lit it starts a race.");
 }
 
 TEST_F(BindingsInPlay, NameEntrySaysWhatConfirms) {

@@ -89,10 +89,10 @@ std::vector<ScreenText> MainMenuScreen::Texts() const {
   const std::string choose = "Choose with " + game_.HintKeys(Action::MenuUp) + " and " +
                              game_.HintKeys(Action::MenuDown) +
                              (pad ? " or the stick." : ", or the mouse.");
-  const std::string press = pad ? game_.HintKeys(Action::MenuPress) + " presses the lit button."
-                                : game_.HintKeys(Action::MenuPress) + " or a click presses it; " +
-                                      game_.Bound.KeyText(Action::MenuPress, 1) +
-                                      " alone starts a race.";
+  const std::string press =
+      pad ? game_.HintKeys(Action::MenuPress) + " presses it; with nothing lit it starts a race."
+          : game_.HintKeys(Action::MenuPress) + " or a click presses it; " +
+                game_.Bound.KeyText(Action::MenuPress, 1) + " alone starts a race.";
   const int centre = (kHintPlate.x0 + kHintPlate.x1) / 2;
   return {{12, game_.CentredX(centre, 12, choose), kHintPlate.y0 + 4, choose, Note::kTextColour},
           {12, game_.CentredX(centre, 12, press), kHintPlate.y0 + 22, press, Note::kTextColour}};
