@@ -230,6 +230,26 @@ TEST_F(BindingsInPlay, MenusAndRaceFollowRemappedKeys) {
   EXPECT_FALSE(game.World.State().Paused);
 }
 
+// A letter bound to a menu action moves the lit row, but types while a field takes typing.
+TEST_F(BindingsInPlay, LettersBoundToMenusStillTypeInAField) {
+  Bindings b = Bindings::Defaults();
+  b.Keys[size_t(Action::MenuDown)] = {'K'};
+  game.SetBindings(b);
+  game.SetScreen(ssOptions);  // no country yet: its row is lit, the field waits for Enter
+  ASSERT_EQ(game.MenuFocus, 3);
+  g.Key('K');
+  EXPECT_EQ(game.MenuFocus, 4);  // moved down to CONTROLS
+  g.Key(vk::Down);               // no longer the menus' down: nothing moves
+  EXPECT_EQ(game.MenuFocus, 4);
+  game.MenuFocus = 3;
+  g.Key(vk::Return);  // the field takes typing
+  ASSERT_TRUE(game.Flags.FieldTakesTyping);
+  g.Step(4);
+  g.Key('K');
+  EXPECT_EQ(game.CountryTyped, "K");
+  EXPECT_EQ(game.MenuFocus, 3);
+}
+
 // The pause and a new life's wait say what to press, with the keys in force, or the
 // controller's buttons when the controller was used last.
 TEST_F(BindingsInPlay, RaceHintsNameTheKeysInForce) {
