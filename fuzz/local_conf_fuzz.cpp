@@ -35,9 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (const std::string& p : problems) Require(Printable(p) && p.size() < 300);
   Require(first.Scale >= 0 && first.Scale <= kMaxScale);
 
+  // Binding lines are kept as written, a bounded number of them (the file is).
+  Require(first.Bindings.size() <= size / 5 + 1);
   std::vector<std::string> again;
-  const LocalConf second = LocalConf::Parse(first.Format(), again);
+  LocalConf second = LocalConf::Parse(first.Format("# bindings\n"), again);
   Require(again.empty());
-  Require(second == first);
+  // Written again, the binding lines stand on other lines of the file.
+  LocalConf firstAt = first;
+  for (auto* conf : {&firstAt, &second})
+    for (BindingLine& b : conf->Bindings) b.Line = 0;
+  Require(second == firstAt);
   return 0;
 }

@@ -66,7 +66,7 @@ TEST_F(ContrastTour, EveryTextIsLegible) {
                             " 000000 \"LEVEL COMPLETED!\"", " 000080 \""})
     EXPECT_NE(trace.find(words), std::string::npos) << words;
   // The main menu's hint, and a note's words on its plate, photographed over the table.
-  EXPECT_NE(trace.find(" FFFFFF \"Choose with the arrows"), std::string::npos);
+  EXPECT_NE(trace.find(" FFFFFF \"Choose with Up/W"), std::string::npos);
   EXPECT_NE(trace.find(" FFFFFF \"No score server is set."), std::string::npos);
   EXPECT_NE(trace.find(" highscore_note.png"), std::string::npos);
 }
@@ -95,13 +95,14 @@ TEST(HudPlates, EachTextStandsOnAPlateThatHoldsIt) {
     std::vector<krantovar::TextBox> boxes;
     std::vector<krantovar::PlateRect> plates;
   } cases[] = {
-      {"a figure: a third of its height beside, the small plate",
+      {"a figure: a third of its height beside and more, the small plate stretched so that "
+       "a tail below the line stays on its face",
        {{75, 25, 40, 24}},
-       {{67, 25, 56, 24, 0}}},
+       {{67, 21, 56, 32, 0}}},
       {"a banner: the large plate, centred on it", {{335, 270, 130, 45}}, {{320, 269, 160, 46, 1}}},
       {"apart: a plate each",
        {{75, 25, 40, 24}, {70, 100, 50, 24}},
-       {{67, 25, 56, 24, 0}, {62, 100, 66, 24, 0}}},
+       {{67, 21, 56, 32, 0}, {62, 96, 66, 32, 0}}},
       {"a label and its number below it share the large plate",
        {{737, 72, 40, 24}, {763, 90, 9, 24}},
        {{729, 70, 56, 46, 1}}},

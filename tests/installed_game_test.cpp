@@ -167,6 +167,13 @@ TEST(SettingsPlace, AKrantovarConfThatIsNoSettingsFileNeverStopsTheStart) {
       {"a long key",
        [&](const fs::path& f) { write(f, std::string(5000, 'k') + " = 1\n"); },
        {"unknown key \"kkkk", "...\""}},
+      {"bindings not understood",
+       [&](const fs::path& f) {
+         write(f, "key.jump = J\nkey.pause = Flux\npad.fire = Z\nkey.brake = Up\n");
+       },
+       {"line 1: no action is called \"jump\"", "line 2: no key is called \"Flux\"",
+        "line 3: no controller button is called \"Z\"",
+        "line 4: Up is both BRAKE / REVERSE and ACCELERATE"}},
       {"many lines not understood",
        [&](const fs::path& f) { write(f, junkLines); },
        {"line 1: ", "line 10: ", "more lines not understood"}},

@@ -91,6 +91,7 @@ TEST_F(MenuKeysTest, CountryFieldTakesLettersAfterEnterAndBackLeaves) {
   g.Step(4);  // past the typing delay the Enter key armed
   g.Key('A');
   EXPECT_EQ(g.form.TheGame.CountryTyped, "LVA");
+  g.Key(vk::Down);  // CONTROLS
   g.Key(vk::Down);  // BACK
   g.Key(vk::Return);
   EXPECT_EQ(g.form.TheGame.ScreenState, ssMainMenu);
@@ -293,6 +294,28 @@ TEST_F(MenuKeysTest, TypingDelayIsMilliseconds) {
   g.clock.Advance(1);
   g.Key('C');
   EXPECT_EQ(g.form.TheGame.CountryTyped, "AC");
+}
+
+}  // namespace
+
+namespace {
+
+// A panel chosen by keys warps the pointer into it only when the pointer itself rests over the
+// column: in a window the warp's move would put out the row the keys lit (the empty country's
+// on a first visit), so that Enter would no longer start the typing.
+TEST_F(MenuKeysTest, KeysWarpThePointerIntoAPanelOnlyFromOverTheColumn) {
+  g.form.TheGame.PointerMoved(300, 300);  // over the main menu's picture, not the column
+  g.Key(vk::Down);
+  g.Key(vk::Down);
+  g.Key(vk::Return);
+  ASSERT_EQ(g.form.TheGame.ScreenState, ssOptions);
+  EXPECT_EQ(g.window.Warps(), 0);
+  EXPECT_EQ(g.form.TheGame.MenuFocus, 3);  // the empty country's row
+  g.Key(vk::Escape);
+  g.form.TheGame.PointerMoved(640, 215);  // over OPTIONS in the column
+  g.Key(vk::Return);
+  ASSERT_EQ(g.form.TheGame.ScreenState, ssOptions);
+  EXPECT_EQ(g.window.Warps(), 1);
 }
 
 }  // namespace

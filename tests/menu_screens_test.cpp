@@ -60,7 +60,7 @@ TEST_F(ScreensTest, MainMenuHintSaysWhatToPress) {
   g.Step();
   const Texts hint = g.form.TheGame.MainMenu.Texts();
   ASSERT_EQ(hint.size(), 2u);
-  EXPECT_NE(hint[0].text.find("W/S"), std::string::npos);
+  EXPECT_NE(hint[0].text.find("Up/W and Down/S"), std::string::npos);
   EXPECT_NE(hint[1].text.find("Enter alone starts a race"), std::string::npos);
   EXPECT_EQ(g.form.TheGame.Display.PixelAt(44, 556), Note::kPlateColour);
   g.form.TheGame.ToggleExitConfirmation();
@@ -143,7 +143,7 @@ TEST_F(ScreensTest, NextOnTheLastHelpPageShowsItIsTheLast) {
   }
 }
 
-// The controls page names the keyboard's W/A/S/D and the controller beside the cursor keys,
+// The controls page names the keys in force (W/A/S/D beside the cursor keys) and the controller,
 // every line within the panel and clear of its buttons (whose tops are at 523).
 TEST_F(ScreensTest, ControlsPageListsEveryDeviceAndFitsThePanel) {
   Open(350);
@@ -159,8 +159,9 @@ TEST_F(ScreensTest, ControlsPageListsEveryDeviceAndFitsThePanel) {
     EXPECT_LE(t.x + canvas.TextWidth(t.text), 475) << t.text;
     EXPECT_LE(t.y + canvas.TextHeight(t.text), 515) << t.text;
   }
-  for (const char* named : {"W/A/S/D", "controller's stick", "controller's A", "controller's X",
-                            "controller's Start", "any mouse button", "Alt+Enter"})
+  for (const char* named :
+       {"Up/W", "Down/S", "Left/A", "Right/D", "controller's stick", "controller's A",
+        "controller's X", "controller's Start", "any mouse button", "Alt+Enter"})
     EXPECT_NE(words.find(named), std::string::npos) << named;
 }
 
@@ -511,8 +512,11 @@ TEST_P(NameEntryTest, TypingStartsAtOnceAndChangesARememberedName) {
   EXPECT_TRUE(g.form.TheGame.Flags.FieldTakesTyping);
   EXPECT_EQ(g.form.TheGame.Profile.PlayerName, remembered);
   const Texts texts = g.form.TheGame.GameOver.Texts();
-  ASSERT_EQ(texts.size(), 2u);
+  ASSERT_EQ(texts.size(), 3u);
   EXPECT_EQ(texts[0].text, "12345");
+  // Below the field, in the room a send box takes when there is a server: what confirms.
+  EXPECT_EQ(texts[2].text, "Enter confirms the name, Esc skips it");
+  EXPECT_EQ(texts[2].y, 366);
   EXPECT_EQ(texts[0].y, 210);
   EXPECT_EQ(texts[0].x, CentredOn400("12345"));
   EXPECT_EQ(texts[1].y, 310);

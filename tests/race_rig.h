@@ -18,10 +18,10 @@
 #include "platform/surface.h"
 #include "platform/timers.h"
 #include "platform/trace.h"
-#include "race/driving_keys.h"
 #include "race/race_world.h"
 #include "race/run_check.h"
 #include "race_scene.h"
+#include "screens/bindings.h"
 
 namespace kvtest {
 
@@ -75,7 +75,7 @@ struct RaceRig : krantovar::RaceHost, RaceScene<RaceRig> {
     // Nothing here looks at pixels; the texts are still measured for the HUD's layout.
     draw.SetDrawingOff(true);
     pictures.UseCollection("race pictures", RacePictures());
-    input.SetKeyTable(krantovar::DrivingKeys());
+    input.SetKeyTable(krantovar::Bindings::Defaults().DrivingKeys());
     world.Start(kTestSeed);
     if (skipIntro) world.LevelIntroTimer.OnTimer();
     sounds.clear();

@@ -26,6 +26,7 @@
 #include "platform/windowed_demo.h"
 #include "race/run_file.h"
 #include "race_logic.h"
+#include "screens/bindings.h"
 #include "screens/caption.h"
 #include "version.h"
 
@@ -64,18 +65,35 @@ std::string HomeFolder() {
   return account != nullptr && account->pw_dir != nullptr ? account->pw_dir : "";
 }
 
+std::string LocalConfPath(const std::string& configFile) {
+  std::filesystem::path folder = std::filesystem::path(configFile).parent_path();
+  if (folder.empty()) folder = ".";
+  return (folder / krantovar::kLocalConfName).string();
+}
+
+// The key bindings of the file's lines (or a demo's), each problem reported with where it is.
+krantovar::Bindings BindingsOf(const std::vector<krantovar::BindingLine>& lines,
+                               const std::string& where) {
+  std::vector<std::string> problems;
+  krantovar::Bindings bindings = krantovar::Bindings::FromLines(lines, problems);
+  for (size_t i = 0; i < problems.size() && i < krantovar::kMaxReportedConfLines; ++i)
+    std::fprintf(stderr, "krantovar: %s: %s\n", where.c_str(), problems[i].c_str());
+  if (problems.size() > krantovar::kMaxReportedConfLines)
+    std::fprintf(stderr, "krantovar: %s: and %zu more problems with the keys\n", where.c_str(),
+                 problems.size() - krantovar::kMaxReportedConfLines);
+  return bindings;
+}
+
 // krantovar.conf beside the settings file. A missing one is written with its defaults, so
 // that the player finds it there to edit.
 krantovar::LocalConf LoadLocalConf(const std::string& configFile) {
-  std::filesystem::path folder = std::filesystem::path(configFile).parent_path();
-  if (folder.empty()) folder = ".";
-  const std::string path = (folder / krantovar::kLocalConfName).string();
+  const std::string path = LocalConfPath(configFile);
   std::vector<std::string> problems;
   const krantovar::LocalConf conf = krantovar::LocalConf::Load(path, problems);
   for (const auto& p : problems) std::fprintf(stderr, "krantovar: %s\n", p.c_str());
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) {
-    if (const std::string error = conf.Save(path); !error.empty())
+    if (const std::string error = conf.Save(path, krantovar::Bindings::Help()); !error.empty())
       std::fprintf(stderr, "krantovar: %s\n", error.c_str());
   }
   return conf;
@@ -226,6 +244,19 @@ int main(int argc, char** argv) {
   // A demo plays the same wherever it runs: it reads nothing of the player's own files.
   krantovar::LocalConf conf;
   if (opt.demo.empty()) conf = LoadLocalConf(paths.ConfigFile);
+  // A demo's bindings are its own (a recording's are those it was played with).
+  krantovar::Bindings bindings;
+  if (opt.demo.empty()) {
+    bindings = BindingsOf(conf.Bindings, LocalConfPath(paths.ConfigFile));
+  } else {
+    const std::string where = opt.demo + " (its bind lines)";
+    std::vector<std::string> problems;
+    const krantovar::LocalConf lines =
+        krantovar::LocalConf::Parse(platform::DemoScript::BindingsOf(script), problems);
+    for (const auto& p : problems)
+      std::fprintf(stderr, "krantovar: %s: %s\n", where.c_str(), p.c_str());
+    bindings = BindingsOf(lines.Bindings, where);
+  }
   const std::filesystem::path confFolder = std::filesystem::path(paths.ConfigFile).parent_path();
   const krantovar::ChosenSettings chosen = krantovar::ChooseSettings(
       opt, Environment("KRANTOVAR_SCORE_SERVER"), Environment("KRANTOVAR_SCORE_KEY"), conf,
@@ -265,6 +296,12 @@ int main(int argc, char** argv) {
     form.TheGame.Display.SetDrawingOff(opt.noDraw);
     form.TheGame.ScoreServer.Address = chosen.ScoreServer;
     form.TheGame.ScoreServer.Key = chosen.ScoreKey;
+    form.TheGame.SetBindings(bindings);
+    form.TheGame.OwnConf = conf;
+    // The Controls page writes the player's own file; a demo only its scratch copy.
+    if (opt.demo.empty() || !scratch.Path().empty())
+      form.TheGame.OwnConfPath = LocalConfPath(paths.ConfigFile);
+
     form.TheGame.ScoreServer.CaFile = chosen.ScoreCa;
     if (menuPictures.filling) form.TheGame.ImageList.LoadInBackground(std::move(menuPictures));
     try {

@@ -55,6 +55,10 @@ void MainWindow::Create() {
   TheGame.Flags.SoundOn = true;
   TheGame.Flags.MusicOn = true;
   TheGame.Profile.ResetTable();
+  // A recording replays with the bindings it was played with, whatever the replay's own.
+  if (TheGame.App.GetTape().Recording())
+    for (const BindingLine& line : TheGame.Bound.ToLines(/*everything=*/true))
+      TheGame.App.GetTape().Event("bind " + line.Key + " = " + line.Value);
   LoadSettings();
   // Written at once: a first start leaves a file to edit, and a table another game added
   // scores to is shown as the file holds it.
@@ -116,8 +120,9 @@ void MainWindow::ShowInactive() { TheGame.Window.SetCaption(kPausedCaption); }
 // ---- Platform events ----
 
 void MainWindow::KeyDown(uint16_t key, platform::ShiftState shift, uint32_t agoMs) {
+  const bool repeat = TheGame.Input.Holds(key);
   TheGame.Input.KeyDown(key);
-  TheGame.KeyPressed(key, shift, agoMs);
+  TheGame.KeyPressed(key, shift, agoMs, repeat);
 }
 
 void MainWindow::KeyUp(uint16_t key, platform::ShiftState) { TheGame.Input.KeyUp(key); }
@@ -153,29 +158,17 @@ void MainWindow::PadAxis(int axis, int value) {
   const int side = value < -kPush ? -1 : value > kPush ? 1 : 0;
   const bool changed = side != TheGame.StickSide[axis];
   TheGame.StickSide[axis] = side;
-  if (!changed || side == 0 || TheGame.Current().HoldsDirections()) return;
+  if (!changed || side == 0) return;
+  TheGame.PadLastUsed = true;
+  if (TheGame.Current().HoldsDirections() || TheGame.Notes.Close("a key")) return;
   using namespace platform::vk;
-  TheGame.KeyPressed(axis == 0 ? (side < 0 ? Left : Right) : (side < 0 ? Up : Down), {});
+  TheGame.MenuKey(axis == 0 ? (side < 0 ? Left : Right) : (side < 0 ? Up : Down));
 }
 
 void MainWindow::PadButton(int button, bool down) {
-  // The race's held buttons: A stops at once, Y pulls the hand brake.
-  if (button == kPadA) TheGame.Input.SetPadButton(0, down);
-  if (button == kPadY) TheGame.Input.SetPadButton(1, down);
-  const bool dpad = button >= kPadUp && button <= kPadRight;
-  // Held in the race, one step each press elsewhere.
-  if (dpad)
-    TheGame.Input.SetPadDirection(platform::InputState(platform::isUp + (button - kPadUp)), down);
-  if (!down || TheGame.Notes.Close("a button") || TheGame.Current().PadButton(button)) return;
-  // Elsewhere the controller works the menus as the keys do.
-  if (dpad) {
-    static constexpr uint16_t kArrows[] = {platform::vk::Up, platform::vk::Down, platform::vk::Left,
-                                           platform::vk::Right};
-    TheGame.KeyPressed(kArrows[button - kPadUp], {});
-    return;
-  }
-  if (button == kPadA) TheGame.KeyPressed(platform::vk::Return, {});
-  if (button == kPadB || button == kPadBack) TheGame.KeyPressed(platform::vk::Escape, {});
+  // The race's held buttons (instant stop, hand brake, the D-pad's steering) are polled.
+  TheGame.Input.SetPadButton(button, down);
+  if (down) TheGame.PadPressed(button);
 }
 
 }  // namespace krantovar

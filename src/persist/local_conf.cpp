@@ -58,6 +58,8 @@ LocalConf LocalConf::Parse(const std::string& text, std::vector<std::string>& pr
       conf.ScoreKey = value;
     } else if (key == "score_ca") {
       conf.ScoreCa = value;
+    } else if (key.starts_with("key.") || key.starts_with("pad.")) {
+      conf.Bindings.push_back({key, value, lineNo});
     } else {
       report(where + "unknown key \"" + PrintableExcerpt(key, kMaxKeyShown) + "\"");
     }
@@ -68,7 +70,7 @@ LocalConf LocalConf::Parse(const std::string& text, std::vector<std::string>& pr
   return conf;
 }
 
-std::string LocalConf::Format() const {
+std::string LocalConf::Format(const std::string& bindingHelp) const {
   std::ostringstream out;
   out << "# Krantovar's own settings (Config.cfg holds the options and the high scores).\n"
          "# A value given on the command line or in the environment wins over this file.\n"
@@ -84,6 +86,9 @@ std::string LocalConf::Format() const {
          "# whose certificate no common authority signed. Empty: the system's authorities.\n"
          "score_ca = "
       << ScoreCa << "\n";
+  if (!bindingHelp.empty() || !Bindings.empty()) out << "\n" << bindingHelp;
+  if (!bindingHelp.empty() && bindingHelp.back() != '\n') out << "\n";
+  for (const BindingLine& b : Bindings) out << b.Key << " = " << b.Value << "\n";
   return out.str();
 }
 
@@ -109,9 +114,9 @@ LocalConf LocalConf::Load(const std::string& path, std::vector<std::string>& pro
   return conf;
 }
 
-std::string LocalConf::Save(const std::string& path) const {
+std::string LocalConf::Save(const std::string& path, const std::string& bindingHelp) const {
   // Private: the file may hold the score server's key.
-  const std::string why = SaveFileAtomically(path, 0600, Format());
+  const std::string why = SaveFileAtomically(path, 0600, Format(bindingHelp));
   return why.empty() ? "" : path + ": " + why;
 }
 

@@ -52,7 +52,7 @@ ShiftState ParseShift(const std::vector<std::string>& args, size_t from) {
 
 size_t ArgCount(const std::string& command) {
   if (command == "key_down" || command == "key_up" || command == "key" || command == "screenshot" ||
-      command == "config" || command == "clock" || command == "signal")
+      command == "config" || command == "clock" || command == "signal" || command == "bind")
     return 1;
   if (Tape::FromName(command) != TapeReading::Count) return 1;
   if (command == "mouse_move" || command == "pad_axis" || command == "pad_button") return 2;
@@ -169,6 +169,16 @@ std::string DemoScript::ConfigOf(const std::vector<Event>& events) {
   return "";
 }
 
+std::string DemoScript::BindingsOf(const std::vector<Event>& events) {
+  std::string text;
+  for (const Event& e : events) {
+    if (e.command != "bind") continue;
+    for (size_t i = 0; i < e.args.size(); ++i) text += (i ? " " : "") + e.args[i];
+    text += "\n";
+  }
+  return text;
+}
+
 DemoScript::DemoScript(std::vector<Event> events, HeadlessWindow& window, Trace& trace, Tape& tape,
                        std::string shotDir)
     : window_(window), trace_(trace), shotDir_(std::move(shotDir)) {
@@ -184,7 +194,7 @@ DemoScript::DemoScript(std::vector<Event> events, HeadlessWindow& window, Trace&
         tape.SetDemoSeed(value);
       else
         tape.Expect(e.step, kind, value);
-    } else if (e.command != "config") {
+    } else if (e.command != "config" && e.command != "bind") {
       events_.push_back(std::move(e));
     }
   }

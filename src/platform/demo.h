@@ -22,6 +22,8 @@ class Trace;
 //   close   maximize   pad_axis AXIS VALUE   pad_button BUTTON 0|1
 //   screenshot FILE (after the step's tick)   config FILE (the settings file to start from)
 //   signal INT|TERM|HUP (sent to the game itself: it ends in order)   end
+//   bind NAME = VALUE (a key or button binding in force from the start, in the words of the
+//   game's settings file: a recording writes the bindings it was played with)
 // A recording of live play adds "clock recorded" at step 0 and the outside readings (time,
 // counter, slept, order, exchange VALUE); its steps are passes of the loop whose times it
 // carries.
@@ -42,6 +44,8 @@ class DemoScript final : public EventSource {
 
   // The settings file a demo names to start from ("" for none); relative to the demo's folder.
   static std::string ConfigOf(const std::vector<Event>& events);
+  // The demo's bind lines as settings-file lines ("NAME = VALUE"), one a line.
+  static std::string BindingsOf(const std::vector<Event>& events);
 
   DemoScript(std::vector<Event> events, HeadlessWindow& window, Trace& trace, Tape& tape,
              std::string shotDir = "");

@@ -16,15 +16,10 @@ void Input::SetAxis(int axis, int value) {
 }
 
 void Input::SetPadButton(int button, bool down) {
-  if (button >= 0 && button < 3) padButtons_[size_t(button)] = down;
-}
-
-void Input::SetPadDirection(InputState direction, bool down) {
-  if (direction >= isUp && direction <= isRight) padDirections_[size_t(direction)] = down;
+  if (button >= 0 && button < kPadButtons) padButtons_[size_t(button)] = down;
 }
 
 void Input::Release() {
-  padDirections_ = {};
   keys_.clear();
   axes_ = {};
   padButtons_ = {};
@@ -42,10 +37,9 @@ void Input::Update() {
   if (axes_[1] > kDeadZone) states_[isDown] = true;
   if (axes_[0] < -kDeadZone) states_[isLeft] = true;
   if (axes_[0] > kDeadZone) states_[isRight] = true;
-  for (int d = isUp; d <= isRight; ++d)
-    if (padDirections_[size_t(d)]) states_[size_t(d)] = true;
-  for (int b = 0; b < 3; ++b)
-    if (padButtons_[size_t(b)]) states_[size_t(isButton1 + b)] = true;
+  for (int s = 0; s < isStateCount; ++s)
+    for (int b : padTable_[size_t(s)])
+      if (b >= 0 && b < kPadButtons && padButtons_[size_t(b)]) states_[size_t(s)] = true;
 }
 
 }  // namespace platform

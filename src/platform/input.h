@@ -25,8 +25,9 @@ enum class MouseButton { Left, Right, Middle };
 // Polled input states: four directions and three buttons.
 enum InputState { isUp, isDown, isLeft, isRight, isButton1, isButton2, isButton3, isStateCount };
 
-// Which keys drive each input state; the game sets its own.
+// Which keys and which controller buttons drive each input state; the game sets its own.
 using KeyTable = std::array<std::vector<uint16_t>, isStateCount>;
+using PadTable = std::array<std::vector<int>, isStateCount>;
 
 // Keyboard and first game controller, turned into input states once per tick by Update.
 // Keys are fed in as they go down and up; the controller as axis and button changes.
@@ -36,12 +37,13 @@ class Input {
 
   void KeyDown(uint16_t key) { keys_.insert(key); }
   void KeyUp(uint16_t key) { keys_.erase(key); }
+  // The key is down (a key down for a held key is the keyboard's repeat).
+  bool Holds(uint16_t key) const { return keys_.count(key) != 0; }
   // Axis value -32768..32767; index 0 = x, 1 = y.
   void SetAxis(int axis, int value);
-  // The controller's buttons that drive the three button states (0..2: isButton1..3).
+  // A controller button (SDL's numbering, 0..31) went down or up. The D-pad's buttons are held
+  // apart from the stick: letting go of one does not cancel the other.
   void SetPadButton(int button, bool down);
-  // The D-pad, held apart from the stick: letting go of one does not cancel the other.
-  void SetPadDirection(InputState direction, bool down);
   // Forget everything held (the window lost focus: input works only while active).
   void Release();
 
@@ -49,13 +51,15 @@ class Input {
   bool Has(InputState s) const { return states_[s]; }
 
   void SetKeyTable(KeyTable table) { table_ = std::move(table); }
+  void SetPadTable(PadTable table) { padTable_ = std::move(table); }
 
  private:
+  static constexpr int kPadButtons = 32;
   KeyTable table_;
+  PadTable padTable_;
   std::set<uint16_t> keys_;
   std::array<int, 2> axes_{};
-  std::array<bool, 3> padButtons_{};
-  std::array<bool, 4> padDirections_{};  // isUp..isRight
+  std::array<bool, kPadButtons> padButtons_{};
   std::array<bool, isStateCount> states_{};
 };
 

@@ -32,11 +32,14 @@ PlateRect Union(const PlateRect& a, const PlateRect& b) {
 }
 
 // The plate around content: the smallest plate picture that holds it (else the largest,
-// stretched), centred on it.
+// stretched), centred on it. The small plate's face is shorter than its picture (the rim and
+// the shadow take the last rows), so it is made a third taller than its text: the tails of y,
+// g and p then end on the face, not across the rim onto the road.
 PlateRect Fitted(const PlateRect& content, const std::vector<int>& heights) {
   size_t size = 0;
   while (size + 1 < heights.size() && heights[size] < content.H) ++size;
-  const int h = std::max(heights[size], content.H);
+  const int room = size == 0 ? content.H / 3 : 0;
+  const int h = std::max(heights[size], content.H + room);
   return {content.X, content.Y + content.H / 2 - h / 2, content.W, h, static_cast<int>(size)};
 }
 

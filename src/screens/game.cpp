@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "race/driving_keys.h"
 #include "race/race_world.h"
+#include "screens/typing.h"
 
 namespace krantovar {
 
@@ -20,14 +20,14 @@ Game::Game(platform::Application& app, GamePaths paths, SoundRequests& sounds)
   MakerWebPage = Paths.WebPage;
   Profile.RunsFolder = Paths.RunsFolder;
   ScreenTimer.OnTimer = [this] { ScreenTimerDue(); };
-  Input.SetKeyTable(DrivingKeys());
+  SetBindings(Bindings::Defaults());
 }
 
 Game::~Game() { SpriteEngine.ClearAll(); }
 
 Screen& Game::ScreenOf(uint8_t state) {
-  Screen* const screens[] = {&None,    &Splash,    &MainMenu, &Race,     &Help,
-                             &Options, &HighScore, &None,     &GameOver, &Watch};
+  Screen* const screens[] = {&None,      &Splash, &MainMenu, &Race,  &Help,    &Options,
+                             &HighScore, &None,   &GameOver, &Watch, &Controls};
   return state < std::size(screens) ? *screens[state] : None;
 }
 
@@ -50,13 +50,63 @@ void Screen::Leave() { game_.SpriteEngine.ClearAll(); }
 
 void Screen::ScreenTimerDue() { game_.ScreenTimer.SetEnabled(false); }
 
-void Game::KeyPressed(uint16_t key, platform::ShiftState shift, uint32_t agoMs) {
+void Game::KeyPressed(uint16_t key, platform::ShiftState shift, uint32_t agoMs, bool repeat) {
   const uint32_t now = App.GetClock().Milliseconds();
   KeyPressedAt = now - std::min(agoMs, now);
+  PadLastUsed = false;
   // A key that puts a note away does nothing else.
   if (Notes.Close("a key")) return;
-  if (!ConfirmationKey(key, shift)) Current().Key(key, shift);
+  // The Controls page waiting for a new key takes any key as it is (not the repeat of the key
+  // that started the wait).
+  if (ScreenState == ssControls && Controls.Listening()) {
+    if (!repeat) Controls.TakeKey(key);
+    return;
+  }
+  const uint16_t menuKey = MenuKeyOf(key);
+  if (!ConfirmationKey(menuKey, shift))
+    Current().Key(ScreenState == ssRace || ScreenState == ssWatch ? key : menuKey, shift);
   if (key == platform::vk::Return && shift.Alt) ToggleFullScreen();
+}
+
+void Game::PadPressed(int button) {
+  PadLastUsed = true;
+  if (Notes.Close("a button")) return;
+  if (ScreenState == ssControls && Controls.Listening()) {
+    Controls.TakePad(button);
+    return;
+  }
+  if (Current().PadButton(button)) return;
+  // Elsewhere the controller works the menus as the keys do.
+  if (const auto action = Bound.MenuActionOfPad(button)) MenuKey(MenuKeyOfAction(*action));
+}
+
+void Game::MenuKey(uint16_t key) {
+  KeyPressedAt = App.GetClock().Milliseconds();
+  if (!ConfirmationKey(key, {})) Current().Key(key, {});
+}
+
+uint16_t Game::MenuKeyOf(uint16_t key) const {
+  // A key that types while a field takes typing is a letter there, whatever it is bound to.
+  if (Flags.FieldTakesTyping && TypesCharacter(key)) return key;
+  if (const auto action = Bound.MenuActionOfKey(key)) return MenuKeyOfAction(*action);
+  // A menu action's own key that the player has bound elsewhere does not act as it any more.
+  for (const ActionInfo& info : Actions())
+    if (info.place == ActionPlace::Menus && key == MenuKeyOfAction(info.action)) return 0;
+  return key;
+}
+
+void Game::SetBindings(Bindings bindings) {
+  Bound = std::move(bindings);
+  Input.SetKeyTable(Bound.DrivingKeys());
+  Input.SetPadTable(Bound.DrivingPads());
+}
+
+void Game::SaveBindings() {
+  OwnConf.Bindings = Bound.ToLines();
+  if (OwnConfPath.empty()) return;
+  if (const std::string error = OwnConf.Save(OwnConfPath, Bindings::Help()); !error.empty())
+    Notes.Show("The keys could not be saved: " + error +
+               ". They stay in force until the game ends.");
 }
 
 // ---- Drawing helpers ----

@@ -7,9 +7,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "persist/high_scores.h"
+#include "persist/local_conf.h"
 #include "persist/score_protocol.h"
 #include "persist/settings.h"
 #include "platform/application.h"
@@ -21,6 +23,7 @@
 #include "platform/timers.h"
 #include "platform/window.h"
 #include "race/race_host.h"
+#include "screens/bindings.h"
 #include "screens/confirmations.h"
 #include "screens/flags.h"
 #include "screens/note.h"
@@ -134,6 +137,7 @@ class Game : private RaceHost {
   HighScoreScreen HighScore{*this};
   GameOverScreen GameOver{*this};
   WatchScreen Watch{*this};
+  ControlsScreen Controls{*this};
   // The screen of a state number (None for a number that has no screen).
   Screen& ScreenOf(uint8_t state);
   Screen& Current() { return ScreenOf(ScreenState); }
@@ -142,9 +146,37 @@ class Game : private RaceHost {
   // The music of a screen.
   MusicGroup MusicOf(uint8_t state);
 
+  // ---- Keys and buttons of the player's own ----
+  // The keys and controller buttons bound to the race's and the menus' actions.
+  Bindings Bound = Bindings::Defaults();
+  // Puts bindings in force (the race's polled states with them).
+  void SetBindings(Bindings bindings);
+  // krantovar.conf's own values and where it is ("" where it is not written, as in a demo
+  // given its settings file): the Controls page writes the bindings into it.
+  LocalConf OwnConf;
+  std::string OwnConfPath;
+  // Writes the bindings in force into krantovar.conf; a failure is told to the player.
+  void SaveBindings();
+  // The last key or button the player pressed was a controller's: hints name its buttons.
+  bool PadLastUsed = false;
+  // A hint's names for an action: the controller's buttons after a controller, else the keys.
+  std::string HintKeys(Action a, size_t most = 2) const {
+    return Bound.HintText(a, PadLastUsed, most);
+  }
+
   // ---- Events the screens answer ----
-  // `agoMs`: how long before now the key went down (see KeyPressedAt).
-  void KeyPressed(uint16_t key, platform::ShiftState shift, uint32_t agoMs = 0);
+  // `agoMs`: how long before now the key went down (see KeyPressedAt). The menus see a key
+  // bound to a menu action as that action's own key (Up, Down, Left, Right, Enter, Esc); the
+  // race sees the key itself.
+  // `repeat`: the key was held already (the keyboard's repeat).
+  void KeyPressed(uint16_t key, platform::ShiftState shift, uint32_t agoMs = 0,
+                  bool repeat = false);
+  // A controller button went down (after the race's held states took it).
+  void PadPressed(int button);
+  // A menu action's own key, from a controller or the stick: not looked up in the key bindings.
+  void MenuKey(uint16_t key);
+  // The key the menus see for a key pressed (0: a menu's own key that is now bound elsewhere).
+  uint16_t MenuKeyOf(uint16_t key) const;
   void PointerMoved(int x, int y);
   void PointerPressed(platform::MouseButton button, int x, int y);
   void ScreenTimerDue();
@@ -215,6 +247,10 @@ class Game : private RaceHost {
   void MoveMenuFocus(int step);
   // Presses the lit button as a click in its middle would. False with no button lit.
   bool PressMenuFocus();
+  // While a key presses the lit button: where the pointer really is (the click's place is the
+  // button's middle). A panel entered so warps the pointer only when the pointer itself is
+  // over the column: a warp's move would put out the row the keys lit.
+  std::optional<std::pair<int, int>> PointerBeforeKeyPress;
   // Kills every highlight and lights the lit button again.
   void LightMenuFocus();
   // The pointer's button (if any) becomes the lit one.

@@ -2,6 +2,7 @@
 // typed or picked with the controller, and may be sent to the score server.
 #include <string_view>
 
+#include "platform/key_names.h"
 #include "platform/surface.h"
 #include "race/race_world.h"
 #include "screens/game.h"
@@ -64,11 +65,13 @@ std::vector<ScreenText> GameOverScreen::Texts() const {
   std::vector<ScreenText> out;
   if (ScoreWithoutPlaceShown()) {
     const std::string score = "YOUR SCORE: " + std::to_string(game_.World.State().Score);
-    constexpr const char* kGoOn = "Enter, a click or the controller's A goes on";
+    const std::string goOn = game_.Bound.KeyText(Action::MenuPress, 1) +
+                             ", a click or the controller's " +
+                             game_.Bound.PadText(Action::MenuPress, 1) + " goes on";
     out.push_back(
         {20, game_.CentredX(400, 20, score), kScorePlate.y0 + 14, score, Note::kTextColour});
     out.push_back(
-        {14, game_.CentredX(400, 14, kGoOn), kScorePlate.y0 + 50, kGoOn, Note::kHintColour});
+        {14, game_.CentredX(400, 14, goOn), kScorePlate.y0 + 50, goOn, Note::kHintColour});
     return out;
   }
   if (!game_.Flags.NameEntryOpen) return out;
@@ -76,6 +79,25 @@ std::vector<ScreenText> GameOverScreen::Texts() const {
   out.push_back({20, game_.CentredX(400, 20, score), 210, score});
   out.push_back(
       {20, game_.CentredX(400, 20, game_.Profile.PlayerName), 310, game_.Profile.PlayerName});
+  // What confirms the name, in the panel's room below the field (beside the send box when
+  // there is one), with the keys in force or the controller's buttons.
+  const bool server = game_.HasScoreServer();
+  const auto pad = [](int button) { return platform::PadButtonName(button); };
+  std::vector<std::string> hint;
+  if (game_.PadLastUsed) {
+    hint.push_back(pad(kPadStart) + " confirms the name, " + pad(kPadB) + " takes a letter back");
+    hint.push_back(pad(kPadUp) + " / " + pad(kPadDown) + " turn the letter, " + pad(kPadA) +
+                   " adds one");
+    if (server) hint.push_back(pad(kPadX) + " ticks the box to send it online");
+  } else {
+    hint.push_back(game_.Bound.KeyText(Action::MenuPress, 1) + " confirms the name, " +
+                   game_.Bound.KeyText(Action::MenuBack, 1) + " skips it");
+    if (server) hint.push_back("Tab ticks the box to send it online");
+  }
+  const int centre = server ? 450 : 400;
+  for (size_t i = 0; i < hint.size(); ++i)
+    out.push_back(
+        {13, game_.CentredX(centre, 13, hint[i]), 366 + 20 * int(i), hint[i], Note::kHintColour});
   return out;
 }
 
@@ -140,7 +162,7 @@ bool GameOverScreen::PadButton(int button) {
   using platform::vk::Return;
   if (!game_.Flags.NameEntryOpen) {
     if (button != kPadStart) return false;
-    game_.KeyPressed(Return, {});
+    game_.MenuKey(Return);
     return true;
   }
   if (button == kPadUp || button == kPadDown) Name.TurnLetter(button == kPadUp ? 1 : -1);
@@ -150,14 +172,14 @@ bool GameOverScreen::PadButton(int button) {
     Name.ToggleSend();
     game_.PlaySound(MenuSound("button_down"));
   }
-  if (button == kPadStart) game_.KeyPressed(Return, {});
+  if (button == kPadStart) game_.MenuKey(Return);
   if (button == kPadB) {
     // B takes the last letter back; with none left it skips the entry.
     if (game_.NameTyped.empty()) {
-      game_.KeyPressed(Escape, {});
+      game_.MenuKey(Escape);
     } else {
       game_.Flags.FieldTakesTyping = true;
-      game_.KeyPressed(platform::vk::Back, {});
+      game_.MenuKey(platform::vk::Back);
     }
   }
   return true;

@@ -2,6 +2,7 @@
 // panel's foot buttons.
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "screens/game.h"
 #include "screens/menu_assets.h"
@@ -30,24 +31,43 @@ const char* const kStory[16] = {
     "How far can you get before the lava wins?",
 };
 
-// The controls page: headings, then what each does by keyboard, mouse and controller.
-const char* const kControls[] = {
-    "MENUS",
-    "Move: the cursor keys or W/A/S/D, the mouse, or the controller's",
-    "D-pad or stick.",
-    "Choose: Enter, any mouse button, or the controller's A.",
-    "Change an option: Left / Right, a click on its word, or A.",
-    "Back to the main menu: Escape, or the controller's B.",
-    "RACE",
-    "Drive: the cursor keys or W/A/S/D; the controller's stick or D-pad.",
-    "Brake: Space or X; the controller's Y.",
-    "Stop at once [bonus]: Enter; the controller's A.",
-    "Fire [bonus]: Control; the controller's X.",
-    "Pause and go on: P; the controller's Start.",
-    "Give the race up: Escape; the controller's B or Back.",
-    "Window / full screen: Alt+Enter.",
+// The controls page: headings, then what each action is by keyboard, mouse and controller, with
+// the keys and buttons in force.
+struct ControlsLine {
+  bool heading;
+  std::string text;
 };
-constexpr int kControlsRaceHeading = 6;
+
+std::vector<ControlsLine> ControlsLines(const Bindings& b) {
+  const auto keys = [&b](Action a) { return b.KeyText(a, 2); };
+  const auto pads = [&b](Action a) { return b.PadText(a, 2); };
+  const auto both = [&](Action a) { return keys(a) + "; the controller's " + pads(a) + "."; };
+  return {
+      {true, "MENUS"},
+      {false, "Move: " + keys(Action::MenuUp) + ", " + keys(Action::MenuDown) + ", " +
+                  keys(Action::MenuLeft) + ", " + keys(Action::MenuRight) + ", or the mouse;"},
+      {false, "the controller's " + pads(Action::MenuUp) + ", " + pads(Action::MenuDown) +
+                  " or its stick."},
+      {false, "Choose: " + keys(Action::MenuPress) + ", any mouse button, or the controller's " +
+                  pads(Action::MenuPress) + "."},
+      {false, "Change an option: " + keys(Action::MenuLeft) + " / " + keys(Action::MenuRight) +
+                  ", a click on its word, or " + pads(Action::MenuPress) + "."},
+      {false,
+       "Back: " + keys(Action::MenuBack) + ", or the controller's " + pads(Action::MenuBack) + "."},
+      {false, "Your own keys and buttons: OPTIONS, then CONTROLS."},
+      {true, "RACE"},
+      {false, "Drive: " + keys(Action::Accelerate) + ", " + keys(Action::Brake) + ", " +
+                  keys(Action::SteerLeft) + ", " + keys(Action::SteerRight) + ";"},
+      {false, "the controller's stick or " + pads(Action::Accelerate) + ", " + pads(Action::Brake) +
+                  ", " + pads(Action::SteerLeft) + ", " + pads(Action::SteerRight) + "."},
+      {false, "Hand brake: " + both(Action::HandBrake)},
+      {false, "Stop at once [bonus]: " + both(Action::InstantStop)},
+      {false, "Fire [bonus]: " + both(Action::Fire)},
+      {false, "Pause and go on: " + both(Action::Pause)},
+      {false, "Give the race up: " + both(Action::Leave)},
+      {false, "Window / full screen: Alt+Enter."},
+  };
+}
 
 constexpr FocusButton kHelpFocus[] = {
     {kFootLeft, MenuPicture("Help_Up"), 38, 523, 2},
@@ -92,14 +112,13 @@ std::vector<ScreenText> HelpScreen::Texts() const {
         break;
       case 2: {
         out.push_back({16, 197, 162, "CONTROLS"});
-        // A heading takes 26 pixels, a line 20, and the second heading 6 more before it:
+        // A heading takes 25 pixels, a line 19, and the second heading 6 more before it:
         // the last line ends well above the panel's buttons.
         int y = 190;
-        for (int i = 0; i < int(std::size(kControls)); ++i) {
-          const bool heading = i == 0 || i == kControlsRaceHeading;
-          if (heading && i != 0) y += 6;
-          out.push_back({heading ? 16 : 10, 40, y, kControls[i]});
-          y += heading ? 26 : 20;
+        for (const ControlsLine& line : ControlsLines(game_.Bound)) {
+          if (line.heading && y != 190) y += 6;
+          out.push_back({line.heading ? 16 : 10, 40, y, line.text});
+          y += line.heading ? 25 : 19;
         }
         break;
       }

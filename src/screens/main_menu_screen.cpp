@@ -82,13 +82,20 @@ void MainMenuScreen::Frame(int) {
 }
 
 std::vector<ScreenText> MainMenuScreen::Texts() const {
-  // What to press, for a player who has not found it out yet; the exit confirmation hides it.
+  // What to press, with the keys in force (the controller's buttons after a controller), for a
+  // player who has not found it out yet; the exit confirmation hides it.
   if (game_.Flags.ExitConfirmationOpen) return {};
-  constexpr const char* kChoose = "Choose with the arrows, W/S, the mouse or the D-pad.";
-  constexpr const char* kPress = "Enter, a click or A presses it; Enter alone starts a race.";
+  const bool pad = game_.PadLastUsed;
+  const std::string choose = "Choose with " + game_.HintKeys(Action::MenuUp) + " and " +
+                             game_.HintKeys(Action::MenuDown) +
+                             (pad ? " or the stick." : ", or the mouse.");
+  const std::string press =
+      pad ? game_.HintKeys(Action::MenuPress) + " presses it; with nothing lit it starts a race."
+          : game_.HintKeys(Action::MenuPress) + " or a click presses it; " +
+                game_.Bound.KeyText(Action::MenuPress, 1) + " alone starts a race.";
   const int centre = (kHintPlate.x0 + kHintPlate.x1) / 2;
-  return {{12, game_.CentredX(centre, 12, kChoose), kHintPlate.y0 + 4, kChoose, Note::kTextColour},
-          {12, game_.CentredX(centre, 12, kPress), kHintPlate.y0 + 22, kPress, Note::kTextColour}};
+  return {{12, game_.CentredX(centre, 12, choose), kHintPlate.y0 + 4, choose, Note::kTextColour},
+          {12, game_.CentredX(centre, 12, press), kHintPlate.y0 + 22, press, Note::kTextColour}};
 }
 
 void MainMenuScreen::Key(uint16_t key, platform::ShiftState shift) {

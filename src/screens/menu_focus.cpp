@@ -37,7 +37,9 @@ bool Game::PressMenuFocus() {
   const int oldX = MouseX, oldY = MouseY;
   MouseX = (box.x0 + box.x1) / 2;
   MouseY = (box.y0 + box.y1) / 2;
+  PointerBeforeKeyPress = std::pair{oldX, oldY};
   PointerPressed(platform::MouseButton::Left, MouseX, MouseY);
+  PointerBeforeKeyPress.reset();
   MouseX = oldX;
   MouseY = oldY;
   // Still on the same screen (a help page turned, a confirmation closed): keep the button lit,
@@ -58,10 +60,9 @@ void Game::FocusFromPointer() {
 
 bool Game::MenuMoveKey(uint16_t key) {
   using namespace platform::vk;
-  // Letters type while a text field takes them.
-  const bool lettersFree = !Flags.FieldTakesTyping;
-  const bool back = key == Up || key == Left || (lettersFree && (key == 'W' || key == 'A'));
-  const bool next = key == Down || key == Right || (lettersFree && (key == 'S' || key == 'D'));
+  // The keys bound to the menu actions arrive as these (see MenuKeyOf).
+  const bool back = key == Up || key == Left;
+  const bool next = key == Down || key == Right;
   if (!back && !next) return false;
   MoveMenuFocus(back ? -1 : 1);
   return true;

@@ -54,6 +54,8 @@ inline constexpr Box kMusicOffWord{206, 256, 287, 309};
 inline constexpr Box kSoundOnWord{160, 200, 317, 338};
 inline constexpr Box kSoundOffWord{216, 270, 317, 338};
 inline constexpr Box kCountryField{268, 467, 342, 370};
+// The row that leads to the Controls page.
+inline constexpr Box kControlsWord{62, 360, 390, 412};
 inline constexpr Box kOptionWords[] = {kWindowWord,   kFullScreenWord, kMusicOnWord,
                                        kMusicOffWord, kSoundOnWord,    kSoundOffWord};
 

@@ -14,9 +14,11 @@ constexpr FocusButton kOptionsFocus[] = {
     {{62, 256, 287, 309}, MenuPicture("Options_Row_Lit"), 44, 287, 2, false},
     {{62, 270, 317, 338}, MenuPicture("Options_Row_Lit"), 44, 317, 2, false},
     {{62, 467, 342, 370}, MenuPicture("Options_Row_Lit"), 44, 347, 2, false},
+    {kControlsWord, MenuPicture("Options_Row_Lit"), 44, kControlsWord.y0 + 2, 2, false},
     {kFootMiddle, MenuPicture("Help_Back_p"), 187, 523, 2},
 };
 constexpr int kDisplayRow = 0, kMusicRow = 1, kSoundRow = 2, kCountryRow = 3;
+constexpr const char* kControlsText = "CONTROLS: KEYS AND BUTTONS";
 
 }  // namespace
 
@@ -82,6 +84,7 @@ std::vector<ScreenText> OptionsScreen::Texts() const {
     out.push_back({18, word.x, s.y, word.text, platform::clWhite});
   }
   out.push_back({18, 62, 345, "YOUR COUNTRY:"});
+  out.push_back({18, 62, kControlsWord.y0, kControlsText});
   return out;
 }
 
@@ -121,6 +124,7 @@ bool OptionsScreen::HoverOwn() {
   if (game_.Flags.ExitConfirmationOpen) return false;
   for (const Box& word : kOptionWords)
     if (word.Contains(x, y)) game_.Window.SetCursor(platform::PointerShape::crHandPoint);
+  if (kControlsWord.Contains(x, y)) game_.Window.SetCursor(platform::PointerShape::crHandPoint);
   if (kCountryField.Contains(x, y)) game_.Window.SetCursor(platform::PointerShape::crIBeam);
   if (kFootMiddle.Contains(x, y))
     return game_.HighlightButton(MenuPicture("Help_Back_p"), 187, 523, 2);
@@ -159,6 +163,8 @@ void OptionsScreen::ClickOwn() {
     g.ToggleSound();  // the click's own sound is then silent
   } else if (kCountryField.Contains(x, y)) {
     flags.FieldTakesTyping = true;
+  } else if (kControlsWord.Contains(x, y)) {
+    g.SetScreen(ssControls);
   } else if (kFootMiddle.Contains(x, y)) {
     g.SetScreen(ssMainMenu);
   } else {

@@ -14,7 +14,8 @@ void PanelScreen::AddColumnAndBackdrop() {
 }
 
 void PanelScreen::WarpPointerIntoPanel() {
-  if (game_.MouseX > 512) game_.Window.WarpPointer(255, 320);
+  const int x = game_.PointerBeforeKeyPress ? game_.PointerBeforeKeyPress->first : game_.MouseX;
+  if (x > 512) game_.Window.WarpPointer(255, 320);
 }
 
 void PanelScreen::Key(uint16_t key, platform::ShiftState shift) {

@@ -11,6 +11,47 @@
 
 namespace krantovar {
 
+namespace {
+// The race's hint: its text size and plate, below the PAUSE banner.
+constexpr int kHintSize = 14, kHintTop = 330, kHintHeight = 24;
+
+// What to press where a player may wonder: in a pause, and while a new life waits.
+std::vector<ScreenText> RaceHint(Game& game) {
+  const RaceWorld& world = game.World;
+  const RaceState& r = world.State();
+  // Nothing over the exit confirmation, the level's banners or a race that is over.
+  if (world.ConfirmationOpen() || world.InLevelIntroOrCountdown() || r.GameOverPending ||
+      game.ScreenState != ssRace)
+    return {};
+  std::string hint;
+  if (r.Paused)
+    hint = game.HintKeys(Action::Pause) + " goes on with the race";
+  else if (r.StartGrace && r.RaceRunning)
+    // A new life waits on the road, blinking, until the car drives off.
+    hint = game.HintKeys(Action::Accelerate) + " drives off; " + game.HintKeys(Action::SteerLeft) +
+           " and " + game.HintKeys(Action::SteerRight) + " steer";
+  if (hint.empty()) return {};
+  return {{kHintSize, game.CentredX(400, kHintSize, hint), kHintTop + 3, hint, Note::kTextColour}};
+}
+
+void DrawRaceHint(Game& game) {
+  const std::vector<ScreenText> texts = RaceHint(game);
+  if (texts.empty()) {
+    // The head-up display writes the race's texts to the trace itself: the next screen's
+    // texts are then written anew, even when they are the same as the hint's last ones.
+    game.LastTracedTexts.clear();
+    return;
+  }
+  // On a plate like a note's, over the road below the banners.
+  const int half = 400 - texts[0].x + 10;
+  game.Display.FillBox(400 - half - 2, kHintTop - 2, 2 * half + 4, kHintHeight + 4,
+                       Note::kRimColour);
+  game.Display.FillBox(400 - half, kHintTop, 2 * half, kHintHeight, Note::kPlateColour);
+  game.WriteTexts(texts);
+}
+
+}  // namespace
+
 void RaceScreen::Enter() {
   for (platform::Sprite* s : game_.SpriteEngine.Sprites()) s->Kill();
   game_.Window.SetCursor(platform::PointerShape::crNone);
@@ -71,6 +112,9 @@ void RaceScreen::Frame(int moveCount) {
   // The screens' timer rests while the race does.
   if (command.pause && world.State().Paused != pausedBefore)
     game_.ScreenTimer.SetEnabled(!game_.ScreenTimer.Enabled());
+  // Unless the tick's game over has left the race.
+  if (game_.ScreenState != ssRace) return;
+  DrawRaceHint(game_);
   if (unrankedNoteTicks_ > 0) {
     DrawUnrankedNote();
     --unrankedNoteTicks_;
@@ -99,7 +143,6 @@ void RaceScreen::DrawUnrankedNote() {
                         Note::kPlateColour);
   game_.DrawTexts(texts);
 }
-
 void RaceScreen::Fire() { pending_.fire = true; }
 
 void RaceScreen::Hold() { pending_.confirmation = Confirmation::Held; }
@@ -114,9 +157,12 @@ void RaceScreen::AskToLeave() {
 }
 
 void RaceScreen::Key(uint16_t key, platform::ShiftState shift) {
-  if (key == 'P') Pause();
-  if (shift.Ctrl) Fire();
-  if (key == platform::vk::Escape) AskToLeave();
+  const Bindings& b = game_.Bound;
+  if (b.HasKey(Action::Pause, key)) Pause();
+  // Ctrl fires also as the modifier of another key held down with it.
+  if (b.HasKey(Action::Fire, key) || (shift.Ctrl && b.HasKey(Action::Fire, platform::vk::Control)))
+    Fire();
+  if (b.HasKey(Action::Leave, key)) AskToLeave();
 }
 
 bool RaceScreen::PointerMove() {
@@ -136,9 +182,10 @@ bool RaceScreen::HoldsDirections() const { return !game_.Flags.ExitConfirmationO
 bool RaceScreen::PadButton(int button) {
   // Under the exit confirmation the controller answers it as on the menus.
   if (!HoldsDirections()) return false;
-  if (button == kPadX) Fire();
-  if (button == kPadStart) Pause();
-  if (button == kPadB || button == kPadBack) AskToLeave();
+  const Bindings& b = game_.Bound;
+  if (b.HasPad(Action::Fire, button)) Fire();
+  if (b.HasPad(Action::Pause, button)) Pause();
+  if (b.HasPad(Action::Leave, button)) AskToLeave();
   return true;
 }
 

@@ -14,5 +14,7 @@ constexpr uint8_t ssHighScore = 6;
 constexpr uint8_t ssGameOver = 8;
 // A run played again (--watch).
 constexpr uint8_t ssWatch = 9;
+// The Controls page, reached from the options.
+constexpr uint8_t ssControls = 10;
 
 }  // namespace krantovar

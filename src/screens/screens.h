@@ -165,6 +165,33 @@ class OptionsScreen final : public PanelScreen {
   void ClickOwn() override;
 };
 
+// The Controls page: every action's keys and controller buttons. The lit row's new key or button
+// is the next one pressed (Esc keeps the old); a clash is named; RESET puts the defaults back.
+// What is chosen is in force at once and written to krantovar.conf.
+class ControlsScreen final : public PanelScreen {
+ public:
+  explicit ControlsScreen(Game& game) : PanelScreen(game, ssControls) {}
+  void Enter() override;
+  void Frame(int moveCount) override;
+  void Key(uint16_t key, platform::ShiftState shift) override;
+  std::span<const FocusButton> FocusRow() const override;
+  std::vector<ScreenText> Texts() const;
+  // Waiting for the new key or button of an action.
+  bool Listening() const { return listening_ >= 0; }
+  void TakeKey(uint16_t key);
+  void TakePad(int button);
+
+ protected:
+  bool HoverOwn() override;
+  void ClickOwn() override;
+
+ private:
+  void Listen(int row);
+  // The action row waited for (-1: none), and what the last change did.
+  int listening_ = -1;
+  std::string said_;
+};
+
 class HighScoreScreen final : public PanelScreen {
  public:
   explicit HighScoreScreen(Game& game) : PanelScreen(game, ssHighScore), Clear(game) {}

@@ -18,6 +18,12 @@ inline void TypeCharacter(std::string& text, uint16_t key) {
   if (kTypingAlphabet.find(c) != std::string_view::npos) text.push_back(c);
 }
 
+// The key types a character into a field (Backspace takes one away).
+inline bool TypesCharacter(uint16_t key) {
+  return key == platform::vk::Back ||
+         (key <= 0xFF && kTypingAlphabet.find(static_cast<char>(key)) != std::string_view::npos);
+}
+
 inline void RemoveCharacter(std::string& text) {
   if (!text.empty()) text.pop_back();
 }

@@ -1,0 +1,175 @@
+// The Controls page: the keys and controller buttons of every action, changed by pressing the
+// new one, with the keyboard or the controller alone; the pointer chooses rows.
+#include <array>
+
+#include "platform/key_names.h"
+#include "screens/game.h"
+#include "screens/menu_assets.h"
+
+namespace krantovar {
+
+namespace {
+
+constexpr int kRowTop = 181, kRowHeight = 19, kTextSize = 13;
+constexpr int kHeadY = 162;
+constexpr int kLabelX = 42, kKeysX = 212, kPadsX = 352;
+constexpr int kResetRow = int(kActionCount), kBackRow = kResetRow + 1;
+constexpr int kResetTop = kRowTop + kResetRow * kRowHeight + 3;
+constexpr int kStatusY = kResetTop + 20;
+// Words the player must not miss, dark on the grey panel.
+constexpr platform::Rgb kStatusColour = platform::clNavy, kClashColour = 0x900000;
+
+constexpr Box RowBox(int row) {
+  const int top = row < kResetRow ? kRowTop + row * kRowHeight : kResetTop;
+  return {22, 488, top, top + kRowHeight - 1};
+}
+
+// The action rows, RESET and BACK; a row is lit by the options' marker left of its label.
+constexpr auto kControlsFocus = [] {
+  std::array<FocusButton, kActionCount + 2> row{};
+  for (int i = 0; i <= kResetRow; ++i)
+    row[size_t(i)] = {RowBox(i), MenuPicture("Options_Row_Lit"), 24, RowBox(i).y0, 2};
+  row[size_t(kBackRow)] = {kFootMiddle, MenuPicture("Help_Back_p"), 187, 523, 2};
+  return row;
+}();
+
+}  // namespace
+
+void ControlsScreen::Enter() {
+  WarpPointerIntoPanel();
+  AddPanel();
+  game_.AddPicture("Options_Back_n", 187, 523, 1);
+  AddColumnAndBackdrop();
+  listening_ = -1;
+  said_.clear();
+  game_.MenuFocus = 0;
+  game_.LightMenuFocus();
+}
+
+void ControlsScreen::Frame(int) {
+  game_.PanelFrameStart();
+  game_.WriteTexts(Texts());
+}
+
+std::vector<ScreenText> ControlsScreen::Texts() const {
+  std::vector<ScreenText> out;
+  out.push_back({20, game_.CentredX(254, 20, "CONTROLS"), 120, "CONTROLS"});
+  if (game_.Flags.ExitConfirmationOpen) return out;
+  const Bindings& b = game_.Bound;
+  out.push_back({kTextSize, kLabelX, kHeadY, "ACTION", platform::clWhite});
+  out.push_back({kTextSize, kKeysX, kHeadY, "KEYS", platform::clWhite});
+  out.push_back({kTextSize, kPadsX, kHeadY, "CONTROLLER", platform::clWhite});
+  for (int i = 0; i < kResetRow; ++i) {
+    const ActionInfo& info = Actions()[size_t(i)];
+    const int y = RowBox(i).y0 + 1;
+    out.push_back({kTextSize, kLabelX, y, info.label});
+    if (i == listening_) {
+      out.push_back({kTextSize, kKeysX, y, "press a key", platform::clWhite});
+      out.push_back({kTextSize, kPadsX, y, "or a button", platform::clWhite});
+    } else {
+      out.push_back({kTextSize, kKeysX, y, b.KeyText(info.action)});
+      out.push_back({kTextSize, kPadsX, y, b.PadText(info.action)});
+    }
+  }
+  out.push_back({kTextSize, kLabelX, RowBox(kResetRow).y0 + 1, "RESET TO THE DEFAULTS"});
+  std::string status;
+  if (Listening())
+    status = "The new key or button for " + std::string(Actions()[size_t(listening_)].label) +
+             " (Esc keeps the old one)";
+  else if (!said_.empty())
+    status = said_;
+  else
+    status = game_.HintKeys(Action::MenuPress) + " or a click changes a row";
+  out.push_back({kTextSize, kLabelX, kStatusY, status, kStatusColour});
+  if (const std::string clash = b.FirstClash(); !clash.empty())
+    out.push_back({kTextSize, kLabelX, kStatusY + 17, "Clash: " + clash, kClashColour});
+  return out;
+}
+
+void ControlsScreen::Key(uint16_t key, platform::ShiftState shift) {
+  if (key == platform::vk::Escape) {
+    game_.SetScreen(ssOptions);
+    return;
+  }
+  if (key == platform::vk::Return && !shift.Alt) game_.PressMenuFocus();
+  game_.MenuMoveKey(key);
+}
+
+std::span<const FocusButton> ControlsScreen::FocusRow() const { return kControlsFocus; }
+
+void ControlsScreen::Listen(int row) {
+  listening_ = row;
+  said_.clear();
+}
+
+void ControlsScreen::TakeKey(uint16_t key) {
+  const int row = listening_;
+  listening_ = -1;
+  const ActionInfo& info = Actions()[size_t(row)];
+  const std::string name = platform::KeyName(key);
+  if (key == platform::vk::Escape) {
+    said_ = std::string(info.label) + " keeps its keys";
+    return;
+  }
+  if (name.empty()) {
+    said_ = "That key has no name and cannot be bound";
+    return;
+  }
+  Bindings b = game_.Bound;
+  b.Keys[size_t(info.action)] = {key};
+  said_ = name + " is now " + info.label;
+  game_.SetBindings(std::move(b));
+  game_.SaveBindings();
+  game_.PlaySound(MenuSound("button_down"));
+}
+
+void ControlsScreen::TakePad(int button) {
+  const int row = listening_;
+  listening_ = -1;
+  const ActionInfo& info = Actions()[size_t(row)];
+  const std::string name = platform::PadButtonName(button);
+  if (name.empty()) {
+    said_ = "That button cannot be bound";
+    return;
+  }
+  Bindings b = game_.Bound;
+  b.Pads[size_t(info.action)] = {button};
+  said_ = "The controller's " + name + " is now " + info.label;
+  game_.SetBindings(std::move(b));
+  game_.SaveBindings();
+  game_.PlaySound(MenuSound("button_down"));
+}
+
+bool ControlsScreen::HoverOwn() {
+  const int x = game_.MouseX, y = game_.MouseY;
+  if (game_.Flags.ExitConfirmationOpen) return false;
+  for (int i = 0; i <= kResetRow; ++i)
+    if (RowBox(i).Contains(x, y)) game_.Window.SetCursor(platform::PointerShape::crHandPoint);
+  if (kFootMiddle.Contains(x, y))
+    return game_.HighlightButton(MenuPicture("Help_Back_p"), 187, 523, 2);
+  return false;
+}
+
+void ControlsScreen::ClickOwn() {
+  const int x = game_.MouseX, y = game_.MouseY;
+  if (kFootMiddle.Contains(x, y)) {
+    game_.PlaySound(MenuSound("button_down"));
+    game_.SetScreen(ssOptions);
+    return;
+  }
+  for (int i = 0; i < kResetRow; ++i) {
+    if (!RowBox(i).Contains(x, y)) continue;
+    Listen(i);
+    game_.PlaySound(MenuSound("button_down"));
+    return;
+  }
+  if (RowBox(kResetRow).Contains(x, y)) {
+    listening_ = -1;
+    game_.SetBindings(Bindings::Defaults());
+    game_.SaveBindings();
+    said_ = "Every action has its default keys and buttons again";
+    game_.PlaySound(MenuSound("button_down"));
+  }
+}
+
+}  // namespace krantovar
