@@ -1,5 +1,6 @@
 #include "persist/score_protocol.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <vector>
 
@@ -38,6 +39,16 @@ std::vector<std::string_view> SplitBars(std::string_view text) {
     if (bar == std::string_view::npos) return parts;
     start = bar + 1;
   }
+}
+
+// A whole decimal number (a '-' only for signed types), nothing around it.
+template <typename Number>
+bool ReadNumber(std::string_view text, Number& out) {
+  Number value{};
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return false;
+  out = value;
+  return true;
 }
 
 }  // namespace
@@ -87,6 +98,111 @@ std::string PercentEncode(std::string_view value) {
     }
   }
   return out;
+}
+
+std::string AnswerText(const AnswerFields& fields) {
+  std::string out;
+  for (const auto& [name, value] : fields) {
+    out += name;
+    out += '=';
+    for (const char c : value) out += c == '\n' || c == '\r' ? ' ' : c;
+    out += '\n';
+  }
+  return out;
+}
+
+std::optional<AnswerFields> ReadAnswer(std::string_view text) {
+  AnswerFields fields;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (line.size() > kMaxAnswerLine || fields.size() == kMaxAnswerLines) return std::nullopt;
+    const std::size_t equals = line.find('=');
+    if (equals == 0 || equals == std::string_view::npos) return std::nullopt;
+    fields.emplace_back(line.substr(0, equals), line.substr(equals + 1));
+  }
+  return fields;
+}
+
+std::optional<std::string> FieldValue(const AnswerFields& fields, std::string_view name) {
+  for (const auto& [key, value] : fields)
+    if (key == name) return value;
+  return std::nullopt;
+}
+
+bool IsRunId(std::string_view text) {
+  if (text.size() != kRunIdLength) return false;
+  for (const char c : text)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+std::string TicketRequestBody(std::string_view logicHash, std::string_view gameVersion) {
+  return Param(kLogicField, logicHash) + "&" + Param(kGameVersionField, gameVersion);
+}
+
+std::string RunEndTarget(std::string_view runId) {
+  return std::string(kRunsPath) + "/" + std::string(runId) + std::string(kEndSuffix);
+}
+
+std::string RunSubmitTarget(std::string_view runId, std::string_view name,
+                            std::string_view country) {
+  return std::string(kRunsPath) + "/" + std::string(runId) + "?" + Param(kNameParam, name) + "&" +
+         Param(kCountryParam, country);
+}
+
+std::string RunStatusTarget(std::string_view runId) {
+  return std::string(kRunsPath) + "/" + std::string(runId);
+}
+
+std::string RunFileTarget(std::string_view runId) {
+  return RunStatusTarget(runId) + std::string(kRunFileSuffix);
+}
+
+std::optional<RunTicket> ReadTicketAnswer(std::string_view text) {
+  const auto fields = ReadAnswer(text);
+  if (!fields) return std::nullopt;
+  const auto run = FieldValue(*fields, kRunField);
+  const auto seed = FieldValue(*fields, kSeedField);
+  const auto time = FieldValue(*fields, kTimeField);
+  RunTicket ticket;
+  if (!run || !IsRunId(*run) || !seed || !ReadNumber(*seed, ticket.seed) || !time ||
+      !ReadNumber(*time, ticket.serverTimeMs) || ticket.serverTimeMs < 0)
+    return std::nullopt;
+  ticket.runId = *run;
+  return ticket;
+}
+
+std::optional<RunStatus> ReadRunStatus(std::string_view text) {
+  const auto fields = ReadAnswer(text);
+  if (!fields) return std::nullopt;
+  const auto state = FieldValue(*fields, kStatusField);
+  if (!state) return std::nullopt;
+  RunStatus status;
+  if (*state == kStatusReceived) {
+    status.state = RunStatus::State::Received;
+  } else if (*state == kStatusQueued) {
+    status.state = RunStatus::State::Queued;
+  } else if (*state == kStatusVerified) {
+    status.state = RunStatus::State::Verified;
+    const auto score = FieldValue(*fields, kScoreField), level = FieldValue(*fields, kLevelField),
+               distance = FieldValue(*fields, kDistanceField),
+               rank = FieldValue(*fields, kRankField);
+    if (!score || !ReadNumber(*score, status.score) || !level ||
+        !ReadNumber(*level, status.level) || !distance || !ReadNumber(*distance, status.distance) ||
+        !rank || !ReadNumber(*rank, status.rank) || status.rank < 1)
+      return std::nullopt;
+  } else if (*state == kStatusRefused) {
+    status.state = RunStatus::State::Refused;
+    const auto reason = FieldValue(*fields, kReasonField);
+    if (!reason || reason->empty()) return std::nullopt;
+    status.reason = *reason;
+  } else {
+    return std::nullopt;
+  }
+  return status;
 }
 
 }  // namespace score_protocol
@@ -161,6 +277,33 @@ std::optional<RecordValues> ReadScoreRecord(std::string_view record) {
   const std::string& fill = values[kFill];
   if (fill.size() > 4 || fill.find_first_not_of('0') != std::string::npos) return std::nullopt;
   return values;
+}
+
+}  // namespace krantovar
+
+namespace krantovar {
+
+namespace {
+std::string RunUrl(std::string_view server, std::string_view runId, const std::string& target) {
+  return score_protocol::IsRunId(runId) ? Url(server, target) : std::string();
+}
+}  // namespace
+
+std::string TicketUrl(std::string_view server) {
+  return Url(server, std::string(score_protocol::kRunsPath));
+}
+std::string RunEndUrl(std::string_view server, std::string_view runId) {
+  return RunUrl(server, runId, score_protocol::RunEndTarget(runId));
+}
+std::string RunSubmitUrl(std::string_view server, std::string_view runId, std::string_view name,
+                         std::string_view country) {
+  return RunUrl(server, runId, score_protocol::RunSubmitTarget(runId, name, country));
+}
+std::string RunStatusUrl(std::string_view server, std::string_view runId) {
+  return RunUrl(server, runId, score_protocol::RunStatusTarget(runId));
+}
+std::string RunFileUrl(std::string_view server, std::string_view runId) {
+  return RunUrl(server, runId, score_protocol::RunFileTarget(runId));
 }
 
 }  // namespace krantovar

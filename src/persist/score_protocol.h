@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace krantovar {
 
@@ -62,6 +64,103 @@ std::string VersionAnswer(long lifetimeSeconds, std::string_view value);
 // Bytes outside the unreserved set (letters, digits, "-._~") as %XX.
 std::string PercentEncode(std::string_view value);
 
+// Version 2: ranked runs. The game takes a ticket (a run id, the seed to race with and the
+// server's time), tells the server when the race ended, sends the run file, and asks for the
+// verdict. Every answer is text/plain, one `key=value` per line.
+//
+//   POST /runs              body logic=<hash>&version=<game version>  run= seed= time=
+//   POST /runs/<id>/end     empty body                                 ended=
+//   POST /runs/<id>?name=&country=   body: the run file               status=received
+//   GET  /runs/<id>                  status=queued|verified|refused (score= level= distance=
+//                                    rank= when verified, reason= when refused)
+//   GET  /runs/<id>.krun             the run file of a verified run
+// Refusals answer `error=<word>` and a `reason=` line for people.
+inline constexpr std::string_view kRunsPath = "/runs";
+inline constexpr std::string_view kEndSuffix = "/end";
+inline constexpr std::string_view kRunFileSuffix = ".krun";
+// A ticket older than this is fetched again before a race: the game takes its ticket while the
+// player is still on the menus, and the server allows for that wait (see the server's time
+// check), so a stale ticket would make an honest run look slowed down.
+inline constexpr std::int64_t kTicketFreshMs = 60'000;
+// A run id: 48 lower-case hex digits.
+inline constexpr std::size_t kRunIdLength = 48;
+// The longest answer line read back, and the most lines: an answer is a handful of short lines.
+inline constexpr std::size_t kMaxAnswerLine = 512;
+inline constexpr std::size_t kMaxAnswerLines = 16;
+
+// Field names, in the ticket request and in the answers.
+inline constexpr std::string_view kLogicField = "logic";
+inline constexpr std::string_view kGameVersionField = "version";
+inline constexpr std::string_view kRunField = "run";
+inline constexpr std::string_view kSeedField = "seed";
+inline constexpr std::string_view kTimeField = "time";
+inline constexpr std::string_view kEndedField = "ended";
+inline constexpr std::string_view kStatusField = "status";
+inline constexpr std::string_view kScoreField = "score";
+inline constexpr std::string_view kLevelField = "level";
+inline constexpr std::string_view kDistanceField = "distance";
+inline constexpr std::string_view kRankField = "rank";
+inline constexpr std::string_view kReasonField = "reason";
+inline constexpr std::string_view kErrorField = "error";
+// The submission's query.
+inline constexpr std::string_view kNameParam = "name";
+inline constexpr std::string_view kCountryParam = "country";
+
+// The values of `status=` and `error=`.
+inline constexpr std::string_view kStatusReceived = "received";
+inline constexpr std::string_view kStatusQueued = "queued";
+inline constexpr std::string_view kStatusVerified = "verified";
+inline constexpr std::string_view kStatusRefused = "refused";
+inline constexpr std::string_view kErrorUnranked = "unranked";  // logic not accepted
+inline constexpr std::string_view kErrorBusy = "busy";          // rate limit
+inline constexpr std::string_view kErrorUnknownRun = "unknown-run";
+inline constexpr std::string_view kErrorBadRequest = "bad-request";
+
+using AnswerFields = std::vector<std::pair<std::string, std::string>>;
+
+// `key=value` lines; a value's line breaks become spaces, so one field stays one line.
+std::string AnswerText(const AnswerFields& fields);
+// The fields of an answer, in order; none when a line has no '=' or an empty key, a line is
+// longer than kMaxAnswerLine or there are more than kMaxAnswerLines lines. A final "\n" and
+// "\r\n" line ends are taken.
+std::optional<AnswerFields> ReadAnswer(std::string_view text);
+// The value of the first field of that name.
+std::optional<std::string> FieldValue(const AnswerFields& fields, std::string_view name);
+
+// True for exactly kRunIdLength lower-case hex digits.
+bool IsRunId(std::string_view text);
+
+// Requests: the ticket's body, and the paths after the server's address.
+std::string TicketRequestBody(std::string_view logicHash, std::string_view gameVersion);
+std::string RunEndTarget(std::string_view runId);
+std::string RunSubmitTarget(std::string_view runId, std::string_view name,
+                            std::string_view country);
+std::string RunStatusTarget(std::string_view runId);
+std::string RunFileTarget(std::string_view runId);
+
+// What the ticket answer gives: the run id, the seed to race with and the server's time
+// (milliseconds since 1970).
+struct RunTicket {
+  std::string runId;
+  std::uint64_t seed = 0;
+  std::int64_t serverTimeMs = 0;
+};
+// A ticket answer read back; none when a field is missing or malformed (so an "error=" answer
+// gives none, and its `error=`/`reason=` are read with ReadAnswer).
+std::optional<RunTicket> ReadTicketAnswer(std::string_view text);
+
+// What `GET /runs/<id>` says about a run.
+struct RunStatus {
+  enum class State { Received, Queued, Verified, Refused };
+  State state = State::Queued;
+  std::int32_t score = 0, level = 0, distance = 0;
+  std::int64_t rank = 0;
+  std::string reason;  // a refusal's
+};
+// A status answer read back; none when malformed (a verified run without its numbers, a
+// refused one without a reason, an unknown status).
+std::optional<RunStatus> ReadRunStatus(std::string_view text);
+
 }  // namespace score_protocol
 
 // The address with the trailing '/' removed, or "" when it is not a plain http or https
@@ -72,6 +171,14 @@ std::string CheckedServerAddress(std::string_view address);
 std::string VersionRequestUrl(std::string_view server);
 std::string ScoreSubmissionUrl(std::string_view server, std::string_view encodedRecord);
 std::string ScoresPageUrl(std::string_view server);
+// The version 2 requests' full addresses ("" when the address is not usable or the run id is
+// not one).
+std::string TicketUrl(std::string_view server);
+std::string RunEndUrl(std::string_view server, std::string_view runId);
+std::string RunSubmitUrl(std::string_view server, std::string_view runId, std::string_view name,
+                         std::string_view country);
+std::string RunStatusUrl(std::string_view server, std::string_view runId);
+std::string RunFileUrl(std::string_view server, std::string_view runId);
 
 // The value the version answer hands out for the submission to echo: the fifth
 // '|'-separated field (empty when there are fewer than five '|').
