@@ -254,7 +254,8 @@ void PostgresScoreStore::CommitTogether(const std::vector<CommitQueue::Waiting*>
   }
 }
 
-std::vector<StoredScore> PostgresScoreStore::Best(int count) {
+std::vector<StoredScore> PostgresScoreStore::Best(int count, bool all) {
+  (void)all;  // every score here is an old, unverified one
   const std::lock_guard lock(readMutex_);
   Reconnect(reader_);
   const Result r = Query(reader_,

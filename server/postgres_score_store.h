@@ -36,7 +36,7 @@ class PostgresScoreStore final : public ScoreStore {
   PostgresScoreStore& operator=(const PostgresScoreStore&) = delete;
 
   std::int64_t Add(const NewScore& score) override;
-  std::vector<StoredScore> Best(int count) override;
+  std::vector<StoredScore> Best(int count, bool all = true) override;
   bool Remove(std::int64_t id) override;
   std::int64_t Count() override;
   std::uint64_t DataVersion() override;

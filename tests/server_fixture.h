@@ -29,6 +29,7 @@ class ManualClock final : public krantovar::scores::Clock {
 // The key is "Key42"; no rate limit unless asked.
 inline krantovar::scores::ServiceSettings RigSettings(int ratePerMinute = 0) {
   krantovar::scores::ServiceSettings s;
+  s.acceptUnverified = true;
   s.key = "Key42";
   s.ratePerMinute = ratePerMinute;
   return s;

@@ -204,7 +204,7 @@ TEST(ServerCommandLine, SettingsAndSubcommands) {
        {"--max-connections N  open connections in all (default 1000)",
         "from one address (default 16;", "take (default 10)", "stay quiet (default 5)",
         "connection (default 100)", "connections (default 4)",
-        "at most 1024 bytes (with a length or chunked)", "at most 64 header lines",
+        "at most 1024 bytes (a run: 1048576), with a length", "at most 64 header lines",
         "within 16 KiB"})
     EXPECT_NE(help.find(line), std::string::npos) << line;
 }
