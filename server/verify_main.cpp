@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
       report.matches = verdict.matches;
       report.reason = verdict.reason;
       report.reached = {verdict.reached.score, verdict.reached.level, verdict.reached.distance};
-      report.playTimeMs = verdict.otherLogic ? run.PlayTimeMs() : verdict.playTimeMs;
+      // What the run says it lasted, even past a game over that ends its replay early.
+      report.playTimeMs = run.PlayTimeMs();
     }
   }
   const std::string text = scores::VerifierReportText(report);
