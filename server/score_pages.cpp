@@ -112,10 +112,11 @@ std::string ScoresHtml(const std::vector<StoredScore>& best, bool all) {
       "th,td{text-align:left;padding:.35em .6em;border-bottom:1px solid #5a3a30}\n"
       "th{color:#ffd27a}td.n{text-align:right;font-variant-numeric:tabular-nums}\n"
       "a{color:#ffd27a}.ok{color:#9be39b}.no{color:#ffb04a}\n"
-      "td{overflow-wrap:anywhere}\n"
+      "td{white-space:nowrap}td.t{white-space:normal;overflow-wrap:anywhere}\n"
       "@media (max-width:40em){thead{display:none}table,tbody,tr,td{display:block}"
       "tr{border-bottom:2px solid #ff6a00;padding:.4em 0}td{border:0;padding:.1em .4em}"
-      "td.n{text-align:left}td::before{content:attr(data-label) \": \";color:#ffd27a}}\n"
+      "td.n{text-align:left}td:empty{display:none}td{white-space:normal}"
+      "td::before{content:attr(data-label) \": \";color:#ffd27a}}\n"
       "</style>\n</head>\n<body>\n<main>\n<h1>KRANTOVAR</h1>\n";
   page += all ? "<p>All scores: those the server replayed from their runs (verified) and those "
                 "old versions of the game told it (not verified). <a href=\"/scores\">Only the "
@@ -137,8 +138,8 @@ std::string ScoresHtml(const std::vector<StoredScore>& best, bool all) {
               ? "<a href=\"/runs/" + HtmlEscape(s.details.runId) + ".krun\">watch</a>"
               : "";
       page += "<tr><td class=\"n\" data-label=\"Rank\">" + std::to_string(++rank) +
-              "</td><td data-label=\"Name\">" + HtmlEscape(s.name) +
-              "</td><td data-label=\"Country\">" + HtmlEscape(s.country) +
+              "</td><td class=\"t\" data-label=\"Name\">" + HtmlEscape(s.name) +
+              "</td><td class=\"t\" data-label=\"Country\">" + HtmlEscape(s.country) +
               "</td><td class=\"n\" data-label=\"Score\">" + std::to_string(s.score) +
               (verified ? " <span class=\"ok\">&#10003;&nbsp;verified</span>"
                         : " <span class=\"no\">not&nbsp;verified</span>") +
@@ -146,7 +147,7 @@ std::string ScoresHtml(const std::vector<StoredScore>& best, bool all) {
               (verified ? std::to_string(s.details.level) : "") +
               "</td><td class=\"n\" data-label=\"Distance\">" +
               (verified ? std::to_string(s.details.distance) : "") +
-              "</td><td data-label=\"Version\">" + HtmlEscape(s.details.gameVersion) +
+              "</td><td class=\"t\" data-label=\"Version\">" + HtmlEscape(s.details.gameVersion) +
               "</td><td data-label=\"Date\">" + HtmlEscape(DateOf(s.createdUnix)) +
               "</td><td data-label=\"Run\">" + run + "</td></tr>\n";
     }

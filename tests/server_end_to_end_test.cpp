@@ -111,9 +111,10 @@ TEST(ScoreServerEndToEnd, TheGamesScoreReachesThePagesAndItsReplayIsRefused) {
   EXPECT_EQ(page.Body.find("ANN"), std::string::npos) << page.Body;
   const auto all = http.Get(relay.Address() + "/scores?all=1");
   ASSERT_TRUE(all.Ok) << all.Error;
-  EXPECT_NE(all.Body.find("<tr><td class=\"n\" data-label=\"Rank\">1</td><td data-label=\"Name\">"
-                          "ANN</td><td data-label=\"Country\"></td><td class=\"n\" "
-                          "data-label=\"Score\">4321 <span class=\"no\">not&nbsp;verified</span>"),
+  EXPECT_NE(all.Body.find(
+                "<tr><td class=\"n\" data-label=\"Rank\">1</td><td class=\"t\" data-label=\"Name\">"
+                "ANN</td><td class=\"t\" data-label=\"Country\"></td><td class=\"n\" "
+                "data-label=\"Score\">4321 <span class=\"no\">not&nbsp;verified</span>"),
             std::string::npos)
       << all.Body;
   const std::string entry = "\"rank\":1,\"id\":1,\"name\":\"ANN\",\"country\":\"\",\"score\":4321,";
@@ -331,6 +332,7 @@ TEST(ScoreServerInstall, TheServerIsAComponentOfItsOwn) {
   ASSERT_EQ(std::system((install + server.string() + " --component server").c_str()), 0)
       << kvtest::ReadFile("out.txt");
   EXPECT_TRUE(std::filesystem::exists(server / "bin/krantovar-scores"));
+  EXPECT_TRUE(std::filesystem::exists(server / "bin/krantovar-verify"));
   EXPECT_FALSE(std::filesystem::exists(server / "bin/krantovar"));
   const std::string unit = kvtest::ReadFile(server / "lib/systemd/system/krantovar-scores.service");
   EXPECT_NE(unit.find("ExecStart=" + (server / "bin/krantovar-scores").string() + " "),

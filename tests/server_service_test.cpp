@@ -292,11 +292,12 @@ TEST_F(ScoreServiceTest, ThePageEscapesEveryValueAndRunsNothing) {
   EXPECT_EQ(a.contentType, "text/html; charset=utf-8");
   EXPECT_EQ(a.body.find("<script"), std::string::npos);
   EXPECT_EQ(a.body.find("<i>"), std::string::npos);
-  EXPECT_NE(a.body.find("<tr><td class=\"n\" data-label=\"Rank\">1</td><td data-label=\"Name\">"
-                        "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;&amp;&quot;</td>"
-                        "<td data-label=\"Country\">&lt;i&gt;EE&lt;/i&gt;</td>"
-                        "<td class=\"n\" data-label=\"Score\">500 <span class=\"no\">not&nbsp;"
-                        "verified</span></td>"),
+  EXPECT_NE(a.body.find(
+                "<tr><td class=\"n\" data-label=\"Rank\">1</td><td class=\"t\" data-label=\"Name\">"
+                "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;&amp;&quot;</td>"
+                "<td class=\"t\" data-label=\"Country\">&lt;i&gt;EE&lt;/i&gt;</td>"
+                "<td class=\"n\" data-label=\"Score\">500 <span class=\"no\">not&nbsp;"
+                "verified</span></td>"),
             std::string::npos)
       << a.body;
   bool noScripts = false;
