@@ -255,7 +255,9 @@ void PostgresScoreStore::CommitTogether(const std::vector<CommitQueue::Waiting*>
 }
 
 std::vector<StoredScore> PostgresScoreStore::Best(int count, bool all) {
-  (void)all;  // every score here is an old, unverified one
+  // Ranked runs are not kept on PostgreSQL yet: every score here came from an old client, and
+  // none is verified.
+  if (!all) return {};
   const std::lock_guard lock(readMutex_);
   Reconnect(reader_);
   const Result r = Query(reader_,

@@ -218,7 +218,7 @@ TEST(PostgresServers, TwoProcessesShareTheTableAndTakeEachValueOnce) {
   EXPECT_EQ(Get(b.Port(), Submission(first, "Ann")), "200 OK");
   EXPECT_EQ(Get(a.Port(), Submission(first, "Ann")), "403 ERR stale one-time value");
   // The page at the other process shows it at once.
-  EXPECT_NE(Get(a.Port(), "/scores.json").find("\"name\":\"Ann\""), std::string::npos);
+  EXPECT_NE(Get(a.Port(), "/scores.json?all=1").find("\"name\":\"Ann\""), std::string::npos);
 
   constexpr int kValues = 20;
   int stored = 0;
