@@ -82,14 +82,20 @@ void Limit(int resource, rlim_t value) {
   syscall(SYS_close_range, 3u, ~0u, 0u);
   setpgid(0, 0);
   Limit(RLIMIT_CPU, limits.cpuSeconds);
-  Limit(RLIMIT_AS, limits.addressSpaceBytes);
+  if (limits.addressSpaceBytes != 0) Limit(RLIMIT_AS, limits.addressSpaceBytes);
   Limit(RLIMIT_CORE, 0);
   Limit(RLIMIT_FSIZE, 0);
   Limit(RLIMIT_NOFILE, 16);
   if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
       prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter.program) != 0)
     _exit(126);
+#ifdef KV_SANITIZE_BUILD
+  // The leak checker stops the world with clone(), which the filter denies.
+  char leaks[] = "ASAN_OPTIONS=detect_leaks=0";
+  char* const environment[] = {leaks, nullptr};
+#else
   char* const environment[] = {nullptr};
+#endif
   execve(program, argv, environment);
   _exit(127);
 }

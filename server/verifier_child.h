@@ -14,8 +14,13 @@ struct ChildLimits {
   // A four-hour run plays in well under a minute; a run that takes longer is not one.
   unsigned cpuSeconds = 60;
   std::chrono::milliseconds wallTime{120'000};
-  // The race, its sprites and one surface in memory.
+  // The race, its sprites and one surface in memory; 0 for no limit (a sanitizer build's
+  // verifier reserves terabytes of address space for its shadow memory, and is never deployed).
+#ifdef KV_SANITIZE_BUILD
+  std::size_t addressSpaceBytes = 0;
+#else
   std::size_t addressSpaceBytes = std::size_t{1} << 30;
+#endif
   // A report is a dozen short lines.
   std::size_t maxOutputBytes = 8 * 1024;
 };
