@@ -30,39 +30,61 @@ constexpr std::uint32_t kArch = AUDIT_ARCH_AARCH64;
 #error "the verifier's seccomp filter knows x86-64 and AArch64 only"
 #endif
 
-// The system calls the child may not make. fork and vfork do not exist on AArch64.
+// The system calls the child may not make: no network, no other processes, and nothing that
+// makes, removes or renames a file. fork, vfork and the calls without "at" exist on x86-64 only.
 constexpr long kDenied[] = {
-    __NR_socket, __NR_socketpair, __NR_io_uring_setup, __NR_clone, __NR_clone3,
+    __NR_socket,  __NR_socketpair, __NR_io_uring_setup, __NR_clone,   __NR_clone3,    __NR_openat2,
+    __NR_mkdirat, __NR_unlinkat,   __NR_renameat2,      __NR_linkat,  __NR_symlinkat, __NR_truncate,
+    __NR_mknodat,
 #if defined(__x86_64__)
-    __NR_fork,   __NR_vfork,
+    __NR_fork,    __NR_vfork,      __NR_creat,          __NR_mkdir,   __NR_unlink,    __NR_rmdir,
+    __NR_rename,  __NR_renameat,   __NR_link,           __NR_symlink, __NR_mknod,
 #endif
 };
 constexpr std::size_t kDeniedCount = sizeof kDenied / sizeof kDenied[0];
+// An open for anything but reading fails too (an O_CREAT would make an empty file even where
+// RLIMIT_FSIZE stops every byte written).
+constexpr std::uint32_t kWritingOpen = O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND;
 
-// The filter: another architecture (or x32 calls) is killed; the denied calls fail with EPERM;
-// everything else is allowed.
+// The filter: another architecture (or x32 calls) is killed; the denied calls, and opens for
+// writing, fail with EPERM; everything else is allowed.
 struct Filter {
-  sock_filter code[4 + kDeniedCount * 2 + 3];
+  sock_filter code[8 + kDeniedCount * 2 + 6 + 3];
   sock_fprog program;
 };
 
 Filter MakeFilter() {
   Filter f{};
   std::size_t n = 0;
+  const sock_filter deny =
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA));
+  const sock_filter allow = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW);
   f.code[n++] = BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch));
   f.code[n++] = BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 1, 0);
   f.code[n++] = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS);
   f.code[n++] = BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr));
   for (const long nr : kDenied) {
     f.code[n++] = BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(nr), 0, 1);
-    f.code[n++] = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA));
+    f.code[n++] = deny;
   }
+  // openat(dir, path, flags): the flags' low word (the filter runs on little-endian machines).
+  f.code[n++] = BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 4);
+  f.code[n++] = BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2]));
+  f.code[n++] = BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kWritingOpen, 0, 1);
+  f.code[n++] = deny;
+  f.code[n++] = allow;
 #if defined(__x86_64__)
+  // open(path, flags).
+  f.code[n++] = BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_open, 0, 4);
+  f.code[n++] = BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[1]));
+  f.code[n++] = BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kWritingOpen, 0, 1);
+  f.code[n++] = deny;
+  f.code[n++] = allow;
   // The x32 numbers (bit 30) are other spellings of the same calls.
   f.code[n++] = BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, 0x40000000u, 0, 1);
-  f.code[n++] = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA));
+  f.code[n++] = deny;
 #endif
-  f.code[n++] = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW);
+  f.code[n++] = allow;
   f.program.len = static_cast<unsigned short>(n);
   f.program.filter = f.code;
   return f;

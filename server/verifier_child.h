@@ -42,7 +42,8 @@ struct ChildResult {
 //   file), at most 16 open descriptors;
 // - seccomp (a filter of our own, loaded after PR_SET_NO_NEW_PRIVS): socket, socketpair,
 //   io_uring_setup, fork, vfork, clone and clone3 fail with EPERM, so it has no network and
-//   cannot start others;
+//   cannot start others; so do opens for writing and the calls that make, remove or rename
+//   files;
 // - the wall-time limit: killed with its group (SIGKILL) when it runs longer.
 // Safe to call from several threads.
 ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,

@@ -69,12 +69,31 @@ TEST(VerifierChild, HasNoNetworkNoFilesToWriteAndNoChildren) {
   ASSERT_EQ(std::system((program + " > " + folder.File("out")).c_str()), 0);
   EXPECT_TRUE(listener.Reached()) << "the test's own check: outside the sandbox it connects";
 
-  // Writing a file is fatal (SIGXFSZ); starting another program fails.
+  // A file cannot be opened for writing (and a byte written would be fatal: SIGXFSZ);
+  // starting another program fails.
   const std::string file = folder.File("written");
   const ChildResult w = RunChild(Script(folder, "write", "echo data > " + file + "; echo wrote"),
                                  {}, "", ChildLimits{});
-  EXPECT_EQ(w.output.find("wrote"), std::string::npos) << w.Describe();
-  EXPECT_FALSE(std::filesystem::exists(file) && std::filesystem::file_size(file) > 0);
+  EXPECT_EQ(w.output, "wrote\n") << w.Describe();  // the shell goes on: the open failed
+  EXPECT_FALSE(std::filesystem::exists(file));
+  // Nor made, removed or renamed, by any call.
+  const std::string kept = folder.File("kept");
+  std::ofstream(kept) << "x\n";
+  const ChildResult m =
+      RunChild(Script(folder, "touch",
+                      "true >>" + file + " ; true <>" + file + " ; true > " + file +
+                          " ; read -r x < " + kept + " && echo read \"$x\""),
+               {}, "", ChildLimits{});
+  EXPECT_EQ(m.output, "read x\n") << m.Describe();
+  EXPECT_FALSE(std::filesystem::exists(file));
+  const ChildResult rm = RunChild("/bin/rm", {"-f", kept}, "", ChildLimits{});
+  const ChildResult mv = RunChild("/bin/mv", {kept, file}, "", ChildLimits{});
+  const ChildResult dir = RunChild("/bin/mkdir", {folder.File("made")}, "", ChildLimits{});
+  EXPECT_NE(rm.exitCode, 0);
+  EXPECT_NE(mv.exitCode, 0);
+  EXPECT_NE(dir.exitCode, 0);
+  EXPECT_TRUE(std::filesystem::exists(kept));
+  EXPECT_FALSE(std::filesystem::exists(folder.File("made")));
   const ChildResult f =
       RunChild(Script(folder, "fork", "/bin/true && echo forked"), {}, "", ChildLimits{});
   EXPECT_EQ(f.output.find("forked"), std::string::npos) << f.Describe();
