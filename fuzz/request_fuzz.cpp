@@ -45,7 +45,7 @@ class MemoryStore final : public ScoreStore {
     ++version_;
     return rows_.back().id;
   }
-  std::vector<StoredScore> Best(int count) override {
+  std::vector<StoredScore> Best(int count, bool) override {
     std::vector<StoredScore> out(rows_.rbegin(), rows_.rend());
     if (out.size() > static_cast<std::size_t>(count)) out.resize(static_cast<std::size_t>(count));
     return out;
@@ -83,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const FixedClock clock;
   MemoryStore store;
   ServiceSettings settings;
+  settings.acceptUnverified = true;
   settings.key = std::string(kKey);
   settings.secret = "fuzz secret";
   ScoreService service(store, clock, settings);
@@ -109,11 +110,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   for (int round = 0; round < 2; ++round) {  // the second time, a replay
     std::string address;
     const Answer a = AnswerRequest(service, request, trust, address);
-    static constexpr int kStatuses[] = {200, 400, 403, 404, 405, 414, 429, 431, 500};
+    static constexpr int kStatuses[] = {200, 400, 403, 404, 405, 409, 410,
+                                        413, 414, 415, 429, 431, 500, 503};
     bool known = false;
     for (const int s : kStatuses) known = known || a.status == s;
     Require(known);
-    Require(a.status == 200 || a.body.starts_with("ERR "));
+    // The old script's refusals say "ERR", the ranked runs' ones "error=".
+    Require(a.status == 200 || a.body.starts_with("ERR ") || a.body.starts_with("error="));
     Require(!address.empty() && address.size() <= 45);
     Require(a.note.find(kKey) == std::string::npos);
     Require(value.empty() || a.note.find(value) == std::string::npos);

@@ -3,6 +3,9 @@
 #include <arpa/inet.h>
 #include <strings.h>
 
+#include "persist/score_protocol.h"
+#include "race/run_file.h"
+
 namespace krantovar::scores {
 
 namespace {
@@ -51,13 +54,30 @@ Answer Refusal(int status, const std::string& reason) {
 Answer AnswerRequest(ScoreService& service, const RequestView& request, bool trustForwardedFor,
                      std::string& address) {
   address = ClientAddress(request.headers, request.peer, trustForwardedFor);
-  if (request.method != "GET" && request.method != "HEAD") {
+  if (request.method != "GET" && request.method != "HEAD" && request.method != "POST") {
     Answer a = Refusal(405, "method not allowed");
-    a.headers.emplace_back("Allow", "GET, HEAD");
+    a.headers.emplace_back("Allow", "GET, HEAD, POST");
     return a;
   }
   if (request.headers.size() > kMaxHeaderLines) return Refusal(431, "too many headers");
-  return service.Handle(request.target, address);
+  if (request.body.size() > BodyLimit(request.method, request.target))
+    return Refusal(413, "body too large");
+  ServiceRequest r;
+  r.method = request.method;
+  r.target = request.target;
+  r.body = request.body;
+  r.address = address;
+  for (const auto& [name, value] : request.headers)
+    if (SameName(name, "Content-Type")) r.contentType = Trim(value);
+  return service.Handle(r);
+}
+
+std::size_t BodyLimit(std::string_view method, std::string_view target) {
+  const std::string_view path = target.substr(0, target.find('?'));
+  const std::string prefix = std::string(score_protocol::kRunsPath) + "/";
+  const bool submission =
+      method == "POST" && path.starts_with(prefix) && !path.ends_with(score_protocol::kEndSuffix);
+  return submission ? kMaxRunBytes : kMaxRequestBody;
 }
 
 }  // namespace krantovar::scores

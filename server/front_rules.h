@@ -12,9 +12,13 @@
 
 namespace krantovar::scores {
 
-// The largest request body taken, however it is sent (with a length or in chunks). No request
-// needs one; anything longer is refused before more of it is read.
+// The largest request body taken, however it is sent (with a length or in chunks), but for a
+// run's submission, whose limit is the run file's own (kMaxRunBytes). Anything longer is
+// refused before more of it is read.
 inline constexpr std::size_t kMaxRequestBody = 1024;
+// The bodies of all requests under way together: a run is held in memory until it is stored,
+// so this bounds what many slow uploads at once can cost.
+inline constexpr std::size_t kMaxBodiesInFlight = 16 * 1024 * 1024;
 // Header lines in one request at most.
 inline constexpr std::size_t kMaxHeaderLines = 64;
 // What one connection may hold in memory: the request line and headers must fit in it.
@@ -41,7 +45,11 @@ struct RequestView {
   std::string_view target;  // path and query, as sent
   HeaderList headers;       // in the order they came
   std::string peer;         // the connection's address
+  std::string_view body;
 };
+
+// The longest body a request to `target` with `method` may have.
+std::size_t BodyLimit(std::string_view method, std::string_view target);
 
 // The client's address: with `trustForwardedFor`, the last entry of all X-Forwarded-For
 // headers taken in order (a proxy such as nginx appends the address it saw to what came in,

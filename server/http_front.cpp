@@ -46,6 +46,9 @@ struct Connection {
 // One request, from its request line to its completion.
 struct Request {
   std::string target;
+  std::string body;
+  std::size_t limit = 0;     // the longest body this request may have
+  std::size_t reserved = 0;  // its share of kMaxBodiesInFlight
   std::size_t bodyBytes = 0;
   bool headersSeen = false;
   bool answered = false;
@@ -107,6 +110,9 @@ struct HttpFront::Impl {
   std::mutex connectionsMutex;
   std::unordered_set<Connection*> connections;
 
+  // The bodies of the requests under way, together (kMaxBodiesInFlight).
+  std::atomic<std::size_t> bodiesInFlight{0};
+
   void Log(const std::string& address, std::string_view method, std::string_view target,
            const Answer& a) {
     // The path only: the query holds the record, and with it the key.
@@ -139,7 +145,6 @@ struct HttpFront::Impl {
 
   MHD_Result OnRequest(MHD_Connection* c, const char* method, const char* uploadData,
                        std::size_t* uploadSize, void** requestContext) {
-    (void)uploadData;
     auto* r = static_cast<Request*>(*requestContext);
     if (r == nullptr) return MHD_NO;
     if (r->answered) {  // the rest of a body already refused
@@ -150,30 +155,42 @@ struct HttpFront::Impl {
       r->headersSeen = true;
       const char* length = MHD_lookup_connection_value(c, MHD_HEADER_KIND, "Content-Length");
       std::size_t declared = 0;
+      r->limit = BodyLimit(method, r->target);
       if (length != nullptr) {
         const std::string_view text(length);
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), declared);
-        if (ec != std::errc() || declared > kMaxRequestBody)
+        if (ec != std::errc() || declared > r->limit)
           return Refuse(c, *r, method, Refusal(413, "body too large"));
       }
       // A body in chunks has no length up front, and the library can answer only before a
       // body is read or after all of it: refused at once rather than read to its end.
       if (MHD_lookup_connection_value(c, MHD_HEADER_KIND, "Transfer-Encoding") != nullptr)
         return Refuse(c, *r, method, Refusal(411, "a body must have a length"));
+      if (declared > 0) {
+        // Room for the whole body up front, within what all bodies together may hold.
+        std::size_t held = bodiesInFlight.load();
+        do {
+          if (held + declared > kMaxBodiesInFlight)
+            return Refuse(c, *r, method, Refusal(503, "busy"));
+        } while (!bodiesInFlight.compare_exchange_weak(held, held + declared));
+        r->reserved = declared;
+        r->body.reserve(declared);
+      }
       return MHD_YES;
     }
     if (*uploadSize != 0) {
-      // A body within its declared length: counted all the same, and never kept.
       r->bodyBytes += *uploadSize;
-      *uploadSize = 0;
       // More than was declared cannot be answered any more: the connection is dropped.
-      if (r->bodyBytes > kMaxRequestBody) return MHD_NO;
+      if (r->bodyBytes > r->reserved) return MHD_NO;
+      r->body.append(uploadData, *uploadSize);
+      *uploadSize = 0;
       return MHD_YES;
     }
     RequestView view;
     view.method = method;
     view.target = r->target;
     view.peer = PeerAddress(c);
+    view.body = r->body;
     MHD_get_connection_values(
         c, MHD_HEADER_KIND,
         [](void* list, MHD_ValueKind, const char* name, const char* value) {
@@ -216,8 +233,10 @@ void* OnRequestLine(void* cls, const char* uri, MHD_Connection*) {
   return r;
 }
 
-void OnCompleted(void*, MHD_Connection*, void** requestContext, MHD_RequestTerminationCode) {
-  delete static_cast<Request*>(*requestContext);
+void OnCompleted(void* cls, MHD_Connection*, void** requestContext, MHD_RequestTerminationCode) {
+  auto* r = static_cast<Request*>(*requestContext);
+  if (r != nullptr) static_cast<HttpFront::Impl*>(cls)->bodiesInFlight -= r->reserved;
+  delete r;
   *requestContext = nullptr;
 }
 

@@ -43,9 +43,44 @@ int Remove(const Command& c) {
   return 0;
 }
 
+// The verifiers named, or the one beside this program; each asked which race logic it plays.
+std::vector<Verifier> FindVerifiers(const Command& c, std::string& error) {
+  std::vector<std::string> programs = c.verifiers;
+  if (programs.empty()) {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const auto beside = self.parent_path() / "krantovar-verify";
+    if (!ec && std::filesystem::exists(beside)) programs.push_back(beside.string());
+  }
+  std::vector<Verifier> found;
+  ChildLimits limits;
+  limits.wallTime = std::chrono::seconds(10);
+  for (const std::string& program : programs) {
+    const std::string path = std::filesystem::absolute(program).string();
+    const ChildResult r = RunChild(path, {"--logic"}, "", limits);
+    std::string logic = r.output.substr(0, r.output.find('\n'));
+    if (!r.exited || r.exitCode != 0 || logic.empty() || logic.size() > 128) {
+      error = "the verifier " + program + " does not say its race logic (" + r.Describe() + ")";
+      return {};
+    }
+    found.push_back({logic, path});
+  }
+  return found;
+}
+
 int Serve(const Command& c) {
-  const KeyResult key = LoadKey(c.keyFile, std::getenv("KRANTOVAR_SCORE_KEY"));
-  if (!key.error.empty()) return Fail(key.error);
+  KeyResult key;
+  if (c.acceptUnverified) {
+    key = LoadKey(c.keyFile, std::getenv("KRANTOVAR_SCORE_KEY"));
+    if (!key.error.empty()) return Fail(key.error);
+  } else if (!c.keyFile.empty()) {
+    return Fail("--key-file is for --accept-unverified only");
+  }
+  std::string verifierError;
+  const std::vector<Verifier> verifiers = FindVerifiers(c, verifierError);
+  if (!verifierError.empty()) return Fail(verifierError);
+  if (verifiers.empty())
+    std::cerr << "krantovar-scores: no verifier (--verifier PATH): no run can be ranked\n";
 
   // SIGINT and SIGTERM end the serving through one waiting thread; every other thread,
   // httplib's included, is started with them blocked.
@@ -75,6 +110,9 @@ int Serve(const Command& c) {
   ServiceSettings settings;
   settings.key = key.key;
   settings.ratePerMinute = c.ratePerMinute;
+  settings.acceptUnverified = c.acceptUnverified;
+  settings.verifiers = verifiers;
+  settings.verifyWorkers = static_cast<int>(c.verifyWorkers);
   ScoreService service(*store, clock, settings);
   std::mutex logMutex;
   HttpFront front(

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "race/run_file.h"
+
 namespace krantovar::scores {
 
 namespace {
@@ -83,9 +85,20 @@ std::string UsageText() {
          "  --threads N          threads serving connections (default " +
          n(d.threads) +
          ")\n"
+         "  --verifier PATH      a verifier program for ranked runs (krantovar-verify); give one\n"
+         "                       per race logic accepted (default: krantovar-verify beside\n"
+         "                       this program)\n"
+         "  --verify-workers N   runs checked at once (default 1), each in a child with at\n"
+         "                       most 60 s CPU, 120 s wall time, 1 GiB memory, no files to\n"
+         "                       write and no network (seccomp)\n"
+         "  --accept-unverified  also take old clients' scores (version.pl?hs), which nobody\n"
+         "                       can check: they are marked \"not verified\"; needs the key\n"
          "  fixed: a request body of at most " +
-         n(kMaxRequestBody) +
-         " bytes (with a length or chunked),\n"
+         n(kMaxRequestBody) + " bytes (a run: " + n(kMaxRunBytes) +
+         "), with a length,\n"
+         "  all bodies under way together within " +
+         n(kMaxBodiesInFlight / (1024 * 1024)) +
+         " MiB,\n"
          "  at most " +
          n(kMaxHeaderLines) + " header lines, request line and headers within " +
          n(kConnectionMemory / 1024) +
@@ -93,9 +106,9 @@ std::string UsageText() {
          "  target of at most 1024 bytes; one-time values last 600 s and cost no memory\n"
          "  until used\n"
          "\n"
-         "The key (the value the game has in KRANTOVAR_SCORE_KEY) comes from the environment\n"
-         "variable KRANTOVAR_SCORE_KEY or from --key-file, never from the command line.\n"
-         "Without a key the server does not start.\n";
+         "With --accept-unverified, the key (the value old games have in KRANTOVAR_SCORE_KEY)\n"
+         "comes from the environment variable KRANTOVAR_SCORE_KEY or from --key-file, never\n"
+         "from the command line; without a key the server then does not start.\n";
 }
 
 Command ParseCommandLine(const std::vector<std::string>& args) {
@@ -154,6 +167,12 @@ Command ParseCommandLine(const std::vector<std::string>& args) {
       ++i;
     } else if (serving && a == "--key-file") {
       if (needValue()) c.keyFile = args[++i];
+    } else if (serving && a == "--accept-unverified") {
+      c.acceptUnverified = true;
+    } else if (serving && a == "--verifier") {
+      if (needValue()) c.verifiers.push_back(args[++i]);
+    } else if (serving && a == "--verify-workers") {
+      number(1, 64, c.verifyWorkers);
     } else if (serving && a == "--trust-forwarded-for") {
       c.trustForwardedFor = true;
     } else if (serving && a == "--max-connections") {

@@ -18,6 +18,9 @@ struct Command {
   int ratePerMinute = 30;
   std::string keyFile;
   bool trustForwardedFor = false;
+  bool acceptUnverified = false;
+  std::vector<std::string> verifiers;  // --verifier PATH, in order
+  unsigned verifyWorkers = 1;
   FrontLimits limits;
   std::string backupFile;     // backup FILE
   std::int64_t removeId = 0;  // remove ID

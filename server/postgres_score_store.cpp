@@ -46,7 +46,22 @@ constexpr const char* kSchema =
     "  ON scores FOR EACH STATEMENT EXECUTE FUNCTION scores_changed();"
     "CREATE TABLE IF NOT EXISTS used_values (value TEXT PRIMARY KEY, expires BIGINT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS signing_secret ("
-    "  one BOOLEAN PRIMARY KEY DEFAULT TRUE CHECK (one), secret TEXT NOT NULL);";
+    "  one BOOLEAN PRIMARY KEY DEFAULT TRUE CHECK (one), secret TEXT NOT NULL);"
+    // Verified scores; a table made before them keeps its rows, as not verified.
+    "ALTER TABLE scores ADD COLUMN IF NOT EXISTS verified BOOLEAN NOT NULL DEFAULT FALSE,"
+    "  ADD COLUMN IF NOT EXISTS level INTEGER NOT NULL DEFAULT 0,"
+    "  ADD COLUMN IF NOT EXISTS distance INTEGER NOT NULL DEFAULT 0,"
+    "  ADD COLUMN IF NOT EXISTS version TEXT NOT NULL DEFAULT '',"
+    "  ADD COLUMN IF NOT EXISTS run TEXT;"
+    "CREATE INDEX IF NOT EXISTS scores_verified ON scores (verified, score DESC, id ASC);"
+    // A ranked run's ticket from its race's end on, its run and the verdict.
+    "CREATE TABLE IF NOT EXISTS runs ("
+    "  id TEXT PRIMARY KEY, issued BIGINT NOT NULL, ended BIGINT NOT NULL, seed BIGINT NOT NULL,"
+    "  state TEXT NOT NULL DEFAULT 'ended', submitted BIGINT NOT NULL DEFAULT 0,"
+    "  name TEXT NOT NULL DEFAULT '', country TEXT NOT NULL DEFAULT '', body BYTEA,"
+    "  score INTEGER NOT NULL DEFAULT 0, level INTEGER NOT NULL DEFAULT 0,"
+    "  distance INTEGER NOT NULL DEFAULT 0, reason TEXT NOT NULL DEFAULT '', score_id BIGINT);"
+    "CREATE INDEX IF NOT EXISTS runs_queued ON runs (state, submitted);";
 
 struct ResultFree {
   void operator()(PGresult* r) const { PQclear(r); }
@@ -254,17 +269,28 @@ void PostgresScoreStore::CommitTogether(const std::vector<CommitQueue::Waiting*>
   }
 }
 
-std::vector<StoredScore> PostgresScoreStore::Best(int count) {
+std::vector<StoredScore> PostgresScoreStore::Best(int count, bool all) {
   const std::lock_guard lock(readMutex_);
   Reconnect(reader_);
   const Result r = Query(reader_,
-                         "SELECT id, name, country, score, created FROM scores "
-                         "ORDER BY score DESC, id ASC LIMIT $1",
+                         all ? "SELECT id, name, country, score, created, verified, level, "
+                               "distance, version, COALESCE(run, '') FROM scores "
+                               "ORDER BY score DESC, id ASC LIMIT $1"
+                             : "SELECT id, name, country, score, created, verified, level, "
+                               "distance, version, COALESCE(run, '') FROM scores WHERE verified "
+                               "ORDER BY score DESC, id ASC LIMIT $1",
                          {std::to_string(count)});
   std::vector<StoredScore> out;
-  for (int i = 0; i < PQntuples(r.get()); ++i)
-    out.push_back({Number(r, i, 0), PQgetvalue(r.get(), i, 1), PQgetvalue(r.get(), i, 2),
-                   static_cast<std::int32_t>(Number(r, i, 3)), Number(r, i, 4)});
+  for (int i = 0; i < PQntuples(r.get()); ++i) {
+    StoredScore row{Number(r, i, 0), PQgetvalue(r.get(), i, 1), PQgetvalue(r.get(), i, 2),
+                    static_cast<std::int32_t>(Number(r, i, 3)), Number(r, i, 4)};
+    row.details.verified = PQgetvalue(r.get(), i, 5)[0] == 't';
+    row.details.level = static_cast<std::int32_t>(Number(r, i, 6));
+    row.details.distance = static_cast<std::int32_t>(Number(r, i, 7));
+    row.details.gameVersion = PQgetvalue(r.get(), i, 8);
+    row.details.runId = PQgetvalue(r.get(), i, 9);
+    out.push_back(std::move(row));
+  }
   return out;
 }
 
@@ -312,6 +338,126 @@ void BackupPostgres(const std::string& url, const std::string& to) {
   if (std::rename(partial.c_str(), to.c_str()) != 0) {
     std::remove(partial.c_str());
     throw StoreError("cannot rename " + partial + " to " + to);
+  }
+}
+
+std::int64_t PostgresScoreStore::EndRun(const std::string& id, std::int64_t issuedMs,
+                                        std::uint64_t seed, std::int64_t endedMs) {
+  {
+    const std::lock_guard lock(writeMutex_);
+    Reconnect(writer_);
+    Run(writer_,
+        "INSERT INTO runs (id, issued, ended, seed) VALUES ($1, $2, $3, $4) "
+        "ON CONFLICT (id) DO NOTHING",
+        {id, std::to_string(issuedMs), std::to_string(endedMs),
+         std::to_string(static_cast<std::int64_t>(seed))});
+  }
+  const auto run = FindRun(id);
+  if (!run) throw StoreError("ended run not found");
+  return run->endedMs;
+}
+
+bool PostgresScoreStore::QueueRun(const std::string& id, std::int64_t submittedMs,
+                                  const std::string& name, const std::string& country,
+                                  const std::string& body) {
+  const std::lock_guard lock(writeMutex_);
+  Reconnect(writer_);
+  const Result r = Run(writer_,
+                       "UPDATE runs SET state = 'queued', submitted = $1, name = $2, "
+                       "country = $3, body = decode($4, 'hex') WHERE id = $5 AND state = 'ended'",
+                       {std::to_string(submittedMs), name, country, Hex(body), id});
+  return std::strcmp(PQcmdTuples(r.get()), "1") == 0;
+}
+
+std::optional<StoredRun> PostgresScoreStore::FindRun(const std::string& id) {
+  const std::lock_guard lock(readMutex_);
+  Reconnect(reader_);
+  const Result r = Query(reader_,
+                         "SELECT state, issued, ended, submitted, seed, name, country, score, "
+                         "level, distance, reason, (SELECT COUNT(*) + 1 FROM scores s, scores m "
+                         "WHERE m.id = runs.score_id AND s.verified AND (s.score > m.score OR "
+                         "(s.score = m.score AND s.id < m.id))) FROM runs WHERE id = $1",
+                         {id});
+  if (PQntuples(r.get()) != 1) return std::nullopt;
+  StoredRun run;
+  run.id = id;
+  const std::string state = PQgetvalue(r.get(), 0, 0);
+  run.state = state == "queued"     ? StoredRun::State::Queued
+              : state == "verified" ? StoredRun::State::Verified
+              : state == "refused"  ? StoredRun::State::Refused
+                                    : StoredRun::State::Ended;
+  run.issuedMs = Number(r, 0, 1);
+  run.endedMs = Number(r, 0, 2);
+  run.submittedMs = Number(r, 0, 3);
+  run.seed = static_cast<std::uint64_t>(Number(r, 0, 4));
+  run.name = PQgetvalue(r.get(), 0, 5);
+  run.country = PQgetvalue(r.get(), 0, 6);
+  run.score = static_cast<std::int32_t>(Number(r, 0, 7));
+  run.level = static_cast<std::int32_t>(Number(r, 0, 8));
+  run.distance = static_cast<std::int32_t>(Number(r, 0, 9));
+  run.reason = PQgetvalue(r.get(), 0, 10);
+  run.rank = Number(r, 0, 11);
+  return run;
+}
+
+std::vector<std::string> PostgresScoreStore::QueuedRuns() {
+  const std::lock_guard lock(readMutex_);
+  Reconnect(reader_);
+  const Result r = Query(reader_, "SELECT id FROM runs WHERE state = 'queued' ORDER BY submitted");
+  std::vector<std::string> ids;
+  for (int i = 0; i < PQntuples(r.get()); ++i) ids.emplace_back(PQgetvalue(r.get(), i, 0));
+  return ids;
+}
+
+std::optional<std::string> PostgresScoreStore::RunBody(const std::string& id) {
+  const std::lock_guard lock(readMutex_);
+  Reconnect(reader_);
+  const Result r = Query(
+      reader_, "SELECT encode(body, 'hex') FROM runs WHERE id = $1 AND body IS NOT NULL", {id});
+  if (PQntuples(r.get()) != 1) return std::nullopt;
+  const std::string hex = PQgetvalue(r.get(), 0, 0);
+  auto digit = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
+  std::string body;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    body += static_cast<char>(digit(hex[i]) * 16 + digit(hex[i + 1]));
+  return body;
+}
+
+void PostgresScoreStore::FinishRun(const std::string& id, const RunOutcome& outcome) {
+  const std::lock_guard lock(writeMutex_);
+  Reconnect(writer_);
+  Run(writer_, "BEGIN");
+  try {
+    // The row is locked: of two processes finishing the same run, the first verdict stands.
+    const Result run = Query(writer_,
+                             "SELECT name, country FROM runs WHERE id = $1 AND state = 'queued' "
+                             "FOR UPDATE",
+                             {id});
+    if (PQntuples(run.get()) != 1) {
+      Run(writer_, "ROLLBACK");
+      return;
+    }
+    std::string scoreId = "";
+    if (outcome.verified) {
+      const Result added = Query(
+          writer_,
+          "INSERT INTO scores (name, country, score, created, verified, level, distance, version, "
+          "run) VALUES ($1, $2, $3, $4, TRUE, $5, $6, $7, $8) RETURNING id",
+          {PQgetvalue(run.get(), 0, 0), PQgetvalue(run.get(), 0, 1), std::to_string(outcome.score),
+           std::to_string(outcome.createdUnix), std::to_string(outcome.level),
+           std::to_string(outcome.distance), outcome.gameVersion, id});
+      scoreId = PQgetvalue(added.get(), 0, 0);
+    }
+    Run(writer_,
+        "UPDATE runs SET state = $1, score = $2, level = $3, distance = $4, reason = $5, "
+        "score_id = NULLIF($6, '')::BIGINT WHERE id = $7",
+        {outcome.verified ? "verified" : "refused", std::to_string(outcome.score),
+         std::to_string(outcome.level), std::to_string(outcome.distance), outcome.reason, scoreId,
+         id});
+    Run(writer_, "COMMIT");
+  } catch (...) {
+    PQclear(PQexec(writer_, "ROLLBACK"));
+    throw;
   }
 }
 

@@ -36,12 +36,23 @@ class PostgresScoreStore final : public ScoreStore {
   PostgresScoreStore& operator=(const PostgresScoreStore&) = delete;
 
   std::int64_t Add(const NewScore& score) override;
-  std::vector<StoredScore> Best(int count) override;
+  std::vector<StoredScore> Best(int count, bool all = true) override;
   bool Remove(std::int64_t id) override;
   std::int64_t Count() override;
   std::uint64_t DataVersion() override;
   bool RemembersUsedValues() const override { return true; }
   std::string SharedSecret() override { return secret_; }
+
+  // Ranked runs, as SQLite keeps them. Each process checks the runs sent to it; after a
+  // restart, every queued run (and two processes may both take one: the first verdict stands).
+  std::int64_t EndRun(const std::string& id, std::int64_t issuedMs, std::uint64_t seed,
+                      std::int64_t endedMs) override;
+  bool QueueRun(const std::string& id, std::int64_t submittedMs, const std::string& name,
+                const std::string& country, const std::string& body) override;
+  std::optional<StoredRun> FindRun(const std::string& id) override;
+  std::vector<std::string> QueuedRuns() override;
+  std::optional<std::string> RunBody(const std::string& id) override;
+  void FinishRun(const std::string& id, const RunOutcome& outcome) override;
 
  private:
   void CommitTogether(const std::vector<CommitQueue::Waiting*>& batch);

@@ -1,5 +1,7 @@
 #include "server/query.h"
 
+#include <algorithm>
+
 namespace krantovar::scores {
 
 namespace {
@@ -52,6 +54,12 @@ std::optional<std::string> Value(const Query& query, std::string_view name) {
   for (const auto& [n, v] : query)
     if (n == name) return v;
   return std::nullopt;
+}
+
+bool OnlyNames(const Query& query, std::initializer_list<std::string_view> names) {
+  for (const auto& entry : query)
+    if (std::find(names.begin(), names.end(), entry.first) == names.end()) return false;
+  return true;
 }
 
 }  // namespace krantovar::scores

@@ -16,9 +16,14 @@ std::string JsonString(std::string_view text);
 // "YYYY-MM-DD" in UTC.
 std::string DateOf(std::int64_t unixSeconds);
 
-// The table as a page readable without scripts: rank, name, country, score, date.
-std::string ScoresHtml(const std::vector<StoredScore>& best);
-// The same table as {"scores":[{"rank":1,"id":..,"name":..,"country":..,"score":..,"date":..}]}.
+// "verified" or "not verified".
+std::string ScoreMark(const StoredScore& score);
+// The table as a page readable without scripts, on a phone too: rank, name, country, score
+// with its mark, level, distance, game version, date and a link to the run. `all`: the page
+// of all scores (else only verified ones), which says so and links the other.
+std::string ScoresHtml(const std::vector<StoredScore>& best, bool all);
+// The same table as {"scores":[{"rank":1,"id":..,"name":..,"country":..,"score":..,"date":..,
+// "verified":..,"mark":..,"level":..,"distance":..,"version":..,"run":"/runs/ID.krun"|null}]}.
 std::string ScoresJson(const std::vector<StoredScore>& best);
 
 }  // namespace krantovar::scores

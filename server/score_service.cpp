@@ -1,7 +1,5 @@
 #include "server/score_service.h"
 
-#include <initializer_list>
-
 #include "persist/score_protocol.h"
 #include "server/query.h"
 #include "server/score_pages.h"
@@ -19,16 +17,6 @@ Answer Error(int status, const std::string& reason, const std::string& what) {
   a.body = "ERR " + reason;
   a.note = what + ": " + reason;
   return a;
-}
-
-// Only the parameters a request of this kind has, each at most once (ParseQuery saw to that).
-bool OnlyNames(const Query& query, std::initializer_list<std::string_view> names) {
-  for (const auto& [name, value] : query) {
-    bool known = false;
-    for (const std::string_view n : names) known = known || name == n;
-    if (!known) return false;
-  }
-  return true;
 }
 
 bool Flag(const Query& query, std::string_view name) {
@@ -59,16 +47,58 @@ ScoreService::ScoreService(ScoreStore& store, const Clock& clock, ServiceSetting
       oneTime_(clock, settings_.oneTimeLifetime,
                settings_.secret.empty() ? store.SharedSecret() : settings_.secret),
       versionLimit_(clock, settings_.ratePerMinute),
-      submitLimit_(clock, settings_.ratePerMinute) {}
+      submitLimit_(clock, settings_.ratePerMinute),
+      tickets_(clock, settings_.secret.empty() ? store.SharedSecret() : settings_.secret),
+      ticketLimit_(clock, settings_.ratePerMinute) {
+  if (!settings_.verifiers.empty() && settings_.verifyWorkers > 0) {
+    for (const std::string& id : store_.QueuedRuns()) queue_.push_back(id);
+    for (int i = 0; i < settings_.verifyWorkers; ++i) workers_.emplace_back([this] { Work(); });
+  }
+}
+
+ScoreService::~ScoreService() {
+  {
+    const std::lock_guard lock(queueMutex_);
+    stopping_ = true;
+  }
+  queueChanged_.notify_all();
+  for (std::thread& t : workers_) t.join();
+}
 
 Answer ScoreService::Handle(std::string_view target, const std::string& address) {
+  ServiceRequest request;
+  request.target = target;
+  request.address = address;
+  return Handle(request);
+}
+
+Answer ScoreService::Handle(const ServiceRequest& request) {
+  const std::string_view target = request.target;
+  const std::string& address = request.address;
   if (target.size() > settings_.maxTarget) return Error(414, "request too long", "request");
   const std::size_t mark = target.find('?');
   const std::string_view path = target.substr(0, mark);
   const std::string_view query = mark == std::string_view::npos ? "" : target.substr(mark + 1);
   try {
+    if (path == kRunsPath || path.starts_with(std::string(kRunsPath) + "/"))
+      return Runs(request, path, query);
+    const bool get = request.method == "GET" || request.method == "HEAD";
+    if (!get) {
+      Answer a = Error(405, "method not allowed", "request");
+      a.headers.emplace_back("Allow", "GET, HEAD");
+      return a;
+    }
     if (path == kScriptPath) return Script(query, address);
-    if (path == kJsonPath) return Json();
+    if (path == kJsonPath) {
+      const auto parsed = ParseQuery(query);
+      if (!parsed || !OnlyNames(*parsed, {"all"})) return Error(400, "bad query", "json");
+      return Json(Value(*parsed, "all") == "1");
+    }
+    if (path == kPagePath) {
+      const auto parsed = ParseQuery(query);
+      if (!parsed || !OnlyNames(*parsed, {"all"})) return Error(400, "bad query", "page");
+      return Page(Value(*parsed, "all") == "1");
+    }
     if (path == "/") return Home();
   } catch (const std::exception& e) {
     // The reason goes to the log only; the client learns no more than that it failed.
@@ -85,6 +115,8 @@ Answer ScoreService::Script(std::string_view rawQuery, const std::string& addres
   const bool version = Flag(*query, kVersionParam), submit = Flag(*query, kSubmitParam),
              show = Flag(*query, kShowParam);
   if (version + submit + show != 1) return Error(400, "bad query", "request");
+  if (!settings_.acceptUnverified && (version || submit))
+    return Error(410, "this server takes ranked runs only: update the game", "old client");
   if (version) {
     if (!OnlyNames(*query, {kVersionParam, kProgramParam}))
       return Error(400, "bad query", "version");
@@ -100,7 +132,7 @@ Answer ScoreService::Script(std::string_view rawQuery, const std::string& addres
     return Error(400, "bad query", "page");
   const auto type = Value(*query, kTypeParam);
   if (type && *type != "0") return Error(400, "bad type", "page");
-  return Page();
+  return Page(false);
 }
 
 Answer ScoreService::Version(const std::string& address) {
@@ -155,9 +187,12 @@ ScoreService::Pages ScoreService::CurrentPages() {
   const std::uint64_t version = store_.DataVersion();
   const std::lock_guard lock(pagesMutex_);
   if (pages_.html == nullptr || pages_.dataVersion != version) {
-    const auto best = store_.Best(settings_.tableSize);
-    pages_.html = std::make_shared<const std::string>(ScoresHtml(best));
-    pages_.json = std::make_shared<const std::string>(ScoresJson(best));
+    const auto verified = store_.Best(settings_.tableSize, false);
+    const auto all = store_.Best(settings_.tableSize, true);
+    pages_.html = std::make_shared<const std::string>(ScoresHtml(verified, false));
+    pages_.json = std::make_shared<const std::string>(ScoresJson(verified));
+    pages_.htmlAll = std::make_shared<const std::string>(ScoresHtml(all, true));
+    pages_.jsonAll = std::make_shared<const std::string>(ScoresJson(all));
     pages_.dataVersion = version;
   }
   return pages_;
@@ -168,27 +203,29 @@ Answer ScoreService::Home() {
   a.contentType = "text/html; charset=utf-8";
   a.body =
       "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Krantovar scores</title>"
-      "</head><body><h1>Krantovar scores</h1><p><a href=\"/cgi/version.pl?prg=Krantovar&amp;"
-      "show&amp;type=0\">The best 100</a> (also as <a href=\"/scores.json\">JSON</a>).</p>"
+      "</head><body><h1>Krantovar scores</h1><p><a href=\"/scores\">The best 100</a> (also as "
+      "<a href=\"/scores.json\">JSON</a>).</p>"
       "</body></html>\n";
   AddPageHeaders(a);
   a.note = "home";
   return a;
 }
 
-Answer ScoreService::Page() {
+Answer ScoreService::Page(bool all) {
   Answer a;
   a.contentType = "text/html; charset=utf-8";
-  a.body = *CurrentPages().html;
+  const Pages pages = CurrentPages();
+  a.body = all ? *pages.htmlAll : *pages.html;
   AddPageHeaders(a);
   a.note = "page";
   return a;
 }
 
-Answer ScoreService::Json() {
+Answer ScoreService::Json(bool all) {
   Answer a;
   a.contentType = "application/json";
-  a.body = *CurrentPages().json;
+  const Pages pages = CurrentPages();
+  a.body = all ? *pages.jsonAll : *pages.json;
   AddPageHeaders(a);
   a.note = "json";
   return a;

@@ -1,23 +1,44 @@
 #pragma once
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "server/clock.h"
 #include "server/one_time_values.h"
 #include "server/rate_limit.h"
+#include "server/run_tickets.h"
 #include "server/score_store.h"
+#include "server/verifier_child.h"
 
 namespace krantovar::scores {
 
+// A verifier program and the race logic it plays (what `PROGRAM --logic` says).
+struct Verifier {
+  std::string logic;
+  std::string program;
+};
+
 struct ServiceSettings {
-  // The value every score record must carry in its key field.
+  // The old clients' submission (`version.pl?hs`), which the server cannot check: taken only
+  // when the operator asks for it, and its scores are marked "not verified".
+  bool acceptUnverified = false;
+  // The value every such score record must carry in its key field.
   std::string key;
+  // Ranked runs: one verifier per race logic accepted; the limits each check runs within; how
+  // many checks run at once (0: none, the runs only wait); how many runs may wait (more are refused
+  // as busy).
+  std::vector<Verifier> verifiers;
+  ChildLimits childLimits;
+  int verifyWorkers = 1;
+  std::size_t maxQueuedRuns = 1000;
   // Version requests and submissions, each, per address and minute; 0 for no limit.
   int ratePerMinute = 30;
   std::chrono::seconds oneTimeLifetime{600};
@@ -37,6 +58,15 @@ struct Answer {
   std::string note;
 };
 
+// One request as the service sees it.
+struct ServiceRequest {
+  std::string_view method = "GET";
+  std::string_view target;  // path and query
+  std::string_view body;
+  std::string_view contentType;
+  std::string address;
+};
+
 // The score server's answers, without the HTTP plumbing: a request target and the client's
 // address in, an answer out. Safe to call from several threads.
 //
@@ -45,23 +75,43 @@ struct Answer {
 //   /cgi/version.pl?prg=Krantovar&show&type=0     the best scores as a page
 //   /scores.json                                  the same as JSON
 //   /                                             a short page that links the table
+//   /runs...                                      ranked runs (score_protocol.h)
 // The pages are kept as answers ready to send, made again only when the table has changed.
 class ScoreService {
  public:
+  // Starts the verification workers, with the runs still queued in the store.
   ScoreService(ScoreStore& store, const Clock& clock, ServiceSettings settings);
+  // Stops the workers (a check under way finishes first).
+  ~ScoreService();
+  ScoreService(const ScoreService&) = delete;
+  ScoreService& operator=(const ScoreService&) = delete;
 
+  Answer Handle(const ServiceRequest& request);
+  // A GET.
   Answer Handle(std::string_view target, const std::string& address);
+
+  // Runs queued or being checked.
+  std::size_t RunsWaiting();
 
  private:
   Answer Script(std::string_view query, const std::string& address);
   Answer Version(const std::string& address);
   Answer Submit(const std::string& encoded, const std::string& address);
-  Answer Page();
-  Answer Json();
+  Answer Page(bool all);
+  Answer Json(bool all);
+  Answer Runs(const ServiceRequest& request, std::string_view path, std::string_view query);
+  Answer Ticket(const ServiceRequest& request);
+  Answer EndRun(const RunTicketInfo& ticket);
+  Answer SubmitRun(const RunTicketInfo& ticket, const ServiceRequest& request,
+                   std::string_view query);
+  Answer RunState(const std::string& id);
+  Answer RunFile(const std::string& id);
+  void Work();
+  void Check(const std::string& id);
   Answer Home();
   struct Pages {
     std::uint64_t dataVersion = 0;
-    std::shared_ptr<const std::string> html, json;
+    std::shared_ptr<const std::string> html, json, htmlAll, jsonAll;
   };
   // The table's pages as of now: the kept ones, or new ones when the table changed.
   Pages CurrentPages();
@@ -74,6 +124,15 @@ class ScoreService {
   RateLimiter submitLimit_;
   std::mutex pagesMutex_;
   Pages pages_;
+
+  RunTickets tickets_;
+  RateLimiter ticketLimit_;
+  std::mutex queueMutex_;
+  std::condition_variable queueChanged_;
+  std::deque<std::string> queue_;
+  std::size_t checking_ = 0;
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;
 };
 
 }  // namespace krantovar::scores

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,11 +18,42 @@ struct NewScore {
   std::int64_t valueExpiry = 0;
 };
 
+// How a score came in: replayed by the server from its run, or told by an old client.
+struct ScoreDetails {
+  bool verified = false;
+  std::int32_t level = 0, distance = 0;
+  std::string gameVersion;
+  std::string runId;  // verified scores only: the run it was replayed from
+};
+
 struct StoredScore {
   std::int64_t id = 0;
   std::string name;
   std::string country;
   std::int32_t score = 0;
+  std::int64_t createdUnix = 0;
+  ScoreDetails details = {};
+};
+
+// A ranked run's ticket once it ended, and what became of its run.
+struct StoredRun {
+  enum class State { Ended, Queued, Verified, Refused };
+  std::string id;
+  State state = State::Ended;
+  std::int64_t issuedMs = 0, endedMs = 0, submittedMs = 0;
+  std::uint64_t seed = 0;
+  std::string name, country;
+  std::int32_t score = 0, level = 0, distance = 0;
+  std::int64_t rank = 0;  // verified: its place among the verified scores
+  std::string reason;     // refused
+};
+
+// What the check of a queued run decided.
+struct RunOutcome {
+  bool verified = false;
+  std::string reason;  // refused
+  std::int32_t score = 0, level = 0, distance = 0;
+  std::string gameVersion;
   std::int64_t createdUnix = 0;
 };
 
@@ -45,8 +77,9 @@ class ScoreStore {
   virtual ~ScoreStore() = default;
   // Stores one score, all or nothing, and returns its id.
   virtual std::int64_t Add(const NewScore& score) = 0;
-  // The best `count` scores, highest first; equal scores in the order they came.
-  virtual std::vector<StoredScore> Best(int count) = 0;
+  // The best `count` scores, highest first; equal scores in the order they came. Only verified
+  // ones unless `all`.
+  virtual std::vector<StoredScore> Best(int count, bool all = true) = 0;
   // False when there is no score with that id.
   virtual bool Remove(std::int64_t id) = 0;
   virtual std::int64_t Count() = 0;
@@ -60,6 +93,37 @@ class ScoreStore {
   // empty secret: the used values then live in that process's memory, under its own secret.
   virtual bool RemembersUsedValues() const { return false; }
   virtual std::string SharedSecret() { return ""; }
+
+  // Ranked runs. A ticket is stored only when its race ends: EndRun records that end once and
+  // gives back the end stored first (a second end keeps the first).
+  virtual std::int64_t EndRun(const std::string& id, std::int64_t issuedMs, std::uint64_t seed,
+                              std::int64_t endedMs) {
+    (void)id, (void)issuedMs, (void)seed, (void)endedMs;
+    throw StoreError("this database does not keep ranked runs yet");
+  }
+  // Queues the run of an ended ticket; false when the ticket was not ended or already has a
+  // run (a ticket takes one run only).
+  virtual bool QueueRun(const std::string& id, std::int64_t submittedMs, const std::string& name,
+                        const std::string& country, const std::string& body) {
+    (void)id, (void)submittedMs, (void)name, (void)country, (void)body;
+    throw StoreError("this database does not keep ranked runs yet");
+  }
+  virtual std::optional<StoredRun> FindRun(const std::string& id) {
+    (void)id;
+    return std::nullopt;
+  }
+  // The queued runs' ids, oldest first (after a restart the checking starts again with them).
+  virtual std::vector<std::string> QueuedRuns() { return {}; }
+  // A run's file as it was sent.
+  virtual std::optional<std::string> RunBody(const std::string& id) {
+    (void)id;
+    return std::nullopt;
+  }
+  // The verdict, and for a verified run its score in the table, in one commit.
+  virtual void FinishRun(const std::string& id, const RunOutcome& outcome) {
+    (void)id, (void)outcome;
+    throw StoreError("this database does not keep ranked runs yet");
+  }
 };
 
 }  // namespace krantovar::scores

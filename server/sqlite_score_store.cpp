@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,7 +23,36 @@ constexpr const char* kSchema =
     "  country TEXT NOT NULL,"
     "  score INTEGER NOT NULL,"
     "  created INTEGER NOT NULL);"
-    "CREATE INDEX IF NOT EXISTS scores_best ON scores (score DESC, id ASC);";
+    "CREATE INDEX IF NOT EXISTS scores_best ON scores (score DESC, id ASC);"
+    // A ticket is kept from its race's end on: its times, its seed, its run and the verdict.
+    "CREATE TABLE IF NOT EXISTS runs ("
+    "  id TEXT PRIMARY KEY,"
+    "  issued INTEGER NOT NULL,"
+    "  ended INTEGER NOT NULL,"
+    "  seed INTEGER NOT NULL,"
+    "  state TEXT NOT NULL DEFAULT 'ended',"
+    "  submitted INTEGER NOT NULL DEFAULT 0,"
+    "  name TEXT NOT NULL DEFAULT '',"
+    "  country TEXT NOT NULL DEFAULT '',"
+    "  body BLOB,"
+    "  score INTEGER NOT NULL DEFAULT 0,"
+    "  level INTEGER NOT NULL DEFAULT 0,"
+    "  distance INTEGER NOT NULL DEFAULT 0,"
+    "  reason TEXT NOT NULL DEFAULT '',"
+    "  score_id INTEGER);"
+    "CREATE INDEX IF NOT EXISTS runs_queued ON runs (state, submitted);";
+
+// The columns that came with verified scores, added to a table made before them: its rows
+// stay, as scores told by old clients (not verified).
+constexpr const char* kScoreColumns[][2] = {{"verified", "INTEGER NOT NULL DEFAULT 0"},
+                                            {"level", "INTEGER NOT NULL DEFAULT 0"},
+                                            {"distance", "INTEGER NOT NULL DEFAULT 0"},
+                                            {"version", "TEXT NOT NULL DEFAULT ''"},
+                                            {"run", "TEXT"}};
+
+constexpr const char* kBestColumns =
+    "SELECT id, name, country, score, created, verified, level, distance, version, run "
+    "FROM scores ";
 
 class Statement {
  public:
@@ -73,16 +103,21 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
     Exec("PRAGMA journal_mode=WAL");
     // A score answered with "OK" is on the disk, not only in the log's cache.
     Exec("PRAGMA synchronous=FULL");
+    Exec("BEGIN IMMEDIATE");
     Exec(kSchema);
+    Migrate();
+    Exec("CREATE INDEX IF NOT EXISTS scores_verified ON scores (verified, score DESC, id ASC)");
+    Exec("COMMIT");
     if (sqlite3_prepare_v2(db_,
                            "INSERT INTO scores (name, country, score, created) VALUES (?, ?, ?, ?)",
                            -1, &insert_, nullptr) != SQLITE_OK)
       Fail("prepare");
     reader_ = OpenFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
-    if (sqlite3_prepare_v2(reader_,
-                           "SELECT id, name, country, score, created FROM scores "
-                           "ORDER BY score DESC, id ASC LIMIT ?",
-                           -1, &best_, nullptr) != SQLITE_OK ||
+    const std::string best = std::string(kBestColumns) + "ORDER BY score DESC, id ASC LIMIT ?";
+    const std::string verified =
+        std::string(kBestColumns) + "WHERE verified = 1 ORDER BY score DESC, id ASC LIMIT ?";
+    if (sqlite3_prepare_v2(reader_, best.c_str(), -1, &best_, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(reader_, verified.c_str(), -1, &bestVerified_, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(reader_, "PRAGMA data_version", -1, &dataVersion_, nullptr) != SQLITE_OK)
       Fail("prepare", reader_);
   } catch (...) {
@@ -96,6 +131,7 @@ SqliteScoreStore::~SqliteScoreStore() { Close(); }
 void SqliteScoreStore::Close() {
   sqlite3_finalize(insert_);
   sqlite3_finalize(best_);
+  sqlite3_finalize(bestVerified_);
   sqlite3_finalize(dataVersion_);
   sqlite3_close(reader_);
   sqlite3_close(db_);
@@ -151,19 +187,25 @@ std::uint64_t SqliteScoreStore::DataVersion() {
   return static_cast<std::uint64_t>(sqlite3_column_int64(dataVersion_, 0));
 }
 
-std::vector<StoredScore> SqliteScoreStore::Best(int count) {
+std::vector<StoredScore> SqliteScoreStore::Best(int count, bool all) {
   const std::lock_guard lock(readMutex_);
-  const Statement s(reader_, best_);
-  sqlite3_bind_int(best_, 1, count);
+  sqlite3_stmt* const query = all ? best_ : bestVerified_;
+  const Statement s(reader_, query);
+  sqlite3_bind_int(query, 1, count);
   std::vector<StoredScore> out;
   int rc;
-  while ((rc = sqlite3_step(best_)) == SQLITE_ROW) {
+  while ((rc = sqlite3_step(query)) == SQLITE_ROW) {
     StoredScore row;
-    row.id = sqlite3_column_int64(best_, 0);
-    row.name = Text(best_, 1);
-    row.country = Text(best_, 2);
-    row.score = sqlite3_column_int(best_, 3);
-    row.createdUnix = sqlite3_column_int64(best_, 4);
+    row.id = sqlite3_column_int64(query, 0);
+    row.name = Text(query, 1);
+    row.country = Text(query, 2);
+    row.score = sqlite3_column_int(query, 3);
+    row.createdUnix = sqlite3_column_int64(query, 4);
+    row.details.verified = sqlite3_column_int(query, 5) != 0;
+    row.details.level = sqlite3_column_int(query, 6);
+    row.details.distance = sqlite3_column_int(query, 7);
+    row.details.gameVersion = Text(query, 8);
+    row.details.runId = Text(query, 9);
     out.push_back(std::move(row));
   }
   if (rc != SQLITE_DONE) Fail("select", reader_);
@@ -192,6 +234,192 @@ std::int64_t SqliteScoreStore::Count() {
   sqlite3_finalize(stmt);
   if (rc != SQLITE_ROW) Fail("count");
   return n;
+}
+
+void SqliteScoreStore::Migrate() {
+  std::vector<std::string> have;
+  {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA table_info(scores)", -1, &stmt, nullptr) != SQLITE_OK)
+      Fail("prepare");
+    while (sqlite3_step(stmt) == SQLITE_ROW) have.push_back(Text(stmt, 1));
+    sqlite3_finalize(stmt);
+  }
+  for (const auto& [name, type] : kScoreColumns)
+    if (std::find(have.begin(), have.end(), name) == have.end())
+      Exec(("ALTER TABLE scores ADD COLUMN " + std::string(name) + " " + type).c_str());
+}
+
+// One statement on the writing connection, its values bound by `bind`; the rows it changed.
+int SqliteScoreStore::Write(const char* sql, const std::function<void(sqlite3_stmt*)>& bind) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) Fail("prepare");
+  bind(stmt);
+  const int rc = sqlite3_step(stmt);
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) Fail("write");
+  return sqlite3_changes(db_);
+}
+
+std::int64_t SqliteScoreStore::EndRun(const std::string& id, std::int64_t issuedMs,
+                                      std::uint64_t seed, std::int64_t endedMs) {
+  {
+    const std::lock_guard lock(mutex_);
+    Write("INSERT INTO runs (id, issued, ended, seed) VALUES (?, ?, ?, ?) ON CONFLICT DO NOTHING",
+          [&](sqlite3_stmt* s) {
+            sqlite3_bind_text(s, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(s, 2, issuedMs);
+            sqlite3_bind_int64(s, 3, endedMs);
+            sqlite3_bind_int64(s, 4, static_cast<std::int64_t>(seed));
+          });
+  }
+  const auto run = FindRun(id);
+  if (!run) throw StoreError("ended run not found");
+  return run->endedMs;
+}
+
+bool SqliteScoreStore::QueueRun(const std::string& id, std::int64_t submittedMs,
+                                const std::string& name, const std::string& country,
+                                const std::string& body) {
+  const std::lock_guard lock(mutex_);
+  return Write(
+             "UPDATE runs SET state = 'queued', submitted = ?, name = ?, country = ?, body = ? "
+             "WHERE id = ? AND state = 'ended'",
+             [&](sqlite3_stmt* s) {
+               sqlite3_bind_int64(s, 1, submittedMs);
+               sqlite3_bind_text(s, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+               sqlite3_bind_text(s, 3, country.c_str(), -1, SQLITE_TRANSIENT);
+               sqlite3_bind_blob(s, 4, body.data(), static_cast<int>(body.size()),
+                                 SQLITE_TRANSIENT);
+               sqlite3_bind_text(s, 5, id.c_str(), -1, SQLITE_TRANSIENT);
+             }) == 1;
+}
+
+std::optional<StoredRun> SqliteScoreStore::FindRun(const std::string& id) {
+  const std::lock_guard lock(readMutex_);
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(reader_,
+                         "SELECT state, issued, ended, submitted, seed, name, country, score, "
+                         "level, distance, reason, (SELECT COUNT(*) + 1 FROM scores s, scores "
+                         "m WHERE m.id = runs.score_id AND s.verified = 1 AND (s.score > "
+                         "m.score OR (s.score = m.score AND s.id < m.id))) FROM runs WHERE id = ?",
+                         -1, &stmt, nullptr) != SQLITE_OK)
+    Fail("prepare", reader_);
+  sqlite3_bind_text(stmt, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+  std::optional<StoredRun> run;
+  const int rc = sqlite3_step(stmt);
+  if (rc == SQLITE_ROW) {
+    StoredRun r;
+    r.id = id;
+    const std::string state = Text(stmt, 0);
+    r.state = state == "queued"     ? StoredRun::State::Queued
+              : state == "verified" ? StoredRun::State::Verified
+              : state == "refused"  ? StoredRun::State::Refused
+                                    : StoredRun::State::Ended;
+    r.issuedMs = sqlite3_column_int64(stmt, 1);
+    r.endedMs = sqlite3_column_int64(stmt, 2);
+    r.submittedMs = sqlite3_column_int64(stmt, 3);
+    r.seed = static_cast<std::uint64_t>(sqlite3_column_int64(stmt, 4));
+    r.name = Text(stmt, 5);
+    r.country = Text(stmt, 6);
+    r.score = sqlite3_column_int(stmt, 7);
+    r.level = sqlite3_column_int(stmt, 8);
+    r.distance = sqlite3_column_int(stmt, 9);
+    r.reason = Text(stmt, 10);
+    r.rank = sqlite3_column_int64(stmt, 11);
+    run = std::move(r);
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) Fail("select run", reader_);
+  return run;
+}
+
+std::vector<std::string> SqliteScoreStore::QueuedRuns() {
+  const std::lock_guard lock(readMutex_);
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(reader_, "SELECT id FROM runs WHERE state = 'queued' ORDER BY submitted",
+                         -1, &stmt, nullptr) != SQLITE_OK)
+    Fail("prepare", reader_);
+  std::vector<std::string> ids;
+  while (sqlite3_step(stmt) == SQLITE_ROW) ids.push_back(Text(stmt, 0));
+  sqlite3_finalize(stmt);
+  return ids;
+}
+
+std::optional<std::string> SqliteScoreStore::RunBody(const std::string& id) {
+  const std::lock_guard lock(readMutex_);
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(reader_, "SELECT body FROM runs WHERE id = ? AND body IS NOT NULL", -1,
+                         &stmt, nullptr) != SQLITE_OK)
+    Fail("prepare", reader_);
+  sqlite3_bind_text(stmt, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+  std::optional<std::string> body;
+  if (sqlite3_step(stmt) == SQLITE_ROW) {
+    const void* data = sqlite3_column_blob(stmt, 0);
+    body = std::string(static_cast<const char*>(data),
+                       static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+  }
+  sqlite3_finalize(stmt);
+  return body;
+}
+
+void SqliteScoreStore::FinishRun(const std::string& id, const RunOutcome& outcome) {
+  const std::lock_guard lock(mutex_);
+  Exec("BEGIN IMMEDIATE");
+  try {
+    const auto run = [&] {
+      sqlite3_stmt* stmt = nullptr;
+      if (sqlite3_prepare_v2(db_,
+                             "SELECT name, country FROM runs WHERE id = ? AND state = 'queued'", -1,
+                             &stmt, nullptr) != SQLITE_OK)
+        Fail("prepare");
+      sqlite3_bind_text(stmt, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+      std::optional<std::pair<std::string, std::string>> found;
+      if (sqlite3_step(stmt) == SQLITE_ROW) found.emplace(Text(stmt, 0), Text(stmt, 1));
+      sqlite3_finalize(stmt);
+      return found;
+    }();
+    if (!run) {  // finished before (by another worker): the first verdict stands
+      Exec("ROLLBACK");
+      return;
+    }
+    std::int64_t scoreId = 0;
+    if (outcome.verified) {
+      Write(
+          "INSERT INTO scores (name, country, score, created, verified, level, distance, "
+          "version, run) VALUES (?, ?, ?, ?, 1, ?, ?, ?, ?)",
+          [&](sqlite3_stmt* s) {
+            sqlite3_bind_text(s, 1, run->first.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(s, 2, run->second.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(s, 3, outcome.score);
+            sqlite3_bind_int64(s, 4, outcome.createdUnix);
+            sqlite3_bind_int(s, 5, outcome.level);
+            sqlite3_bind_int(s, 6, outcome.distance);
+            sqlite3_bind_text(s, 7, outcome.gameVersion.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(s, 8, id.c_str(), -1, SQLITE_TRANSIENT);
+          });
+      scoreId = sqlite3_last_insert_rowid(db_);
+    }
+    Write(
+        "UPDATE runs SET state = ?, score = ?, level = ?, distance = ?, reason = ?, "
+        "score_id = ? WHERE id = ?",
+        [&](sqlite3_stmt* s) {
+          sqlite3_bind_text(s, 1, outcome.verified ? "verified" : "refused", -1, SQLITE_STATIC);
+          sqlite3_bind_int(s, 2, outcome.score);
+          sqlite3_bind_int(s, 3, outcome.level);
+          sqlite3_bind_int(s, 4, outcome.distance);
+          sqlite3_bind_text(s, 5, outcome.reason.c_str(), -1, SQLITE_TRANSIENT);
+          if (outcome.verified)
+            sqlite3_bind_int64(s, 6, scoreId);
+          else
+            sqlite3_bind_null(s, 6);
+          sqlite3_bind_text(s, 7, id.c_str(), -1, SQLITE_TRANSIENT);
+        });
+    Exec("COMMIT");
+  } catch (...) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
 }
 
 void BackupDatabase(const std::string& from, const std::string& to) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -26,14 +27,25 @@ class SqliteScoreStore final : public ScoreStore {
   SqliteScoreStore& operator=(const SqliteScoreStore&) = delete;
 
   std::int64_t Add(const NewScore& score) override;
-  std::vector<StoredScore> Best(int count) override;
+  std::vector<StoredScore> Best(int count, bool all = true) override;
   bool Remove(std::int64_t id) override;
   std::int64_t Count() override;
   std::uint64_t DataVersion() override;
 
+  std::int64_t EndRun(const std::string& id, std::int64_t issuedMs, std::uint64_t seed,
+                      std::int64_t endedMs) override;
+  bool QueueRun(const std::string& id, std::int64_t submittedMs, const std::string& name,
+                const std::string& country, const std::string& body) override;
+  std::optional<StoredRun> FindRun(const std::string& id) override;
+  std::vector<std::string> QueuedRuns() override;
+  std::optional<std::string> RunBody(const std::string& id) override;
+  void FinishRun(const std::string& id, const RunOutcome& outcome) override;
+
  private:
   void Close();
   void Exec(const char* sql);
+  void Migrate();
+  int Write(const char* sql, const std::function<void(sqlite3_stmt*)>& bind);
   [[noreturn]] void Fail(const std::string& what, sqlite3* db = nullptr);
   void CommitTogether(const std::vector<CommitQueue::Waiting*>& batch);
 
@@ -44,6 +56,7 @@ class SqliteScoreStore final : public ScoreStore {
   std::mutex readMutex_;  // the reading connection
   sqlite3* reader_ = nullptr;
   sqlite3_stmt* best_ = nullptr;
+  sqlite3_stmt* bestVerified_ = nullptr;
   sqlite3_stmt* dataVersion_ = nullptr;
 
   CommitQueue queue_;

@@ -103,16 +103,22 @@ TEST(ScoreServerEndToEnd, TheGamesScoreReachesThePagesAndItsReplayIsRefused) {
   const std::string submission = targets[1];
   ASSERT_TRUE(submission.starts_with("/cgi/version.pl?hs&prg=Krantovar&inf="));
 
-  // The page the high-score screen opens, and the JSON.
+  // The page the high-score screen opens shows verified scores only; an old client's score
+  // is on the page of all scores, marked, and in its JSON.
   const platform::HttpClient http{platform::HttpClient::Options{}};
   const auto page = http.Get(g.form.TheGame.ScoresPage());
   ASSERT_TRUE(page.Ok) << page.Error;
-  EXPECT_NE(page.Body.find("<tr><td class=\"n\">1</td><td>ANN</td><td></td>"
-                           "<td class=\"n\">4321</td>"),
+  EXPECT_EQ(page.Body.find("ANN"), std::string::npos) << page.Body;
+  const auto all = http.Get(relay.Address() + "/scores?all=1");
+  ASSERT_TRUE(all.Ok) << all.Error;
+  EXPECT_NE(all.Body.find(
+                "<tr><td class=\"n\" data-label=\"Rank\">1</td><td class=\"t\" data-label=\"Name\">"
+                "ANN</td><td class=\"t\" data-label=\"Country\"></td><td class=\"n\" "
+                "data-label=\"Score\">4321 <span class=\"no\">not&nbsp;verified</span>"),
             std::string::npos)
-      << page.Body;
+      << all.Body;
   const std::string entry = "\"rank\":1,\"id\":1,\"name\":\"ANN\",\"country\":\"\",\"score\":4321,";
-  const auto json = http.Get(relay.Address() + "/scores.json");
+  const auto json = http.Get(relay.Address() + "/scores.json?all=1");
   ASSERT_TRUE(json.Ok) << json.Error;
   EXPECT_NE(json.Body.find(entry), std::string::npos) << json.Body;
 
@@ -121,7 +127,7 @@ TEST(ScoreServerEndToEnd, TheGamesScoreReachesThePagesAndItsReplayIsRefused) {
   ASSERT_TRUE(replay);
   EXPECT_EQ(replay->status, 403);
   EXPECT_EQ(replay->body, "ERR stale one-time value");
-  const auto after = http.Get(relay.Address() + "/scores.json");
+  const auto after = http.Get(relay.Address() + "/scores.json?all=1");
   EXPECT_EQ(after.Body, json.Body);
 
   // One log line per request, and neither the key, nor the record, nor the value in any.
@@ -163,7 +169,7 @@ TEST(ScoreServerEndToEnd, APlayedGameSendsItsScore) {
   EXPECT_EQ(trace.find("Can't connect"), std::string::npos);
 
   const platform::HttpClient http{platform::HttpClient::Options{}};
-  const auto json = http.Get(address + "/scores.json");
+  const auto json = http.Get(address + "/scores.json?all=1");
   ASSERT_TRUE(json.Ok) << json.Error;
   EXPECT_NE(json.Body.find("\"name\":\"DRIVER\""), std::string::npos) << json.Body;
   EXPECT_EQ(server.Stop(), 0);
@@ -326,6 +332,7 @@ TEST(ScoreServerInstall, TheServerIsAComponentOfItsOwn) {
   ASSERT_EQ(std::system((install + server.string() + " --component server").c_str()), 0)
       << kvtest::ReadFile("out.txt");
   EXPECT_TRUE(std::filesystem::exists(server / "bin/krantovar-scores"));
+  EXPECT_TRUE(std::filesystem::exists(server / "bin/krantovar-verify"));
   EXPECT_FALSE(std::filesystem::exists(server / "bin/krantovar"));
   const std::string unit = kvtest::ReadFile(server / "lib/systemd/system/krantovar-scores.service");
   EXPECT_NE(unit.find("ExecStart=" + (server / "bin/krantovar-scores").string() + " "),

@@ -15,7 +15,7 @@ class ManualClock final : public krantovar::scores::Clock {
  public:
   std::chrono::steady_clock::time_point Steady() const override { return steady_; }
   std::chrono::system_clock::time_point Wall() const override { return wall_; }
-  void Advance(std::chrono::seconds s) {
+  void Advance(std::chrono::milliseconds s) {
     steady_ += s;
     wall_ += s;
   }
@@ -29,6 +29,7 @@ class ManualClock final : public krantovar::scores::Clock {
 // The key is "Key42"; no rate limit unless asked.
 inline krantovar::scores::ServiceSettings RigSettings(int ratePerMinute = 0) {
   krantovar::scores::ServiceSettings s;
+  s.acceptUnverified = true;
   s.key = "Key42";
   s.ratePerMinute = ratePerMinute;
   return s;

@@ -79,9 +79,7 @@ TEST(ServerFront, TheRootPageLinksTheTable) {
   const Answer a = rig.Get("/");
   EXPECT_EQ(a.status, 200);
   EXPECT_EQ(a.contentType, "text/html; charset=utf-8");
-  EXPECT_NE(a.body.find("href=\"/cgi/version.pl?prg=Krantovar&amp;show&amp;type=0\""),
-            std::string::npos)
-      << a.body;
+  EXPECT_NE(a.body.find("href=\"/scores\""), std::string::npos) << a.body;
   EXPECT_NE(a.body.find("href=\"/scores.json\""), std::string::npos);
   EXPECT_EQ(rig.Get("/index.html").status, 404);
 }
@@ -97,7 +95,7 @@ class FailingStore final : public ScoreStore {
     }
     return real_.Add(s);
   }
-  std::vector<StoredScore> Best(int n) override { return real_.Best(n); }
+  std::vector<StoredScore> Best(int n, bool all) override { return real_.Best(n, all); }
   bool Remove(std::int64_t id) override { return real_.Remove(id); }
   std::int64_t Count() override { return real_.Count(); }
   std::uint64_t DataVersion() override { return real_.DataVersion(); }
@@ -129,16 +127,16 @@ TEST(ServerFront, ASubmissionThatCouldNotBeStoredKeepsItsValue) {
 TEST(ServerFront, PagesFollowWritesOfOtherProcesses) {
   kvtest::ServiceRig rig;
   rig.store.Add({"Ann", "EE", 10, 0});
-  EXPECT_NE(rig.Get("/scores.json").body.find("\"Ann\""), std::string::npos);
+  EXPECT_NE(rig.Get("/scores.json?all=1").body.find("\"Ann\""), std::string::npos);
   {
     // Another connection, as `krantovar-scores remove` or a second server would have.
     SqliteScoreStore other(rig.folder.File("scores.db"));
     other.Add({"Bob", "EE", 20, 0});
   }
-  const std::string json = rig.Get("/scores.json").body;
+  const std::string json = rig.Get("/scores.json?all=1").body;
   EXPECT_NE(json.find("\"rank\":1,\"id\":2,\"name\":\"Bob\""), std::string::npos) << json;
   SqliteScoreStore(rig.folder.File("scores.db")).Remove(2);
-  EXPECT_EQ(rig.Get("/scores.json").body.find("Bob"), std::string::npos);
+  EXPECT_EQ(rig.Get("/scores.json?all=1").body.find("Bob"), std::string::npos);
 }
 
 }  // namespace

@@ -169,7 +169,7 @@ TEST(NginxFront, TwoServersOnOnePostgresThroughTlsWithTheShippedConfiguration) {
     EXPECT_EQ(nginx.Get(submission, forged), "200 OK");
     EXPECT_EQ(nginx.Get(submission, forged), "403 ERR stale one-time value");
   }
-  const std::string json = nginx.Get("/scores.json");
+  const std::string json = nginx.Get("/scores.json?all=1");
   for (int i = 0; i < 4; ++i)
     EXPECT_NE(json.find("\"name\":\"Racer" + std::to_string(i) + "\""), std::string::npos) << json;
 

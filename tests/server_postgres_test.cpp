@@ -51,6 +51,54 @@ class StoreTest : public testing::TestWithParam<const char*> {
 INSTANTIATE_TEST_SUITE_P(Databases, StoreTest, testing::Values("SQLite", "PostgreSQL"),
                          [](const auto& info) { return std::string(info.param); });
 
+// A ranked run's way through the store: ended once, queued once, its verdict once (from any
+// store on the database), a verified score ranked among the verified ones only, and its bytes
+// back as they came.
+TEST_P(StoreTest, RunsAreEndedQueuedAndJudgedOnce) {
+  const auto store = Open();
+  const auto other = Open();
+  store->Add({"Old", "EE", 99999, 1709294400});  // an old client's score: not verified
+  const std::string a(48, 'a'), b(48, 'b');
+  const std::uint64_t seed = 0xFEDCBA9876543210ull;  // beyond a signed 64-bit number
+  EXPECT_EQ(store->EndRun(a, 1000, seed, 5000), 5000);
+  EXPECT_EQ(other->EndRun(a, 1000, seed, 9000), 5000);  // the first end stands
+  const std::string bytes("KRUN\0\x01\xff body", 12);
+  EXPECT_FALSE(store->QueueRun(b, 6000, "Ann", "EE", bytes));  // never ended
+  EXPECT_TRUE(store->QueueRun(a, 6000, "Ann", "EE", bytes));
+  EXPECT_FALSE(other->QueueRun(a, 6001, "Eve", "EE", "x"));  // one run per ticket
+  EXPECT_EQ(other->QueuedRuns(), std::vector<std::string>{a});
+  EXPECT_EQ(other->RunBody(a), bytes);
+  const auto queued = other->FindRun(a);
+  ASSERT_TRUE(queued);
+  EXPECT_EQ(queued->state, StoredRun::State::Queued);
+  EXPECT_EQ(queued->seed, seed);
+  EXPECT_EQ(queued->issuedMs, 1000);
+  RunOutcome verified;
+  verified.verified = true;
+  verified.score = 700;
+  verified.level = 3;
+  verified.distance = 4500;
+  verified.gameVersion = "9.9";
+  verified.createdUnix = 1709294400;
+  store->FinishRun(a, verified);
+  RunOutcome late;
+  late.reason = "late";
+  other->FinishRun(a, late);  // the first verdict stands
+  const auto done = other->FindRun(a);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(done->state, StoredRun::State::Verified);
+  EXPECT_EQ(done->score, 700);
+  EXPECT_EQ(done->rank, 1);  // the old 99999 is not ranked among the verified
+  EXPECT_TRUE(other->QueuedRuns().empty());
+  const auto best = other->Best(10, false);
+  ASSERT_EQ(best.size(), 1u);
+  EXPECT_EQ(best[0].name, "Ann");
+  EXPECT_TRUE(best[0].details.verified);
+  EXPECT_EQ(best[0].details.distance, 4500);
+  EXPECT_EQ(best[0].details.runId, a);
+  EXPECT_EQ(other->Best(10, true).size(), 2u);
+}
+
 TEST_P(StoreTest, ScoresComeBestFirstOutliveTheStoreAndRemoveTakesOne) {
   std::int64_t ann = 0;
   {
@@ -218,7 +266,7 @@ TEST(PostgresServers, TwoProcessesShareTheTableAndTakeEachValueOnce) {
   EXPECT_EQ(Get(b.Port(), Submission(first, "Ann")), "200 OK");
   EXPECT_EQ(Get(a.Port(), Submission(first, "Ann")), "403 ERR stale one-time value");
   // The page at the other process shows it at once.
-  EXPECT_NE(Get(a.Port(), "/scores.json").find("\"name\":\"Ann\""), std::string::npos);
+  EXPECT_NE(Get(a.Port(), "/scores.json?all=1").find("\"name\":\"Ann\""), std::string::npos);
 
   constexpr int kValues = 20;
   int stored = 0;

@@ -17,11 +17,12 @@ namespace kvtest {
 
 inline constexpr const char* kServerKey = "EndToEndKey7";
 
-// krantovar-scores on a free port, its log in a file; stopped with SIGTERM at the end.
+// krantovar-scores on a free port, its log in a file; stopped with SIGTERM at the end. It takes
+// the old clients' submissions too (--accept-unverified) unless `rankedOnly`.
 class ServerProcess {
  public:
   ServerProcess(const std::string& database, const std::string& log,
-                const std::vector<std::string>& extra = {}) {
+                const std::vector<std::string>& extra = {}, bool rankedOnly = false) {
     int out[2];
     if (pipe(out) != 0) return;
     posix_spawn_file_actions_t files;
@@ -39,6 +40,7 @@ class ServerProcess {
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     std::vector<std::string> args = {KV_SCORES_BIN, "--port", "0", "--db", database};
+    if (!rankedOnly) args.push_back("--accept-unverified");
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());

@@ -287,15 +287,17 @@ TEST(ScoreServiceLimits, ZeroMeansNoLimit) {
 TEST_F(ScoreServiceTest, ThePageEscapesEveryValueAndRunsNothing) {
   // The submission path refuses such a name; the page must not trust its database anyway.
   rig.store.Add({"<script>alert('x')</script>&\"", "<i>EE</i>", 500, 1709294400});
-  const Answer a = rig.Get(Target(ScoresPageUrl(kHost)));
+  const Answer a = rig.Get("/scores?all=1");
   EXPECT_EQ(a.status, 200);
   EXPECT_EQ(a.contentType, "text/html; charset=utf-8");
   EXPECT_EQ(a.body.find("<script"), std::string::npos);
   EXPECT_EQ(a.body.find("<i>"), std::string::npos);
-  EXPECT_NE(a.body.find("<tr><td class=\"n\">1</td>"
-                        "<td>&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;&amp;&quot;</td>"
-                        "<td>&lt;i&gt;EE&lt;/i&gt;</td><td class=\"n\">500</td>"
-                        "<td>2024-03-01</td></tr>"),
+  EXPECT_NE(a.body.find(
+                "<tr><td class=\"n\" data-label=\"Rank\">1</td><td class=\"t\" data-label=\"Name\">"
+                "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;&amp;&quot;</td>"
+                "<td class=\"t\" data-label=\"Country\">&lt;i&gt;EE&lt;/i&gt;</td>"
+                "<td class=\"n\" data-label=\"Score\">500 <span class=\"no\">not&nbsp;"
+                "verified</span></td>"),
             std::string::npos)
       << a.body;
   bool noScripts = false;
@@ -308,29 +310,38 @@ TEST_F(ScoreServiceTest, JsonHoldsTheSameTableWithEveryStringEscaped) {
   rig.store.Add({"Ann", "EE", 300, 1709294400});
   rig.store.Add({"q\"b\\s</x>\n", "\xc3\xa9\xff", 300, 1709380800});
   rig.store.Add({"Top", "", 900, 0});
-  const Answer a = rig.Get("/scores.json");
+  const Answer a = rig.Get("/scores.json?all=1");
   EXPECT_EQ(a.status, 200);
   EXPECT_EQ(a.contentType, "application/json");
+  const std::string old =
+      ",\"verified\":false,\"mark\":\"not verified\",\"level\":null,\"distance\":null,"
+      "\"version\":\"\",\"run\":null}";
   EXPECT_EQ(a.body,
             "{\"scores\":["
             "{\"rank\":1,\"id\":3,\"name\":\"Top\",\"country\":\"\",\"score\":900,"
-            "\"date\":\"1970-01-01\"},"
-            "{\"rank\":2,\"id\":1,\"name\":\"Ann\",\"country\":\"EE\",\"score\":300,"
-            "\"date\":\"2024-03-01\"},"
-            "{\"rank\":3,\"id\":2,\"name\":\"q\\\"b\\\\s\\u003c/x\\u003e\\u000a\","
-            "\"country\":\"\xc3\xa9\\ufffd\",\"score\":300,\"date\":\"2024-03-02\"}"
-            "]}\n");
+            "\"date\":\"1970-01-01\"" +
+                old +
+                ","
+                "{\"rank\":2,\"id\":1,\"name\":\"Ann\",\"country\":\"EE\",\"score\":300,"
+                "\"date\":\"2024-03-01\"" +
+                old +
+                ","
+                "{\"rank\":3,\"id\":2,\"name\":\"q\\\"b\\\\s\\u003c/x\\u003e\\u000a\","
+                "\"country\":\"\xc3\xa9\\ufffd\",\"score\":300,\"date\":\"2024-03-02\"" +
+                old + "]}\n");
+  // Only verified scores unless asked for all.
+  EXPECT_EQ(rig.Get("/scores.json").body, "{\"scores\":[]}\n");
 }
 
 TEST_F(ScoreServiceTest, PagesShowTheBestHundred) {
   for (int i = 1; i <= 105; ++i) rig.store.Add({"P" + std::to_string(i), "EE", i * 10, 0});
-  const std::string page = rig.Get(Target(ScoresPageUrl(kHost))).body;
-  const std::string json = rig.Get("/scores.json").body;
+  const std::string page = rig.Get("/scores?all=1").body;
+  const std::string json = rig.Get("/scores.json?all=1").body;
   EXPECT_EQ(kvtest::Occurrences(page, "<tr><td"), 100u);
   EXPECT_EQ(kvtest::Occurrences(json, "\"rank\":"), 100u);
-  EXPECT_NE(page.find("<td>P105</td>"), std::string::npos);
-  EXPECT_NE(page.find("<td>P6</td>"), std::string::npos);
-  EXPECT_EQ(page.find("<td>P5</td>"), std::string::npos);
+  EXPECT_NE(page.find("\"Name\">P105</td>"), std::string::npos);
+  EXPECT_NE(page.find("\"Name\">P6</td>"), std::string::npos);
+  EXPECT_EQ(page.find("\"Name\">P5</td>"), std::string::npos);
   EXPECT_NE(json.find("\"rank\":100,\"id\":6,"), std::string::npos);
 }
 

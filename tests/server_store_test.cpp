@@ -204,7 +204,7 @@ TEST(ServerCommandLine, SettingsAndSubcommands) {
        {"--max-connections N  open connections in all (default 1000)",
         "from one address (default 16;", "take (default 10)", "stay quiet (default 5)",
         "connection (default 100)", "connections (default 4)",
-        "at most 1024 bytes (with a length or chunked)", "at most 64 header lines",
+        "at most 1024 bytes (a run: 1048576), with a length", "at most 64 header lines",
         "within 16 KiB"})
     EXPECT_NE(help.find(line), std::string::npos) << line;
 }
@@ -254,3 +254,29 @@ TEST(ServerCommandLine, TheKeyComesFromItsFileOrTheEnvironment) {
 }
 
 }  // namespace
+
+// A table made before verified scores: its rows stay at the first start, marked not verified,
+// and are shown only with the others.
+TEST(SqliteStore, AnOlderTableIsMigratedInPlace) {
+  kvtest::TempFolder folder;
+  const std::string path = folder.File("old.db");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE scores (id INTEGER PRIMARY KEY, name TEXT NOT NULL, country "
+                         "TEXT NOT NULL, score INTEGER NOT NULL, created INTEGER NOT NULL);"
+                         "INSERT INTO scores (name, country, score, created) VALUES "
+                         "('Ann', 'EE', 300, 1709294400), ('Bob', 'FI', 500, 1709294400);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  for (int start = 0; start < 2; ++start) {  // the second start finds nothing to migrate
+    SqliteScoreStore store(path);
+    const auto all = store.Best(10, true);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].name, "Bob");
+    EXPECT_FALSE(all[0].details.verified);
+    EXPECT_FALSE(all[1].details.verified);
+    EXPECT_TRUE(store.Best(10, false).empty());
+  }
+}

@@ -37,6 +37,8 @@ inline constexpr std::string_view kScriptPath = "/cgi/version.pl";
 inline constexpr std::string_view kProgram = "Krantovar";
 // The JSON form of the table, beside the page.
 inline constexpr std::string_view kJsonPath = "/scores.json";
+// The table as a page of its own (verified scores; "?all=1" adds the others).
+inline constexpr std::string_view kPagePath = "/scores";
 
 // The query's parameter names.
 inline constexpr std::string_view kProgramParam = "prg";
