@@ -59,7 +59,9 @@ TEST(RankedRuns, ARaceWithATicketRacesWithItsSeedAndItsVerdictIsShown) {
   Game& game = g.form.TheGame;
   EXPECT_TRUE(game.RaceRanked);
   EXPECT_EQ(game.RaceRunId, kRunId);
-  EXPECT_EQ(game.LastRun.seed, kTicketSeed);
+  // On a demo's virtual clock the race keeps the demo's own seed, so that it plays the same
+  // every time (the server then refuses the run); live play races with the ticket's (below).
+  EXPECT_NE(game.LastRun.seed, kTicketSeed);
   g.Step(3);
   EXPECT_EQ(game.Notes.Text(), "Score verified: rank 3 in the online table.");
   const std::vector<std::string> expected = {
@@ -169,6 +171,17 @@ TEST(RankedRuns, ARecordingCarriesTheTicketAndTheVerdictAndItsReplaySendsNothing
   EXPECT_EQ(g.form.TheGame.Notes.Text(), "Score verified: rank 7 in the online table.");
   EXPECT_EQ(silent.Accepted(), 0);
   EXPECT_EQ(g.app.GetTape().Mismatches(), 0u);
+}
+
+TEST(RankedRuns, LivePlayRacesWithTheTicketsSeedAndADemoWithItsOwn) {
+  platform::HeadlessWindow window;
+  platform::RealClock live;
+  platform::Application player(live, window);
+  EXPECT_EQ(player.RaceSeed(kTicketSeed), kTicketSeed);
+  EXPECT_NE(player.RaceSeed(), player.RaceSeed());  // the kernel's, without a ticket
+  platform::VirtualClock virtualTime;
+  platform::Application demo(virtualTime, window);
+  EXPECT_EQ(demo.RaceSeed(kTicketSeed), demo.RaceSeed());
 }
 
 TEST(ServerVerdicts, ReadBackFromTheirNumberAsTheyWere) {

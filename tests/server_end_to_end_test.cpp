@@ -150,8 +150,11 @@ TEST(ScoreServerEndToEnd, TheGamesScoreReachesThePagesAndItsReplayIsRefused) {
 
 // The same from a played game: the game-over demo's race lost to the lava, the name typed, the
 // send box ticked and Enter, with the game started as a player would start it (the server on
-// the command line, the key in the environment). Its score reaches the server's table.
-TEST(ScoreServerEndToEnd, APlayedGameSendsItsScore) {
+// the command line). The race is ranked: it races with the server's ticket, the server hears
+// its end and gets its run. A demo keeps its own seed (so that it plays the same every time)
+// and plays on a virtual clock, far faster than real time: the server refuses the run for its
+// seed, which the player reads in a note; nothing enters the verified table.
+TEST(ScoreServerEndToEnd, APlayedDemoRacesRankedAndItsRunIsRefusedForItsSeed) {
   kvtest::TempWorkDir work;
   const std::string log = (work.Path() / "server.log").string();
   ServerProcess server((work.Path() / "scores.db").string(), log);
@@ -165,15 +168,22 @@ TEST(ScoreServerEndToEnd, APlayedGameSendsItsScore) {
                           address + " >out.txt 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << kvtest::ReadFile("out.txt");
   const std::string trace = kvtest::ReadFile("trace.txt");
-  EXPECT_EQ(kvtest::Occurrences(trace, "score server: score sent"), 1u);
+  EXPECT_EQ(kvtest::Occurrences(trace, "score server: ranked race"), 1u);
+  EXPECT_EQ(kvtest::Occurrences(
+                trace, "message Score refused: the race was not played with its ticket's seed"),
+            1u)
+      << trace.substr(trace.find("score server: run verdict"), 300);
   EXPECT_EQ(trace.find("Can't connect"), std::string::npos);
 
   const platform::HttpClient http{platform::HttpClient::Options{}};
   const auto json = http.Get(address + "/scores.json?all=1");
   ASSERT_TRUE(json.Ok) << json.Error;
-  EXPECT_NE(json.Body.find("\"name\":\"DRIVER\""), std::string::npos) << json.Body;
+  EXPECT_EQ(json.Body.find("DRIVER"), std::string::npos) << json.Body;
   EXPECT_EQ(server.Stop(), 0);
-  EXPECT_NE(kvtest::ReadFile(log).find("submission: stored id=1 name=DRIVER"), std::string::npos);
+  const std::string lines = kvtest::ReadFile(log);
+  for (const char* step :
+       {"POST /runs 200 ticket: issued", "/end 200 end: stored", "202 submission: queued"})
+    EXPECT_NE(lines.find(step), std::string::npos) << step << "\n" << lines;
 }
 
 // A raw connection from a chosen loopback address, for requests no well-behaved client sends.

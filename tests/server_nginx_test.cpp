@@ -216,12 +216,20 @@ TEST(NginxFront, TheGameSendsItsScoreThroughTlsTrustingTheNamedCertificate) {
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     return kvtest::ReadFile(trace);
   };
+  // Without it no ticket comes (the race is unranked) and the old way cannot connect either.
   const std::string untrusted = play("");
+  EXPECT_NE(untrusted.find("score server: unranked race"), std::string::npos);
   EXPECT_NE(untrusted.find("score server: cannot connect"), std::string::npos);
+  // With it the whole ranked exchange goes through: ticket, end, the run as a POST body, the
+  // verdict (a demo's race keeps its own seed, and is refused for it).
   const std::string trusted = play(" --score-ca '" + nginx.Certificate() + "'");
-  EXPECT_NE(trusted.find("score server: score sent"), std::string::npos);
-  EXPECT_NE(nginx.Get("/scores.json").find("\"name\":\"DRIVER\""), std::string::npos);
+  EXPECT_NE(trusted.find("score server: ranked race"), std::string::npos);
+  EXPECT_NE(trusted.find("message Score refused: the race was not played with its ticket's seed"),
+            std::string::npos);
   EXPECT_EQ(server.Stop(), 0);
+  const std::string lines = kvtest::ReadFile(log);
+  for (const char* step : {"ticket: issued", "end: stored", "submission: queued"})
+    EXPECT_NE(lines.find(step), std::string::npos) << step << "\n" << lines;
 }
 
 }  // namespace

@@ -135,10 +135,13 @@ uint64_t Application::RaceSeed(std::optional<uint64_t> given) {
   // Any fixed value would do; this one spells "KRANTOVA". A demo may pick its own.
   constexpr uint64_t kVirtualTimeSeed = 0x4B52414E544F5641ULL;
   uint64_t seed = tape_.DemoSeed().value_or(kVirtualTimeSeed);
-  if (given)
+  if (clock_.IsVirtual()) {
+    // A demo plays the same every time, whatever a server hands out.
+  } else if (given) {
     seed = *given;
-  else if (!clock_.IsVirtual() && getrandom(&seed, sizeof seed, 0) != ssize_t(sizeof seed))
+  } else if (getrandom(&seed, sizeof seed, 0) != ssize_t(sizeof seed)) {
     seed = clock_.PerformanceCounter();  // no kernel randomness: the counter still varies
+  }
   return tape_.Reading(TapeReading::Seed, seed);
 }
 

@@ -72,7 +72,7 @@ class Application {
   // A seed for a new race: from the kernel in live play, a fixed one on virtual time (a
   // handwritten demo plays the same every time). A recording writes each seed down and its
   // replay takes it from there. `given`: the seed the score server's ticket names, which a
-  // ranked race must race with.
+  // ranked race must race with in live play (a demo keeps its own, to play the same).
   uint64_t RaceSeed(std::optional<uint64_t> given = std::nullopt);
 
   void Terminate() { terminated_ = true; }
