@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fixed_clock.h"
 #include "persist/text_codec.h"
 #include "server/front_rules.h"
 #include "server/score_service.h"
@@ -27,13 +28,7 @@ void Require(bool holds) {
 
 constexpr std::string_view kKey = "FuzzKey9";
 
-class FixedClock final : public Clock {
- public:
-  std::chrono::steady_clock::time_point Steady() const override { return {}; }
-  std::chrono::system_clock::time_point Wall() const override {
-    return std::chrono::system_clock::time_point(std::chrono::seconds(1709294400));
-  }
-};
+using fuzzing::FixedClock;
 
 // The table in memory; a score named "Fail" fails to store, as a full disk would.
 class MemoryStore final : public ScoreStore {

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "fixed_clock.h"
 #include "persist/score_protocol.h"
 #include "race/run_file.h"
 #include "server/front_rules.h"
@@ -29,13 +30,7 @@ void Require(bool holds) {
   if (!holds) std::abort();
 }
 
-class FixedClock final : public Clock {
- public:
-  std::chrono::steady_clock::time_point Steady() const override { return {}; }
-  std::chrono::system_clock::time_point Wall() const override {
-    return std::chrono::system_clock::time_point(std::chrono::seconds(1709294400));
-  }
-};
+using fuzzing::FixedClock;
 
 // Tickets and runs in memory.
 class MemoryStore final : public ScoreStore {
