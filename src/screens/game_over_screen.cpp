@@ -52,11 +52,8 @@ void GameOverScreen::Frame(int) {
   if (game_.Flags.NameEntryOpen) game_.Profile.PlayerName = game_.NameTyped;
   // A score without a place is shown on a plate like a note's, with how to go on.
   if (ScoreWithoutPlaceShown()) {
-    game_.Display.FillBox(kScorePlate.x0 - 2, kScorePlate.y0 - 2,
-                          kScorePlate.x1 - kScorePlate.x0 + 4, kScorePlate.y1 - kScorePlate.y0 + 4,
-                          Note::kRimColour);
-    game_.Display.FillBox(kScorePlate.x0, kScorePlate.y0, kScorePlate.x1 - kScorePlate.x0,
-                          kScorePlate.y1 - kScorePlate.y0, Note::kPlateColour);
+    Note::DrawPlate(game_.Display, kScorePlate.x0, kScorePlate.y0, kScorePlate.x1 - kScorePlate.x0,
+                    kScorePlate.y1 - kScorePlate.y0);
   }
   game_.WriteTexts(Texts());
 }

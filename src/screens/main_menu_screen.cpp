@@ -73,10 +73,8 @@ void MainMenuScreen::Frame(int) {
   const std::vector<ScreenText> hint = Texts();
   // On a plate like a note's, below the road's horizon, clear of the column.
   if (!hint.empty()) {
-    game_.Display.FillBox(kHintPlate.x0 - 2, kHintPlate.y0 - 2, kHintPlate.x1 - kHintPlate.x0 + 4,
-                          kHintPlate.y1 - kHintPlate.y0 + 4, Note::kRimColour);
-    game_.Display.FillBox(kHintPlate.x0, kHintPlate.y0, kHintPlate.x1 - kHintPlate.x0,
-                          kHintPlate.y1 - kHintPlate.y0, Note::kPlateColour);
+    Note::DrawPlate(game_.Display, kHintPlate.x0, kHintPlate.y0, kHintPlate.x1 - kHintPlate.x0,
+                    kHintPlate.y1 - kHintPlate.y0);
   }
   game_.WriteTexts(hint);
 }

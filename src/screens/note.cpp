@@ -92,11 +92,7 @@ void Note::Draw() {
   if (!Open()) return;
   const std::vector<ScreenText> texts = Texts();
   const Plate plate = PlateFor(texts.size() - 1);
-  platform::Display& display = game_.Display;
-  constexpr int kRim = 2;
-  display.FillBox(plate.x - kRim, plate.y - kRim, plate.w + 2 * kRim, plate.h + 2 * kRim,
-                  kRimColour);
-  display.FillBox(plate.x, plate.y, plate.w, plate.h, kPlateColour);
+  DrawPlate(game_.Display, plate.x, plate.y, plate.w, plate.h);
   game_.DrawTexts(texts);
   if (!game_.App.GetTrace().Enabled()) return;
   // Written after the screen's own texts whenever either changes, so that the texts measured
@@ -108,6 +104,11 @@ void Note::Draw() {
   std::string lines = block;
   lines.pop_back();
   game_.App.GetTrace().Line(lines);
+}
+
+void Note::DrawPlate(platform::Display& display, int x, int y, int w, int h) {
+  display.FillBox(x - kRim, y - kRim, w + 2 * kRim, h + 2 * kRim, kRimColour);
+  display.FillBox(x, y, w, h, kPlateColour);
 }
 
 }  // namespace krantovar

@@ -8,6 +8,10 @@
 
 #include "screens/screen_text.h"
 
+namespace platform {
+class Display;
+}
+
 namespace krantovar {
 
 class Game;
@@ -38,6 +42,11 @@ class Note {
   static constexpr uint32_t kPlateColour = 0x1A2130, kRimColour = 0xE0E4EC;
   static constexpr uint32_t kTextColour = 0xFFFFFF, kHintColour = 0xC8D0DC;
   static constexpr const char* kHint = "Press any key or button, or click, to go on";
+  static constexpr int kRim = 2;
+
+  // A plate like a note's (the hints, the watch caption, the unranked race's note): the box
+  // at x, y, w, h in the plate's colour inside a rim of kRim.
+  static void DrawPlate(platform::Display& display, int x, int y, int w, int h);
 
  private:
   // The plate's rectangle for `lines` lines of text.

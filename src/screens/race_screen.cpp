@@ -44,9 +44,7 @@ void DrawRaceHint(Game& game) {
   }
   // On a plate like a note's, over the road below the banners.
   const int half = 400 - texts[0].x + 10;
-  game.Display.FillBox(400 - half - 2, kHintTop - 2, 2 * half + 4, kHintHeight + 4,
-                       Note::kRimColour);
-  game.Display.FillBox(400 - half, kHintTop, 2 * half, kHintHeight, Note::kPlateColour);
+  Note::DrawPlate(game.Display, 400 - half, kHintTop, 2 * half, kHintHeight);
   game.WriteTexts(texts);
 }
 
@@ -62,6 +60,7 @@ void RaceScreen::Enter() {
   game_.LoadPictures(kRacePictures);
   const uint64_t seed = game_.StartRankedRace();
   unrankedNoteTicks_ = game_.HasScoreServer() && !game_.RaceRanked ? kUnrankedNoteTicks : 0;
+  unrankedNoteWidth_ = 0;
   game_.World.Start(seed);
   raceTimeMs_ = 0;
   lastClockMs_ = game_.App.GetClock().Milliseconds();
@@ -132,17 +131,19 @@ std::vector<ScreenText> RaceScreen::UnrankedNoteTexts() const {
 void RaceScreen::DrawUnrankedNote() {
   const std::vector<ScreenText> texts = UnrankedNoteTexts();
   if (texts.empty()) return;
-  platform::Canvas& canvas = game_.Display.GetCanvas();
-  canvas.Font.Name = game_.FontFace;
-  canvas.Font.Size = kUnrankedNoteSize;
-  const int width = canvas.TextWidth(texts[0].text) + 16;
-  canvas.Release();
-  game_.Display.FillBox(kUnrankedNoteX - 1, kUnrankedNoteY - 1, width + 2, kUnrankedNoteHeight + 2,
-                        Note::kRimColour);
-  game_.Display.FillBox(kUnrankedNoteX, kUnrankedNoteY, width, kUnrankedNoteHeight,
-                        Note::kPlateColour);
+  // Its words stay the same while it shows: measured once.
+  if (unrankedNoteWidth_ == 0) {
+    platform::Canvas& canvas = game_.Display.GetCanvas();
+    canvas.Font.Name = game_.FontFace;
+    canvas.Font.Size = kUnrankedNoteSize;
+    unrankedNoteWidth_ = canvas.TextWidth(texts[0].text) + 16;
+    canvas.Release();
+  }
+  Note::DrawPlate(game_.Display, kUnrankedNoteX, kUnrankedNoteY, unrankedNoteWidth_,
+                  kUnrankedNoteHeight);
   game_.DrawTexts(texts);
 }
+
 void RaceScreen::Fire() { pending_.fire = true; }
 
 void RaceScreen::Hold() { pending_.confirmation = Confirmation::Held; }

@@ -253,6 +253,7 @@ class RaceScreen final : public Screen {
   static constexpr int kUnrankedNoteSize = 14, kUnrankedNoteTicks = 267;
   void DrawUnrankedNote();
   int unrankedNoteTicks_ = 0;
+  int unrankedNoteWidth_ = 0;
   // What the devices asked of the race since its last tick.
   TickCommand pending_;
   // The race's own time: the clock's time since the race began, each tick's step at most the

@@ -5,6 +5,7 @@
 #include "screens/caption.h"
 #include "screens/game.h"
 #include "screens/menu_assets.h"
+#include "screens/note.h"
 
 namespace krantovar {
 
@@ -13,7 +14,7 @@ constexpr int kFastest = 8;
 // The caption's plate at the foot of the picture, below where the car drives.
 constexpr int kPlateWidth = 460, kPlateHeight = 44, kPlateBottomGap = 6;
 constexpr int kWhoSize = 16, kHintSize = 13;
-constexpr uint32_t kPlateColour = 0x1A2130, kRimColour = 0xE0E4EC, kHintColour = 0xC8D0DC;
+
 }  // namespace
 
 void WatchScreen::Enter() {
@@ -66,16 +67,13 @@ std::vector<ScreenText> WatchScreen::Texts() const {
   const int centre = platform::Display::kWidth / 2;
   const int top = platform::Display::kHeight - kPlateBottomGap - kPlateHeight;
   return {{kWhoSize, game_.CentredX(centre, kWhoSize, line), top + 3, line, platform::clWhite},
-          {kHintSize, game_.CentredX(centre, kHintSize, hint), top + 24, hint, kHintColour}};
+          {kHintSize, game_.CentredX(centre, kHintSize, hint), top + 24, hint, Note::kHintColour}};
 }
 
 void WatchScreen::DrawCaption() {
   const int x = (platform::Display::kWidth - kPlateWidth) / 2;
   const int y = platform::Display::kHeight - kPlateBottomGap - kPlateHeight;
-  constexpr int kRim = 2;
-  game_.Display.FillBox(x - kRim, y - kRim, kPlateWidth + 2 * kRim, kPlateHeight + 2 * kRim,
-                        kRimColour);
-  game_.Display.FillBox(x, y, kPlateWidth, kPlateHeight, kPlateColour);
+  Note::DrawPlate(game_.Display, x, y, kPlateWidth, kPlateHeight);
   game_.DrawTexts(Texts());
 }
 
