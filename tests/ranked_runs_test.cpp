@@ -40,6 +40,15 @@ kvtest::TinyServer::Handler RunServer(const std::string& verdict) {
   };
 }
 
+// What the server was asked about the race's run: the first ticket and all that followed it,
+// without the fresh tickets the table then asks for (on their own thread, at no set pass).
+std::vector<std::string> RunTargets(kvtest::TinyServer& server) {
+  std::vector<std::string> targets;
+  for (const std::string& t : server.Targets())
+    if (t != "/runs" || targets.empty()) targets.push_back(t);
+  return targets;
+}
+
 // From the main menu (where the ticket is fetched) into a race, then the qualifying score's
 // game over, the name and the send box, as a player does it.
 void RaceAndSend(kvtest::Game& g, const std::string& server) {
@@ -67,7 +76,7 @@ TEST(RankedRuns, ARaceWithATicketRacesWithItsSeedAndItsVerdictIsShown) {
   const std::vector<std::string> expected = {
       "/runs", "/runs/" + kRunId + "/end",
       "/runs/" + kRunId + "?name=ANN&country=", "/runs/" + kRunId};
-  EXPECT_EQ(server.Targets(), expected);
+  EXPECT_EQ(RunTargets(server), expected);
   // The run went as the body of a POST, with its type.
   const std::string submission = server.Requests()[2];
   EXPECT_TRUE(submission.starts_with("POST ")) << submission;
@@ -132,8 +141,8 @@ TEST(RankedRuns, WithoutATicketTheRaceIsUnrankedAndSaysSo) {
     // The score still goes by the old way, for a server that takes it.
     kvtest::ConfirmQualifyingScore(g, server.Address());
     g.Step(3);
-    const std::vector<std::string> targets = server.Targets();
-    EXPECT_EQ(targets.size(), 3u);
+    const std::vector<std::string> targets = server.TargetsBesideTickets();
+    EXPECT_EQ(targets.size(), 2u);
     EXPECT_NE(targets.back().find("version.pl?hs"), std::string::npos) << targets.back();
   }
 }
@@ -153,7 +162,7 @@ TEST(RankedRuns, ARecordingCarriesTheTicketAndTheVerdictAndItsReplaySendsNothing
     g.Step(5);
     liveTrace = g.TraceSince();
     liveSeed = g.form.TheGame.LastRun.seed;
-    ASSERT_EQ(server.Targets().size(), 4u);
+    ASSERT_EQ(RunTargets(server).size(), 4u);
   }
   const std::string text = kvtest::ReadFile(recording);
   EXPECT_NE(text.find(" ticket 1\n"), std::string::npos) << text;
@@ -171,6 +180,26 @@ TEST(RankedRuns, ARecordingCarriesTheTicketAndTheVerdictAndItsReplaySendsNothing
   EXPECT_EQ(g.form.TheGame.Notes.Text(), "Score verified: rank 7 in the online table.");
   EXPECT_EQ(silent.Accepted(), 0);
   EXPECT_EQ(g.app.GetTape().Mismatches(), 0u);
+}
+
+// A ticket lives a minute. A player who spends longer on the options, the table or the help
+// finds a fresh one when the race starts, not a stale one that makes the race unranked.
+TEST(RankedRuns, TheTicketIsKeptFreshOnEveryMenuPanel) {
+  kvtest::TinyServer server(RunServer("status=queued\n"));
+  for (const uint8_t panel : {ssOptions, ssHighScore, ssHelp, ssControls}) {
+    SCOPED_TRACE(int(panel));
+    kvtest::Game g;
+    g.StartOnMainMenu();
+    g.form.TheGame.ScoreServer.Address = server.Address();
+    g.Step(3);
+    g.form.TheGame.SetScreen(panel);
+    // Past the ticket's life, with the passes the fresh ticket's answer needs on its way.
+    g.Step(score_protocol::kTicketFreshMs / 15 + 40);
+    g.form.TheGame.SetScreen(ssRace);
+    g.Step(2);
+    EXPECT_TRUE(g.form.TheGame.RaceRanked);
+    EXPECT_TRUE(g.form.TheGame.Race.UnrankedNoteTexts().empty());
+  }
 }
 
 TEST(RankedRuns, LivePlayRacesWithTheTicketsSeedAndADemoWithItsOwn) {

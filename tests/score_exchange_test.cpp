@@ -106,7 +106,7 @@ TEST(ScoreExchange, OnADemoClockTheOutcomeComesInTheNextPassWhateverTheServersSp
     EXPECT_FALSE(g.form.TheGame.Exchange.Running());
     g.Step(20);
     traces.push_back(trace + started + next + g.TraceSince());
-    EXPECT_EQ(server.Targets().size(), 2u);
+    EXPECT_EQ(server.TargetsBesideTickets().size(), 2u);
   }
   EXPECT_EQ(traces[0], traces[1]);
 }
@@ -125,7 +125,7 @@ TEST(ScoreExchange, CannotConnectIsToldWhenTheOutcomeComes) {
   const std::string trace = g.TraceSince();
   EXPECT_EQ(TraceLines(trace, "score server:"), "score server: cannot connect\n");
   EXPECT_EQ(kvtest::Occurrences(trace, "message Can't connect to server!"), 1u);
-  EXPECT_EQ(server.Targets().size(), 1u);
+  EXPECT_EQ(server.TargetsBesideTickets().size(), 1u);
 }
 
 // A score entered while the last one is still on its way waits for it: neither outcome is
@@ -147,7 +147,7 @@ TEST(ScoreExchange, AScoreEnteredDuringAnExchangeWaitsForItAndBothAreSent) {
   EXPECT_FALSE(g.form.TheGame.Exchange.Running());
   EXPECT_EQ(TraceLines(g.TraceSince(), "score server:"),
             "score server: score sent\nscore server: score sent\n");
-  const std::vector<std::string> targets = server.Targets();
+  const std::vector<std::string> targets = server.TargetsBesideTickets();
   ASSERT_EQ(targets.size(), 4u);
   EXPECT_NE(targets[0].find("version&"), std::string::npos);
   EXPECT_EQ(targets[1].find("version&"), std::string::npos);
@@ -226,7 +226,7 @@ TEST(ScoreExchange, ARecordingCarriesTheOutcomeAndItsReplaySendsNothing) {
     kvtest::ConfirmQualifyingScore(g, server.Address());
     g.Step(10);
     liveTrace = g.TraceSince();
-    ASSERT_EQ(server.Targets().size(), 2u);
+    ASSERT_EQ(server.TargetsBesideTickets().size(), 2u);
   }
   const std::string text = kvtest::ReadFile(recording);
   const std::string lines = TraceLines(text, " exchange ");

@@ -111,6 +111,51 @@ TEST(RankedEndToEnd, ARaceIsVerifiedListedAndItsDownloadVerifiesLocally) {
   EXPECT_EQ(server.Stop(), 0);
 }
 
+// The game itself, played live on the real clock by the autopilot against the server: it takes
+// a ticket on the main menu, races with its seed, tells the end at game over and sends the run
+// with the name. The server's own check (seed, time window, replay) verifies it; the player
+// reads the rank in a note; the page lists the name as verified; the run the page links to
+// verifies here to the score the game reached.
+TEST(RankedEndToEnd, AGamePlayedLiveIsVerifiedAndTheNoteSaysItsRank) {
+  kvtest::TempWorkDir work;
+  kvtest::ServerProcess server((work.Path() / "scores.db").string(),
+                               (work.Path() / "log.txt").string(), {}, true);
+  ASSERT_GT(server.Port(), 0) << kvtest::ReadFile(work.Path() / "log.txt");
+  const std::string address = "http://127.0.0.1:" + std::to_string(server.Port());
+  const std::string autopilot = std::string(KV_BUILD_DIR) + "/krantovar_autopilot";
+  // Bounded: a scenario that lost its way would otherwise wait for ever.
+  const int rc =
+      std::system(("timeout 120 " + autopilot + " ranked_race ranked.demo --live-run live.krun " +
+                   "--score-server " + address + " >autopilot.txt 2>&1")
+                      .c_str());
+  const std::string said = kvtest::ReadFile("autopilot.txt");
+  ASSERT_EQ(rc, 0) << said;
+  std::smatch score;
+  ASSERT_TRUE(std::regex_search(said, score, std::regex("score (\\d+),"))) << said;
+  EXPECT_GT(std::stoi(score[1]), 0) << said;
+  EXPECT_NE(said.find("note: Score verified: rank 1 in the online table."), std::string::npos)
+      << said << kvtest::ReadFile(work.Path() / "log.txt");
+
+  httplib::Client http("127.0.0.1", server.Port());
+  const auto page = http.Get("/scores");
+  ASSERT_TRUE(page);
+  std::smatch link;
+  ASSERT_TRUE(std::regex_search(page->body, link, std::regex("/runs/([0-9a-f]+)\\.krun")))
+      << page->body;
+  EXPECT_NE(page->body.find("DRIVER"), std::string::npos);
+  const auto file = http.Get(sp::RunFileTarget(link[1].str()));
+  ASSERT_TRUE(file && file->status == 200);
+  kvtest::WriteFile("downloaded.krun", file->body);
+  ASSERT_EQ(std::system((std::string(KV_BUILD_DIR) + "/krantovar --verify downloaded.krun "
+                                                     ">verify.txt 2>&1")
+                            .c_str()),
+            0)
+      << kvtest::ReadFile("verify.txt");
+  EXPECT_TRUE(kvtest::ReadFile("verify.txt").starts_with("score=" + score[1].str() + " "))
+      << kvtest::ReadFile("verify.txt") << said;
+  EXPECT_EQ(server.Stop(), 0);
+}
+
 // The page in a real browser: its rows as headless Chromium reads them, and screenshots at a
 // phone's width and a desktop's (build/scores-page-360.png, -1280.png) to look at.
 TEST(RankedEndToEnd, ChromiumReadsTheTableAtAPhonesWidthAndADesktops) {

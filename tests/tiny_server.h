@@ -76,6 +76,13 @@ class TinyServer {
     std::lock_guard lock(mutex_);
     return targets_;
   }
+  // The same without the run tickets, which the menus keep asking for on their own thread, at
+  // no set pass.
+  std::vector<std::string> TargetsBesideTickets() {
+    std::vector<std::string> targets = Targets();
+    std::erase(targets, "/runs");
+    return targets;
+  }
   // Every request's head (request line and headers), in order.
   std::vector<std::string> Requests() {
     std::lock_guard lock(mutex_);

@@ -141,6 +141,8 @@ std::string RunSubmitTarget(std::string_view runId, std::string_view name,
                             std::string_view country);
 std::string RunStatusTarget(std::string_view runId);
 std::string RunFileTarget(std::string_view runId);
+// The best verified score's run: `GET` answers its run file, 404 while no run is verified.
+inline constexpr std::string_view kBestRunTarget = "/runs/best.krun";
 
 // What the ticket answer gives: the run id, the seed to race with and the server's time
 // (milliseconds since 1970).
@@ -183,6 +185,8 @@ std::string RunSubmitUrl(std::string_view server, std::string_view runId, std::s
                          std::string_view country);
 std::string RunStatusUrl(std::string_view server, std::string_view runId);
 std::string RunFileUrl(std::string_view server, std::string_view runId);
+// The run of the best verified score in the online table.
+std::string BestRunUrl(std::string_view server);
 
 // The value the version answer hands out for the submission to echo: the fifth
 // '|'-separated field (empty when there are fewer than five '|').

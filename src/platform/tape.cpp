@@ -6,7 +6,8 @@ namespace platform {
 
 namespace {
 constexpr std::array<const char*, size_t(TapeReading::Count)> kNames = {
-    "time", "counter", "slept", "order", "exchange", "seed", "ticket", "verdict"};
+    "time", "counter", "slept",   "order",    "exchange",
+    "seed", "ticket",  "verdict", "best_run", "run_bytes"};
 }  // namespace
 
 Tape::~Tape() {

@@ -15,7 +15,19 @@ namespace platform {
 // outcome of work done off the game thread (the score exchange), in the pass it arrived, the
 // seed of each race, whether a race started with a ticket from the score server, and the
 // server's verdict on a run sent to it.
-enum class TapeReading { Time, Counter, Slept, Order, Exchange, Seed, Ticket, Verdict, Count };
+enum class TapeReading {
+  Time,
+  Counter,
+  Slept,
+  Order,
+  Exchange,
+  Seed,
+  Ticket,
+  Verdict,
+  BestRun,   // what the fetch of the online table's best run came to
+  RunBytes,  // a fetched run's length, then its bytes eight at a time
+  Count
+};
 
 // A recording of live play in the demo format: one "PASS COMMAND ARGS" line per input event
 // and per outside reading, PASS counting the loop's passes from 0. While recording, readings

@@ -23,6 +23,7 @@
 #include "platform/timers.h"
 #include "platform/window.h"
 #include "race/race_host.h"
+#include "screens/best_online_run.h"
 #include "screens/bindings.h"
 #include "screens/confirmations.h"
 #include "screens/flags.h"
@@ -297,6 +298,8 @@ class Game : private RaceHost {
   ScoreExchange Exchange;
   // Tickets, ends, runs sent and their verdicts, with a score server set.
   RankedRuns Ranked;
+  // The online table's best run, fetched to watch from the high-score table.
+  BestOnlineRun BestRun;
   // The race in play (or the last one) raced with a ticket: `RaceRunId` names it ("" when
   // replaying a recording, which sends nothing).
   bool RaceRanked = false;

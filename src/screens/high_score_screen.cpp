@@ -28,6 +28,11 @@ constexpr int kRunMarkX = 440;
 constexpr const char* kRunMark = "\u25BA";
 constexpr const char* kOldRunMark = "old";
 
+// Below the table, with a score server: the online table's best run to watch.
+constexpr int kBestRunY = RowY(10) - 3;
+constexpr Box kBestRunLine{kRowX, kRowRight, kBestRunY - 1, kBestRunY + 17};
+constexpr int kBestRunMarkerY = kBestRunY + 2;
+
 bool Playable(const RunIndexRow& run) { return run.Logic == kLogicHash; }
 }  // namespace
 
@@ -44,6 +49,9 @@ void HighScoreScreen::Enter() {
     if (runs_[size_t(row)])
       focus_.push_back({Box{kRowX, kRowRight, RowY(row), RowY(row) + kRowHeight - 1},
                         MenuPicture("Options_Row_Lit"), kRowMarkerX, RowMarkerY(row), 3});
+  if (ShowsBestRun())
+    focus_.push_back(
+        {kBestRunLine, MenuPicture("Options_Row_Lit"), kRowMarkerX, kBestRunMarkerY, 3});
   WarpPointerIntoPanel();
   if (game_.MenuMusicPending) game_.PlayMusic(MusicGroup::Menus);
   game_.MenuMusicPending = false;
@@ -87,8 +95,15 @@ std::vector<ScreenText> HighScoreScreen::Texts() const {
       out.push_back({Playable(*run) ? 19 : 13, kRunMarkX, Playable(*run) ? y : y + 4,
                      Playable(*run) ? kRunMark : kOldRunMark, colour});
   }
+  if (ShowsBestRun())
+    out.push_back({14, 160, kBestRunY,
+                   game_.BestRun.Fetching()
+                       ? "Fetching the online table's best run..."
+                       : std::string("Watch the online table's best run ") + kRunMark});
   return out;
 }
+
+bool HighScoreScreen::ShowsBestRun() const { return game_.HasScoreServer(); }
 
 std::span<const FocusButton> HighScoreScreen::FocusRow() const { return focus_; }
 
@@ -128,6 +143,8 @@ bool HighScoreScreen::HoverOwn() {
     return game_.HighlightButton(MenuPicture("HighScore_View_d"), 336, 523, 3);
   if (const int row = RowAt(x, y); row >= 0 && runs_[size_t(row)])
     return game_.HighlightButton(MenuPicture("Options_Row_Lit"), kRowMarkerX, RowMarkerY(row), 3);
+  if (ShowsBestRun() && kBestRunLine.Contains(x, y))
+    return game_.HighlightButton(MenuPicture("Options_Row_Lit"), kRowMarkerX, kBestRunMarkerY, 3);
   return false;
 }
 
@@ -148,6 +165,8 @@ void HighScoreScreen::ClickOwn() {
     game_.PlaySound(MenuSound("button_down"));
     WatchEntry(row);
     return;
+  } else if (ShowsBestRun() && kBestRunLine.Contains(x, y)) {
+    game_.BestRun.Fetch(game_.App, game_.ScoreServer);
   } else {
     return;
   }

@@ -63,7 +63,7 @@ inline constexpr uint32_t kVerdictPollMs = 500;
 
 class RankedRuns {
  public:
-  // On the main menu: keeps a fresh ticket at hand, asking the server for one when there is
+  // On the menus: keeps a fresh ticket at hand, asking the server for one when there is
   // none or it is older than the server allows (score_protocol::kTicketFreshMs).
   void KeepTicketReady(platform::Application& app, const ScoreServerSettings& server);
   // When a race starts: the ticket to race with, waiting up to kTicketWaitMs for one on its

@@ -128,13 +128,27 @@ void Game::SubmitScore() {
 }
 
 void Game::PollScoreExchange() {
-  // The main menu is where races start: a ticket is kept ready there.
-  if (ScreenState == ssMainMenu && HasScoreServer()) Ranked.KeepTicketReady(App, ScoreServer);
+  // A ticket is kept fresh on every panel a race can be started from soon (the menus, the
+  // table, the help): a player who sat on the options longer than a ticket lives still races
+  // ranked. Not during a race, its game over or a watched run, which need no ticket.
+  if (HasScoreServer() && ScreenState != ssRace && ScreenState != ssGameOver &&
+      ScreenState != ssWatch && ScreenState != ssSplash)
+    Ranked.KeepTicketReady(App, ScoreServer);
   if (const std::optional<ServerVerdict> verdict = Ranked.Poll(App)) {
     if (!Ranked.Detail().empty())
       std::fprintf(stderr, "krantovar: score server: %s\n", Ranked.Detail().c_str());
     App.GetTrace().Line("score server: run verdict " + std::to_string(EncodeVerdict(*verdict)));
     Notes.Show(VerdictText(*verdict));
+  }
+  if (const std::optional<BestRunResult> best = BestRun.Poll(App)) {
+    App.GetTrace().Line("score server: best run " + std::to_string(uint64_t(best->outcome)));
+    // Watched only where it was asked for: a player who has gone on reads a note.
+    if (best->run && ScreenState == ssHighScore) {
+      Watch.Load(std::move(*best->run), ssHighScore);
+      SetScreen(ssWatch);
+    } else if (!best->run) {
+      Notes.Show(BestRunNote(*best));
+    }
   }
   const ExchangeOutcome outcome = Exchange.Poll(App);
   if (outcome == ExchangeOutcome::None) return;

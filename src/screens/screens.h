@@ -212,10 +212,12 @@ class HighScoreScreen final : public PanelScreen {
   static int RowAt(int x, int y);
   // Plays the run of the entry in `row`, or says why it cannot be played.
   void WatchEntry(int row);
+  // With a score server: the line below the table that fetches its best run to watch.
+  bool ShowsBestRun() const;
 
   // The run each entry keeps, read when the screen is entered.
   std::array<std::optional<RunIndexRow>, 10> runs_;
-  // The foot buttons, then each row that has a run to watch.
+  // The foot buttons, each row that has a run to watch, then the online table's best run.
   std::vector<FocusButton> focus_;
 };
 

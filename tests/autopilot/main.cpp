@@ -63,6 +63,7 @@ std::string Summary(const autopilot::Director& d) {
   for (size_t k = 0; k < size_t(autopilot::PickupKind::Count); ++k)
     s << " " << autopilot::PickupName(autopilot::PickupKind(k)) << "="
       << d.Collected(autopilot::PickupKind(k));
+  if (!f.TheGame.Notes.Text().empty()) s << "\nnote: " << f.TheGame.Notes.Text();
   return s.str();
 }
 
@@ -73,17 +74,28 @@ int main(int argc, char** argv) {
   for (const auto& sc : autopilot::Scenarios()) names += std::string(" ") + sc.name;
   // --live-run FILE: the scenario played live on the real clock, its last race's run kept in
   // FILE (how the committed runs in tests/runs/ are made); its demo cannot replay it.
-  std::string liveRun;
-  if (argc >= 5 && std::string(argv[argc - 2]) == "--live-run") {
-    liveRun = fs::absolute(argv[argc - 1]).string();
-    argc -= 2;
+  // --score-server URL (live only): races against that server, ranked when it hands out
+  // tickets.
+  std::string liveRun, scoreServer;
+  for (bool more = true; more && argc >= 5;) {
+    const std::string option = argv[argc - 2];
+    more = option == "--live-run" || option == "--score-server";
+    if (option == "--live-run") liveRun = fs::absolute(argv[argc - 1]).string();
+    if (option == "--score-server") scoreServer = argv[argc - 1];
+    if (more) argc -= 2;
+  }
+  if (!scoreServer.empty() && liveRun.empty()) {
+    std::fprintf(stderr, "krantovar_autopilot: --score-server needs --live-run\n");
+    return 2;
   }
   if (argc != 3 && argc != 4) {
     std::fprintf(stderr,
-                 "usage: krantovar_autopilot SCENARIO DEMO [SEED] [--live-run RUN]\n"
+                 "usage: krantovar_autopilot SCENARIO DEMO [SEED] [--live-run RUN "
+                 "[--score-server URL]]\n"
                  "  scenarios:%s\n"
                  "  SEED: the races' seed, to try another road than the scenario's own\n"
-                 "  --live-run RUN: play live on the real clock and keep the last race's run\n",
+                 "  --live-run RUN: play live on the real clock and keep the last race's run\n"
+                 "  --score-server URL: race against that score server (ranked runs)\n",
                  names.c_str());
     return 2;
   }
@@ -109,6 +121,7 @@ int main(int argc, char** argv) {
     const uint64_t seed = argc == 4 ? std::stoull(argv[3]) : scenario->seed;
     autopilot::Session session((scratch / "trace.txt").string(), (scratch / "shots").string(), seed,
                                liveRun);
+    if (!scoreServer.empty()) session.Form().TheGame.ScoreServer.Address = scoreServer;
     autopilot::Director director(session);
     scenario->play(director);
     summary = Summary(director);

@@ -158,13 +158,21 @@ void EventsTour(Director& d) {
   d.S().End();
 }
 
+// A click at (x, y), the pointer then resting there.
+void Click(Director& d, int x, int y) {
+  d.S().Line("mouse_move " + std::to_string(x) + " " + std::to_string(y));
+  d.Coast();
+  d.S().Line("mouse_down left");
+  d.Coast();
+}
+
 // ---- gameover_tour ----
 
 // Every life into the lava: under way until the blinking stops, brake, reverse, caught, sunk.
 // On the game-over screen the name DRIVER is typed and Enter puts the score in the table;
 // screenshots of the name typed and of the table, and with `waitingShot` one of the game-over
 // screen before the name entry opens.
-void IntoTheLavaAndTheTable(Director& d, bool waitingShot) {
+void IntoTheLavaAndTheTable(Director& d, bool waitingShot, bool sendOnline = false) {
   auto racing = [&d] { return d.F().TheGame.ScreenState == ssRace && !d.R().GameOverPending; };
   Wishes on, back;
   back.accelerating = false;
@@ -201,6 +209,11 @@ void IntoTheLavaAndTheTable(Director& d, bool waitingShot) {
   d.CoastTo(d.Step() + 14);
   d.Shot("gameover_name.png");
   d.CoastTo(d.Step() + 10);
+  if (sendOnline) {
+    // The send box, below the name.
+    Click(d, 240, 390);
+    d.CoastTo(d.Step() + 5);
+  }
   d.Press("13");
   while (d.F().TheGame.ScreenState != ssHighScore) d.Coast();
   d.CoastTo(d.Step() + 15);
@@ -234,15 +247,36 @@ void GameOverTour(Director& d) {
   d.S().LineAt(click + 30, "end");
 }
 
-// ---- contrast_tour ----
+// ---- ranked_race ----
 
-// A click at (x, y), the pointer then resting there.
-void Click(Director& d, int x, int y) {
-  d.S().Line("mouse_move " + std::to_string(x) + " " + std::to_string(y));
+// A race the score server ranks, played live against it: a table where any points have a
+// place, a second on the main menu for the ticket, then points from the first pickup or shot
+// and every life into the lava; the name goes with the send box ticked, and the table waits
+// for the server's verdict.
+void RankedRace(Director& d) {
+  // A table nobody has scored in yet, so that the first points have a place in it.
+  for (krantovar::HighScoreEntry& entry : d.S().Form().TheGame.Profile.HighScores) entry.Points = 0;
+  d.CoastTo(10);
+  d.Press("13");
+  // The ticket is asked for on the main menu.
+  d.CoastTo(80);
+  d.Press("13");
   d.Coast();
-  d.S().Line("mouse_down left");
-  d.Coast();
+  if (d.F().TheGame.ScreenState != ssRace) return;
+  d.S().Hold(key::Up, true);
+  while (d.F().TheGame.World.State().Score == 0 || d.R().StartGrace) {
+    if (!d.Drive(Collecting(d, 200, 200), true)) return;
+  }
+  IntoTheLavaAndTheTable(d, false, true);
+  // The verdict comes in a note over the table: the server plays the run first.
+  const uint64_t sent = d.Step();
+  while (d.F().TheGame.Notes.Text().empty() && d.Step() < sent + 3000) d.Coast();
+  d.CoastTo(d.Step() + 10);
+  d.Shot("ranked_verdict.png");
+  d.S().End();
 }
+
+// ---- contrast_tour ----
 
 void Photo(Director& d, const std::string& name) {
   d.CoastTo(d.Step() + 8);
@@ -412,6 +446,12 @@ const std::vector<Scenario>& Scenarios() {
        "A long race for the timedemo, from the main menu through level 3 and on: the autopilot\n"
        "dodges the traffic, collects the pickups and fires whenever it has a gun.",
        EventsTimedemo},
+      {"ranked_race",
+       "A race the score server ranks, for playing live against one (--score-server): a table\n"
+       "with no points, a ticket taken on the main menu, points from the first pickup or shot,\n"
+       "every life into the lava, the name sent with the send box ticked, and the verdict's\n"
+       "note over the table.",
+       RankedRace},
       {"long_race",
        "Ten minutes of one race, for measuring runs (their size, how fast they are checked):\n"
        "the events timedemo's autopilot, twice as long.",
