@@ -61,7 +61,9 @@ constexpr const char* kSchema =
     "  name TEXT NOT NULL DEFAULT '', country TEXT NOT NULL DEFAULT '', body BYTEA,"
     "  score INTEGER NOT NULL DEFAULT 0, level INTEGER NOT NULL DEFAULT 0,"
     "  distance INTEGER NOT NULL DEFAULT 0, reason TEXT NOT NULL DEFAULT '', score_id BIGINT);"
-    "CREATE INDEX IF NOT EXISTS runs_queued ON runs (state, submitted);";
+    "CREATE INDEX IF NOT EXISTS runs_queued ON runs (state, submitted);"
+    // Refusal codes; a verdict stored before them reads as "other".
+    "ALTER TABLE runs ADD COLUMN IF NOT EXISTS code TEXT NOT NULL DEFAULT 'other';";
 
 struct ResultFree {
   void operator()(PGresult* r) const { PQclear(r); }
@@ -376,7 +378,7 @@ std::optional<StoredRun> PostgresScoreStore::FindRun(const std::string& id) {
                          "SELECT state, issued, ended, submitted, seed, name, country, score, "
                          "level, distance, reason, (SELECT COUNT(*) + 1 FROM scores s, scores m "
                          "WHERE m.id = runs.score_id AND s.verified AND (s.score > m.score OR "
-                         "(s.score = m.score AND s.id < m.id))) FROM runs WHERE id = $1",
+                         "(s.score = m.score AND s.id < m.id))), code FROM runs WHERE id = $1",
                          {id});
   if (PQntuples(r.get()) != 1) return std::nullopt;
   StoredRun run;
@@ -397,6 +399,7 @@ std::optional<StoredRun> PostgresScoreStore::FindRun(const std::string& id) {
   run.distance = static_cast<std::int32_t>(Number(r, 0, 9));
   run.reason = PQgetvalue(r.get(), 0, 10);
   run.rank = Number(r, 0, 11);
+  run.code = score_protocol::RefusalCodeOf(PQgetvalue(r.get(), 0, 12));
   return run;
 }
 
@@ -450,10 +453,12 @@ void PostgresScoreStore::FinishRun(const std::string& id, const RunOutcome& outc
     }
     Run(writer_,
         "UPDATE runs SET state = $1, score = $2, level = $3, distance = $4, reason = $5, "
-        "score_id = NULLIF($6, '')::BIGINT WHERE id = $7",
+        "score_id = NULLIF($6, '')::BIGINT, code = $8 WHERE id = $7",
         {outcome.verified ? "verified" : "refused", std::to_string(outcome.score),
          std::to_string(outcome.level), std::to_string(outcome.distance), outcome.reason, scoreId,
-         id});
+         id,
+         std::string(score_protocol::RefusalCodeWord(
+             outcome.verified ? score_protocol::RefusalCode::Other : outcome.code))});
     Run(writer_, "COMMIT");
   } catch (...) {
     PQclear(PQexec(writer_, "ROLLBACK"));

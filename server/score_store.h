@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "persist/score_protocol.h"
+
 namespace krantovar::scores {
 
 struct NewScore {
@@ -46,12 +48,15 @@ struct StoredRun {
   std::int32_t score = 0, level = 0, distance = 0;
   std::int64_t rank = 0;  // verified: its place among the verified scores
   std::string reason;     // refused
+  // Refused: its kind (a verdict stored before kinds were kept reads as Other).
+  score_protocol::RefusalCode code = score_protocol::RefusalCode::Other;
 };
 
 // What the check of a queued run decided.
 struct RunOutcome {
   bool verified = false;
   std::string reason;  // refused
+  score_protocol::RefusalCode code = score_protocol::RefusalCode::Other;
   std::int32_t score = 0, level = 0, distance = 0;
   std::string gameVersion;
   std::int64_t createdUnix = 0;

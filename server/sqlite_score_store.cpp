@@ -50,6 +50,10 @@ constexpr const char* kScoreColumns[][2] = {{"verified", "INTEGER NOT NULL DEFAU
                                             {"version", "TEXT NOT NULL DEFAULT ''"},
                                             {"run", "TEXT"}};
 
+// The columns that came with refusal codes: a verdict stored before them keeps its words and
+// reads as "other", the one code that claims nothing about why.
+constexpr const char* kRunColumns[][2] = {{"code", "TEXT NOT NULL DEFAULT 'other'"}};
+
 constexpr const char* kBestColumns =
     "SELECT id, name, country, score, created, verified, level, distance, version, run "
     "FROM scores ";
@@ -237,17 +241,20 @@ std::int64_t SqliteScoreStore::Count() {
 }
 
 void SqliteScoreStore::Migrate() {
-  std::vector<std::string> have;
-  {
+  auto addMissing = [&](const std::string& table, const auto& columns) {
+    std::vector<std::string> have;
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, "PRAGMA table_info(scores)", -1, &stmt, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db_, ("PRAGMA table_info(" + table + ")").c_str(), -1, &stmt, nullptr) !=
+        SQLITE_OK)
       Fail("prepare");
     while (sqlite3_step(stmt) == SQLITE_ROW) have.push_back(Text(stmt, 1));
     sqlite3_finalize(stmt);
-  }
-  for (const auto& [name, type] : kScoreColumns)
-    if (std::find(have.begin(), have.end(), name) == have.end())
-      Exec(("ALTER TABLE scores ADD COLUMN " + std::string(name) + " " + type).c_str());
+    for (const auto& [name, type] : columns)
+      if (std::find(have.begin(), have.end(), name) == have.end())
+        Exec(("ALTER TABLE " + table + " ADD COLUMN " + name + " " + type).c_str());
+  };
+  addMissing("scores", kScoreColumns);
+  addMissing("runs", kRunColumns);
 }
 
 // One statement on the writing connection, its values bound by `bind`; the rows it changed.
@@ -302,7 +309,8 @@ std::optional<StoredRun> SqliteScoreStore::FindRun(const std::string& id) {
                          "SELECT state, issued, ended, submitted, seed, name, country, score, "
                          "level, distance, reason, (SELECT COUNT(*) + 1 FROM scores s, scores "
                          "m WHERE m.id = runs.score_id AND s.verified = 1 AND (s.score > "
-                         "m.score OR (s.score = m.score AND s.id < m.id))) FROM runs WHERE id = ?",
+                         "m.score OR (s.score = m.score AND s.id < m.id))), code FROM runs "
+                         "WHERE id = ?",
                          -1, &stmt, nullptr) != SQLITE_OK)
     Fail("prepare", reader_);
   sqlite3_bind_text(stmt, 1, id.c_str(), -1, SQLITE_TRANSIENT);
@@ -327,6 +335,7 @@ std::optional<StoredRun> SqliteScoreStore::FindRun(const std::string& id) {
     r.distance = sqlite3_column_int(stmt, 9);
     r.reason = Text(stmt, 10);
     r.rank = sqlite3_column_int64(stmt, 11);
+    r.code = score_protocol::RefusalCodeOf(Text(stmt, 12));
     run = std::move(r);
   }
   sqlite3_finalize(stmt);
@@ -402,7 +411,7 @@ void SqliteScoreStore::FinishRun(const std::string& id, const RunOutcome& outcom
     }
     Write(
         "UPDATE runs SET state = ?, score = ?, level = ?, distance = ?, reason = ?, "
-        "score_id = ? WHERE id = ?",
+        "score_id = ?, code = ? WHERE id = ?",
         [&](sqlite3_stmt* s) {
           sqlite3_bind_text(s, 1, outcome.verified ? "verified" : "refused", -1, SQLITE_STATIC);
           sqlite3_bind_int(s, 2, outcome.score);
@@ -413,7 +422,10 @@ void SqliteScoreStore::FinishRun(const std::string& id, const RunOutcome& outcom
             sqlite3_bind_int64(s, 6, scoreId);
           else
             sqlite3_bind_null(s, 6);
-          sqlite3_bind_text(s, 7, id.c_str(), -1, SQLITE_TRANSIENT);
+          const std::string_view code = score_protocol::RefusalCodeWord(
+              outcome.verified ? score_protocol::RefusalCode::Other : outcome.code);
+          sqlite3_bind_text(s, 7, code.data(), static_cast<int>(code.size()), SQLITE_TRANSIENT);
+          sqlite3_bind_text(s, 8, id.c_str(), -1, SQLITE_TRANSIENT);
         });
     Exec("COMMIT");
   } catch (...) {

@@ -99,6 +99,24 @@ TEST_P(StoreTest, RunsAreEndedQueuedAndJudgedOnce) {
   EXPECT_EQ(other->Best(10, true).size(), 2u);
 }
 
+// A refusal is stored with its code beside its words, and read back so by any store.
+TEST_P(StoreTest, ARefusalKeepsItsCode) {
+  const auto store = Open();
+  const auto other = Open();
+  const std::string a(48, 'a');
+  store->EndRun(a, 1000, 7, 5000);
+  ASSERT_TRUE(store->QueueRun(a, 6000, "Ann", "EE", "x"));
+  RunOutcome refused;
+  refused.reason = "raced with another seed than its ticket's";
+  refused.code = score_protocol::RefusalCode::Seed;
+  store->FinishRun(a, refused);
+  const auto run = other->FindRun(a);
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->state, StoredRun::State::Refused);
+  EXPECT_EQ(run->code, score_protocol::RefusalCode::Seed);
+  EXPECT_EQ(run->reason, refused.reason);
+}
+
 TEST_P(StoreTest, ScoresComeBestFirstOutliveTheStoreAndRemoveTakesOne) {
   std::int64_t ann = 0;
   {

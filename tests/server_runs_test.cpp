@@ -139,6 +139,7 @@ struct Cheat {
   std::function<RaceRun(const sp::RunTicket& t, const sp::RunTicket& other)> make;
   std::chrono::milliseconds serverSaw;  // 0: the run's own play time
   const char* reason;
+  sp::RefusalCode code;
 };
 
 TEST(ScoreRuns, CheatsAreRefusedWithTheirReasonAndTheTableStaysAsItWas) {
@@ -150,24 +151,24 @@ TEST(ScoreRuns, CheatsAreRefusedWithTheirReasonAndTheTableStaysAsItWas) {
          r.claimed.score += 5000;
          return r;
        },
-       0ms, "claims score"},
+       0ms, "claims score", sp::RefusalCode::Claims},
       {"another ticket's seed", [](const auto&, const auto& o) { return PlayedRun(o.seed, 900); },
-       0ms, "another seed"},
+       0ms, "another seed", sp::RefusalCode::Seed},
       {"slowed down: 20 s of play while the server saw 10 minutes",
-       [](const auto& t, const auto&) { return PlayedRun(t.seed, 1333); }, 600'000ms,
-       "slowed down"},
+       [](const auto& t, const auto&) { return PlayedRun(t.seed, 1333); }, 600'000ms, "slowed down",
+       sp::RefusalCode::Time},
       {"hours of play in a 10-second ticket",
        [](const auto& t, const auto&) {
          return PlayedRun(t.seed, 2 * 3600'000 / kLongestTickGapMs, kLongestTickGapMs);
        },
-       10'000ms, "but its ticket lasted 10 s"},
+       10'000ms, "but its ticket lasted 10 s", sp::RefusalCode::Time},
       {"another race logic",
        [](const auto& t, const auto&) {
          RaceRun r = PlayedRun(t.seed, 300);
          r.logicHash = "0123456789abcdef";
          return r;
        },
-       0ms, "is not ranked here"},
+       0ms, "is not ranked here", sp::RefusalCode::Logic},
   };
   for (const Cheat& cheat : cheats) {
     const sp::RunTicket other = rig.Ticket();
@@ -176,6 +177,7 @@ TEST(ScoreRuns, CheatsAreRefusedWithTheirReasonAndTheTableStaysAsItWas) {
     EXPECT_EQ(verdict.state, sp::RunStatus::State::Refused) << cheat.name;
     EXPECT_NE(verdict.reason.find(cheat.reason), std::string::npos)
         << cheat.name << ": " << verdict.reason;
+    EXPECT_EQ(verdict.code, cheat.code) << cheat.name;
   }
   EXPECT_TRUE(rig.store.Best(100, false).empty());
 
@@ -190,10 +192,14 @@ TEST(ScoreRuns, CheatsAreRefusedWithTheirReasonAndTheTableStaysAsItWas) {
   const auto damaged = rig.Verdict(t.runId);
   EXPECT_EQ(damaged.state, sp::RunStatus::State::Refused);
   EXPECT_NE(damaged.reason.find("not a run"), std::string::npos) << damaged.reason;
-  // The ticket is spent: the whole run afterwards is not taken.
+  EXPECT_EQ(damaged.code, sp::RefusalCode::NotARun);
+  // The ticket is spent: the whole run afterwards is not taken. Refusals at the door carry
+  // their code too.
   const Answer again = rig.Submit(t.runId, bytes);
   EXPECT_EQ(again.status, 409);
-  EXPECT_NE(again.body.find("error=used"), std::string::npos);
+  EXPECT_NE(again.body.find("error=used\ncode=ticket\n"), std::string::npos) << again.body;
+  EXPECT_NE(rig.Submit(t.runId, std::string(kMaxRunBytes + 1, 'x')).body.find("code=not-a-run"),
+            std::string::npos);
   EXPECT_TRUE(rig.store.Best(100, false).empty());
 }
 
@@ -210,6 +216,7 @@ TEST(ScoreRuns, TheSameRunTwiceCountsOnce) {
   const auto second = rig.Race([&](const sp::RunTicket&) { return run; });
   EXPECT_EQ(second.state, sp::RunStatus::State::Refused);
   EXPECT_NE(second.reason.find("another seed"), std::string::npos) << second.reason;
+  EXPECT_EQ(second.code, sp::RefusalCode::Seed);
   EXPECT_EQ(rig.store.Best(100, false).size(), 1u);
 }
 
@@ -227,7 +234,7 @@ TEST(ScoreRuns, TicketsAreSignedLimitedPerAddressAndOnlyAcceptedLogicGetsOne) {
   const Answer old = rig.Post(std::string(sp::kRunsPath),
                               sp::TicketRequestBody("0123456789abcdef", "1.0"), "", "10.0.0.9");
   EXPECT_EQ(old.status, 403);
-  EXPECT_NE(old.body.find("error=unranked\nreason="), std::string::npos);
+  EXPECT_NE(old.body.find("error=unranked\ncode=logic\nreason="), std::string::npos);
   EXPECT_EQ(rig.Post(std::string(sp::kRunsPath), "logic=x", "", "10.0.0.9").status, 400);
 
   // A made-up id, and one with a flipped signature bit.
