@@ -63,7 +63,9 @@ constexpr const char* kSchema =
     "  distance INTEGER NOT NULL DEFAULT 0, reason TEXT NOT NULL DEFAULT '', score_id BIGINT);"
     "CREATE INDEX IF NOT EXISTS runs_queued ON runs (state, submitted);"
     // Refusal codes; a verdict stored before them reads as "other".
-    "ALTER TABLE runs ADD COLUMN IF NOT EXISTS code TEXT NOT NULL DEFAULT 'other';";
+    "ALTER TABLE runs ADD COLUMN IF NOT EXISTS code TEXT NOT NULL DEFAULT 'other';"
+    // Until when a worker holds a queued run (ms since 1970; 0: nobody).
+    "ALTER TABLE runs ADD COLUMN IF NOT EXISTS claimed_until BIGINT NOT NULL DEFAULT 0;";
 
 struct ResultFree {
   void operator()(PGresult* r) const { PQclear(r); }
@@ -410,6 +412,33 @@ std::vector<std::string> PostgresScoreStore::QueuedRuns() {
   std::vector<std::string> ids;
   for (int i = 0; i < PQntuples(r.get()); ++i) ids.emplace_back(PQgetvalue(r.get(), i, 0));
   return ids;
+}
+
+std::size_t PostgresScoreStore::QueuedRunCount() {
+  const std::lock_guard lock(readMutex_);
+  Reconnect(reader_);
+  return static_cast<std::size_t>(
+      Number(Query(reader_, "SELECT COUNT(*) FROM runs WHERE state = 'queued'"), 0, 0));
+}
+
+// One statement: the row is locked by the claim, other claimers skip it rather than wait, and
+// once committed its lease keeps it out of their WHERE.
+std::optional<std::string> PostgresScoreStore::ClaimRun(std::int64_t nowMs, std::int64_t leaseMs) {
+  const std::lock_guard lock(writeMutex_);
+  Reconnect(writer_);
+  const Result r = Query(writer_,
+                         "UPDATE runs SET claimed_until = $2 WHERE id = (SELECT id FROM runs "
+                         "WHERE state = 'queued' AND claimed_until <= $1 ORDER BY submitted, id "
+                         "LIMIT 1 FOR UPDATE SKIP LOCKED) RETURNING id",
+                         {std::to_string(nowMs), std::to_string(nowMs + leaseMs)});
+  if (PQntuples(r.get()) != 1) return std::nullopt;
+  return std::string(PQgetvalue(r.get(), 0, 0));
+}
+
+void PostgresScoreStore::ReleaseRun(const std::string& id) {
+  const std::lock_guard lock(writeMutex_);
+  Reconnect(writer_);
+  Run(writer_, "UPDATE runs SET claimed_until = 0 WHERE id = $1 AND state = 'queued'", {id});
 }
 
 std::optional<std::string> PostgresScoreStore::RunBody(const std::string& id) {

@@ -51,9 +51,21 @@ bool PlainText(std::string_view text, std::size_t limit) {
   return true;
 }
 
+// How often an idle worker of a shared queue looks for runs sent to other processes (runs
+// sent to its own process wake it at once).
+constexpr std::chrono::milliseconds kSharedQueuePoll{1000};
+
+// How long a worker holds a run it claimed from a shared queue: every verifier a run may need
+// at its longest, and a margin. A run whose worker died is checked again after this.
+std::int64_t ClaimLeaseMs(const ChildLimits& limits) {
+  return 2 * std::chrono::duration_cast<std::chrono::milliseconds>(limits.wallTime).count() +
+         60'000;
+}
+
 }  // namespace
 
 std::size_t ScoreService::RunsWaiting() {
+  if (store_.SharesRunQueue()) return store_.QueuedRunCount();
   const std::lock_guard lock(queueMutex_);
   return queue_.size() + checking_;
 }
@@ -172,18 +184,23 @@ Answer ScoreService::SubmitRun(const RunTicketInfo& ticket, const ServiceRequest
   if (NowMs(clock_) - stored->endedMs > kSubmitWindowMs)
     return RunError(403, "expired", RefusalCode::Time, "sent too long after the race ended",
                     "submission");
-  {
+  const bool shared = store_.SharesRunQueue();
+  const std::size_t waiting = shared ? store_.QueuedRunCount() : [&] {
     const std::lock_guard lock(queueMutex_);
-    if (queue_.size() >= settings_.maxQueuedRuns)
-      return RunError(503, kErrorBusy, RefusalCode::Other,
-                      "too many runs waiting to be checked; send it later", "submission");
-  }
+    return queue_.size();
+  }();
+  if (waiting >= settings_.maxQueuedRuns)
+    return RunError(503, kErrorBusy, RefusalCode::Other,
+                    "too many runs waiting to be checked; send it later", "submission");
   if (!store_.QueueRun(ticket.id, NowMs(clock_), name, country, std::string(request.body)))
     return RunError(409, "used", RefusalCode::Ticket, "this ticket already has its run",
                     "submission");
   {
     const std::lock_guard lock(queueMutex_);
-    queue_.push_back(ticket.id);
+    if (shared)
+      ++sharedArrivals_;
+    else
+      queue_.push_back(ticket.id);
   }
   queueChanged_.notify_one();
   return Fields(202, {{std::string(kStatusField), std::string(kStatusReceived)}},
@@ -258,14 +275,51 @@ void ScoreService::Work() {
   }
 }
 
-void ScoreService::Check(const std::string& id) {
+void ScoreService::WorkShared() {
+  const std::int64_t lease = ClaimLeaseMs(settings_.childLimits);
+  for (;;) {
+    {
+      std::unique_lock lock(queueMutex_);
+      if (stopping_) return;
+      if (sharedArrivals_ > 0) --sharedArrivals_;
+    }
+    std::optional<std::string> id;
+    try {
+      id = store_.ClaimRun(NowMs(clock_), lease);
+    } catch (const std::exception&) {
+      // The database is away for now: looked at again after a pause.
+    }
+    if (!id) {
+      std::unique_lock lock(queueMutex_);
+      queueChanged_.wait_for(lock, kSharedQueuePoll,
+                             [&] { return stopping_ || sharedArrivals_ > 0; });
+      continue;
+    }
+    {
+      const std::lock_guard lock(queueMutex_);
+      ++checking_;
+    }
+    try {
+      // A check stopped before its verdict goes back to the queue for another worker; a
+      // failed store keeps the claim, and the run is taken again when its lease runs out.
+      if (!Check(*id)) store_.ReleaseRun(*id);
+    } catch (const std::exception&) {
+    }
+    const std::lock_guard lock(queueMutex_);
+    --checking_;
+  }
+}
+
+bool ScoreService::Check(const std::string& id) {
   const auto run = store_.FindRun(id);
   const auto body = store_.RunBody(id);
-  if (!run || !body || run->state != StoredRun::State::Queued) return;
+  if (!run || !body || run->state != StoredRun::State::Queued) return true;
   // The first verifier reads the run's logic; a run of another accepted logic is played by its
   // own verifier.
+  bool stopped = false;
   auto play = [&](const Verifier& v) {
-    const ChildResult child = RunChild(v.program, {}, *body, settings_.childLimits);
+    const ChildResult child = RunChild(v.program, {}, *body, settings_.childLimits, &cancelChecks_);
+    stopped = stopped || child.cancelled;
     auto report =
         child.exited && child.exitCode == 0 ? ReadVerifierReport(child.output) : std::nullopt;
     if (!report) {
@@ -278,6 +332,8 @@ void ScoreService::Check(const std::string& id) {
   if (report.read && report.logic != settings_.verifiers.front().logic)
     for (const Verifier& v : settings_.verifiers)
       if (v.logic == report.logic) report = play(v);
+  // The server is stopping: no verdict, the run stays queued.
+  if (stopped) return false;
   std::vector<std::string> accepted;
   for (const Verifier& v : settings_.verifiers) accepted.push_back(v.logic);
   RunOutcome outcome;
@@ -293,6 +349,7 @@ void ScoreService::Check(const std::string& id) {
   outcome.gameVersion = report.gameVersion.substr(0, 32);
   outcome.createdUnix = NowMs(clock_) / 1000;
   store_.FinishRun(id, outcome);
+  return true;
 }
 
 }  // namespace krantovar::scores

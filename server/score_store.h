@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -119,6 +120,20 @@ class ScoreStore {
   }
   // The queued runs' ids, oldest first (after a restart the checking starts again with them).
   virtual std::vector<std::string> QueuedRuns() { return {}; }
+  virtual std::size_t QueuedRunCount() { return QueuedRuns().size(); }
+  // For a database that several server processes share: true when the queue of runs lives in
+  // the database, so that any process's workers check the runs sent to any of them (ClaimRun).
+  // A store of one process gives false: its service keeps the queue in memory.
+  virtual bool SharesRunQueue() const { return false; }
+  // Takes the oldest queued run that no worker holds, or whose holder's claim ran out by
+  // `nowMs` (its process was killed), and holds it until `nowMs + leaseMs`; none when there is
+  // none. A run is held by one worker at a time.
+  virtual std::optional<std::string> ClaimRun(std::int64_t nowMs, std::int64_t leaseMs) {
+    (void)nowMs, (void)leaseMs;
+    return std::nullopt;
+  }
+  // Gives a held run back to the queue at once (its check was stopped).
+  virtual void ReleaseRun(const std::string& id) { (void)id; }
   // A run's file as it was sent.
   virtual std::optional<std::string> RunBody(const std::string& id) {
     (void)id;
