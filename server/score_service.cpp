@@ -48,7 +48,7 @@ ScoreService::ScoreService(ScoreStore& store, const Clock& clock, ServiceSetting
                settings_.secret.empty() ? store.SharedSecret() : settings_.secret),
       versionLimit_(clock, settings_.ratePerMinute),
       submitLimit_(clock, settings_.ratePerMinute),
-      tickets_(clock, settings_.secret.empty() ? store.SharedSecret() : settings_.secret),
+      tickets_(clock, settings_.secret.empty() ? store.RunTicketSecret() : settings_.secret),
       ticketLimit_(clock, settings_.ratePerMinute) {
   if (!settings_.verifiers.empty() && settings_.verifyWorkers > 0) {
     const bool shared = store_.SharesRunQueue();

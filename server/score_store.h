@@ -99,6 +99,12 @@ class ScoreStore {
   // empty secret: the used values then live in that process's memory, under its own secret.
   virtual bool RemembersUsedValues() const { return false; }
   virtual std::string SharedSecret() { return ""; }
+  // What run tickets are signed with: kept in the database, so that a ticket issued before a
+  // restart is still this server's after it (the tickets used are the runs the database keeps,
+  // so a kept secret lets no ticket count twice). One-time values are another matter: a store
+  // that does not remember the used ones signs them with a secret of each process, as a kept
+  // secret would let a value used before a restart be used again after it.
+  virtual std::string RunTicketSecret() { return SharedSecret(); }
 
   // Ranked runs. A ticket is stored only when its race ends: EndRun records that end once and
   // gives back the end stored first (a second end keeps the first).

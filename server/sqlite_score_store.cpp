@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "server/one_time_values.h"
+
 namespace krantovar::scores {
 
 namespace {
@@ -40,7 +42,10 @@ constexpr const char* kSchema =
     "  distance INTEGER NOT NULL DEFAULT 0,"
     "  reason TEXT NOT NULL DEFAULT '',"
     "  score_id INTEGER);"
-    "CREATE INDEX IF NOT EXISTS runs_queued ON runs (state, submitted);";
+    "CREATE INDEX IF NOT EXISTS runs_queued ON runs (state, submitted);"
+    // The run tickets' signing secret, made at the first start (hex of 32 random bytes).
+    "CREATE TABLE IF NOT EXISTS signing_secret ("
+    "  one INTEGER PRIMARY KEY CHECK (one = 1), secret TEXT NOT NULL);";
 
 // The columns that came with verified scores, added to a table made before them: its rows
 // stay, as scores told by old clients (not verified).
@@ -111,6 +116,25 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
     Exec(kSchema);
     Migrate();
     Exec("CREATE INDEX IF NOT EXISTS scores_verified ON scores (verified, score DESC, id ASC)");
+    Write("INSERT INTO signing_secret (one, secret) VALUES (1, ?) ON CONFLICT DO NOTHING",
+          [](sqlite3_stmt* s) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            std::string hex;
+            for (const char c : RandomBytes(32)) {
+              hex += kHex[static_cast<unsigned char>(c) >> 4];
+              hex += kHex[static_cast<unsigned char>(c) & 15];
+            }
+            sqlite3_bind_text(s, 1, hex.c_str(), -1, SQLITE_TRANSIENT);
+          });
+    {
+      sqlite3_stmt* stmt = nullptr;
+      if (sqlite3_prepare_v2(db_, "SELECT secret FROM signing_secret", -1, &stmt, nullptr) !=
+          SQLITE_OK)
+        Fail("prepare");
+      if (sqlite3_step(stmt) == SQLITE_ROW) ticketSecret_ = Text(stmt, 0);
+      sqlite3_finalize(stmt);
+      if (ticketSecret_.size() < 32) Fail("no signing secret");
+    }
     Exec("COMMIT");
     if (sqlite3_prepare_v2(db_,
                            "INSERT INTO scores (name, country, score, created) VALUES (?, ?, ?, ?)",

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "persist/score_protocol.h"
+#include "persist/text_codec.h"
 #include "race/run_check.h"
 #include "race/run_file.h"
 #include "race_logic.h"
@@ -251,6 +252,53 @@ TEST(ScoreRuns, TicketsAreSignedLimitedPerAddressAndOnlyAcceptedLogicGetsOne) {
   EXPECT_NE(early.body.find("error=not-ended"), std::string::npos);
   EXPECT_EQ(rig.Get(sp::RunStatusTarget(t.runId)).status, 404);
   EXPECT_EQ(rig.Get(sp::RunFileTarget(t.runId)).status, 404);
+}
+
+// The tickets' signing secret is kept in the database: a race that took its ticket before a
+// restart ends and sends its run after it. Another database's server does not know the ticket,
+// and the old clients' one-time values, whose used ones live in the process, do not outlive it.
+TEST(ScoreRuns, ATicketOutlivesARestartOfItsServer) {
+  kvtest::TempFolder folder;
+  kvtest::ManualClock clock;
+  ServiceSettings settings = RunSettings();
+  settings.acceptUnverified = true;
+  settings.key = "Key42";
+  const auto post = [](ScoreService& service, const std::string& target, const std::string& body) {
+    ServiceRequest r;
+    r.method = "POST";
+    r.target = target;
+    r.body = body;
+    r.contentType = "application/x-www-form-urlencoded";
+    r.address = "10.0.0.1";
+    return service.Handle(r);
+  };
+  std::optional<sp::RunTicket> t;
+  std::string value;
+  {
+    SqliteScoreStore store(folder.File("scores.db"));
+    ScoreService service(store, clock, settings);
+    t = sp::ReadTicketAnswer(
+        post(service, std::string(sp::kRunsPath), sp::TicketRequestBody(kLogicHash, "9.9")).body);
+    value = EchoValue(service.Handle(sp::VersionRequestTarget(), "10.0.0.1").body);
+  }
+  ASSERT_TRUE(t);
+  ASSERT_FALSE(value.empty());
+  clock.Advance(30s);
+  {
+    SqliteScoreStore other(folder.File("other.db"));
+    ScoreService service(other, clock, settings);
+    EXPECT_EQ(post(service, sp::RunEndTarget(t->runId), "").status, 404);
+  }
+  SqliteScoreStore store(folder.File("scores.db"));
+  ScoreService service(store, clock, settings);
+  const Answer ended = post(service, sp::RunEndTarget(t->runId), "");
+  EXPECT_EQ(ended.status, 200) << ended.body;
+  const auto run = store.FindRun(t->runId);
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->seed, t->seed);
+  const std::string record = EncodeText(ScoreRecord("Ann", 10, "Key42", value, "EE"));
+  EXPECT_EQ(service.Handle(sp::SubmissionTarget(record), "10.0.0.1").body,
+            "ERR stale one-time value");
 }
 
 TEST(ScoreRuns, OldClientsAreTurnedAwayUnlessTheOperatorTakesThem) {
