@@ -80,6 +80,18 @@ Answer ScoreService::Runs(const ServiceRequest& request, std::string_view path,
                       "ticket");
     return Ticket(request);
   }
+  if (path == kBestRunPath) {
+    if (!get)
+      return RunError(405, kErrorBadRequest, RefusalCode::Other, "method not allowed here",
+                      "best run");
+    if (!query.empty())
+      return RunError(400, kErrorBadRequest, RefusalCode::Other, "no query expected", "best run");
+    const std::vector<StoredScore> best = store_.Best(1, false);
+    if (best.empty() || best[0].details.runId.empty())
+      return RunError(404, kErrorUnknownRun, RefusalCode::Other, "no verified run in the table yet",
+                      "best run");
+    return RunFile(best[0].details.runId);
+  }
   std::string_view rest = path.substr(kRunsPath.size() + 1);
   enum class Kind { Status, File, End, Submit } kind = Kind::Status;
   if (rest.ends_with(kEndSuffix)) {

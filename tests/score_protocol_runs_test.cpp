@@ -105,6 +105,8 @@ TEST(ScoreProtocolRuns, RequestsCarryTheIdAndEncodeTheirValues) {
   EXPECT_EQ(RunStatusTarget(kId), "/runs/" + kId);
   EXPECT_EQ(RunFileTarget(kId), "/runs/" + kId + ".krun");
   EXPECT_EQ(TicketUrl("http://h:1/"), "http://h:1/runs");
+  EXPECT_EQ(BestRunUrl("https://h/"), "https://h/runs/best.krun");
+  EXPECT_EQ(BestRunUrl("file:///etc"), "");
   EXPECT_EQ(RunStatusUrl("https://h", kId), "https://h/runs/" + kId);
   // An id from a stranger's answer never shapes a path.
   EXPECT_EQ(RunEndUrl("http://h", "../../etc"), "");

@@ -101,6 +101,11 @@ TEST(ScoreRuns, AnHonestRunIsVerifiedRankedListedAndServed) {
   ASSERT_TRUE(sp::IsRunId(t.runId));
   const RaceRun run = PlayedRun(t.seed, 1200);
   ASSERT_GT(run.claimed.distance, 0);
+  // No verified run yet: the best run is a clear 404.
+  const Answer none = rig.Get(std::string(sp::kBestRunPath));
+  EXPECT_EQ(none.status, 404);
+  EXPECT_NE(none.body.find("error=unknown-run\n"), std::string::npos) << none.body;
+  EXPECT_NE(none.body.find("no verified run"), std::string::npos) << none.body;
   // The player sat on the menus 20 s with a fresh ticket before racing.
   rig.clock.Advance(20s + std::chrono::milliseconds(run.PlayTimeMs()));
   const Answer ended = rig.End(t.runId);
@@ -121,6 +126,11 @@ TEST(ScoreRuns, AnHonestRunIsVerifiedRankedListedAndServed) {
   EXPECT_EQ(file.status, 200);
   EXPECT_EQ(file.contentType, kRunMimeType);
   EXPECT_EQ(file.body, bytes);
+  // The table's best verified run, as the game fetches it to watch.
+  const Answer best = rig.Get(std::string(sp::kBestRunPath));
+  EXPECT_EQ(best.status, 200);
+  EXPECT_EQ(best.contentType, kRunMimeType);
+  EXPECT_EQ(best.body, bytes);
   const std::string page = rig.Get("/scores").body;
   EXPECT_NE(page.find("Ann &lt;b&gt;"), std::string::npos) << page;
   EXPECT_NE(page.find("&#10003;&nbsp;verified"), std::string::npos);

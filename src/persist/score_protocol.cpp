@@ -330,5 +330,8 @@ std::string RunStatusUrl(std::string_view server, std::string_view runId) {
 std::string RunFileUrl(std::string_view server, std::string_view runId) {
   return RunUrl(server, runId, score_protocol::RunFileTarget(runId));
 }
+std::string BestRunUrl(std::string_view server) {
+  return Url(server, std::string(score_protocol::kBestRunPath));
+}
 
 }  // namespace krantovar

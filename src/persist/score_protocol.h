@@ -78,11 +78,14 @@ std::string PercentEncode(std::string_view value);
 //   GET  /runs/<id>                  status=queued|verified|refused (score= level= distance=
 //                                    rank= when verified, code= and reason= when refused)
 //   GET  /runs/<id>.krun             the run file of a verified run
+//   GET  /runs/best.krun             the run file of the best verified score
 // Refusals answer `error=<word>`, a `code=` for programs (RefusalCode) and a `reason=` line for
 // people.
 inline constexpr std::string_view kRunsPath = "/runs";
 inline constexpr std::string_view kEndSuffix = "/end";
 inline constexpr std::string_view kRunFileSuffix = ".krun";
+// The run file of the table's best verified score (its name is not a run id).
+inline constexpr std::string_view kBestRunPath = "/runs/best.krun";
 // A ticket older than this is fetched again before a race: the game takes its ticket while the
 // player is still on the menus, and the server allows for that wait (see the server's time
 // check), so a stale ticket would make an honest run look slowed down.
@@ -196,6 +199,8 @@ std::string RunSubmitUrl(std::string_view server, std::string_view runId, std::s
                          std::string_view country);
 std::string RunStatusUrl(std::string_view server, std::string_view runId);
 std::string RunFileUrl(std::string_view server, std::string_view runId);
+// The best verified run's file ("" when the address is not usable).
+std::string BestRunUrl(std::string_view server);
 
 // The value the version answer hands out for the submission to echo: the fifth
 // '|'-separated field (empty when there are fewer than five '|').
