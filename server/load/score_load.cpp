@@ -9,12 +9,19 @@
 //                                               [--seconds S] [--acknowledged FILE]
 // --acknowledged writes the score of every submission answered OK, one a line (each
 // submission's score is its own number), so that a crash test can look for each in the table.
+//
+// With --run FILE --logic HASH each submission is a ranked run instead: a ticket, its end, the
+// run file's bytes sent for it, and the verdict asked for until it comes; it reports runs
+// checked a second and the time from submission to verdict. The tickets' seeds are the
+// server's, so a committed test run (tests/runs/*.krun) is refused for its seed: it still goes
+// through the whole queue and a verifier child.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -29,6 +36,7 @@
 
 #include "persist/score_protocol.h"
 #include "persist/text_codec.h"
+#include "race/run_file.h"
 
 namespace {
 
@@ -59,9 +67,19 @@ class Connection {
   ~Connection() { Close(); }
   bool Open() const { return fd_ >= 0; }
 
-  // The status and body, or none when the connection failed.
   std::optional<std::pair<int, std::string>> Get(const std::string& target) {
-    const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    return Send("GET", target);
+  }
+  // The status and body, or none when the connection failed.
+  std::optional<std::pair<int, std::string>> Send(const std::string& method,
+                                                  const std::string& target,
+                                                  const std::string& body = "",
+                                                  const std::string& type = "") {
+    std::string request = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    if (method == "POST")
+      request +=
+          "Content-Type: " + type + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+    request += "\r\n" + body;
     if (fd_ < 0 || send(fd_, request.data(), request.size(), MSG_NOSIGNAL) !=
                        static_cast<ssize_t>(request.size()))
       return std::nullopt;
@@ -78,10 +96,10 @@ class Connection {
     while (buffer_.size() < headerEnd + 4 + length)
       if (!Fill()) return std::nullopt;
     const int status = head.size() > 12 ? std::atoi(head.c_str() + 9) : 0;
-    std::string body = buffer_.substr(headerEnd + 4, length);
+    std::string answer = buffer_.substr(headerEnd + 4, length);
     buffer_.erase(0, headerEnd + 4 + length);
     if (head.find("Connection: close") != std::string::npos) Close();
-    return std::make_pair(status, body);
+    return std::make_pair(status, answer);
   }
 
  private:
@@ -102,10 +120,88 @@ class Connection {
 
 }  // namespace
 
+namespace sp = krantovar::score_protocol;
+
+// The ranked runs' loop: each of `threads` sends runs one after another and waits for each
+// verdict.
+int SendRuns(int port, int threads, long count, long addresses, int seconds,
+             const std::string& runFile, const std::string& logic) {
+  std::ifstream in(runFile, std::ios::binary);
+  const std::string run((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (run.empty() || run.size() > krantovar::kMaxRunBytes) {
+    std::fprintf(stderr, "krantovar-scores-load: %s is not a run file\n", runFile.c_str());
+    return 2;
+  }
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  const auto deadline = start + std::chrono::seconds(seconds);
+  std::atomic<long> next{0}, verified{0}, refused{0}, turnedAway{0}, failed{0};
+  std::mutex latencyMutex;
+  std::vector<double> latencies;
+  std::vector<std::thread> writers;
+  for (int t = 0; t < threads; ++t) {
+    writers.emplace_back([&] {
+      for (long n; (n = next++) < count && Clock::now() < deadline;) {
+        const std::uint32_t source =
+            addresses == 0 ? 0 : (127u << 24) + (1u << 16) + std::uint32_t(n % addresses);
+        Connection http(port, source);
+        const auto ticket =
+            http.Send("POST", std::string(sp::kRunsPath), sp::TicketRequestBody(logic, "load"),
+                      "application/x-www-form-urlencoded");
+        const auto t =
+            ticket && ticket->first == 200 ? sp::ReadTicketAnswer(ticket->second) : std::nullopt;
+        const auto ended = t ? http.Send("POST", sp::RunEndTarget(t->runId), "",
+                                         "application/x-www-form-urlencoded")
+                             : std::nullopt;
+        if (!ended || ended->first != 200) {
+          ++failed;
+          continue;
+        }
+        const auto sentAt = Clock::now();
+        const auto sent = http.Send("POST", sp::RunSubmitTarget(t->runId, "Load", "EE"), run,
+                                    krantovar::kRunMimeType);
+        if (!sent || sent->first != 202) {
+          ++(sent ? turnedAway : failed);
+          continue;
+        }
+        std::optional<sp::RunStatus> status;
+        while (Clock::now() < deadline + std::chrono::seconds(60)) {
+          const auto asked = http.Get(sp::RunStatusTarget(t->runId));
+          status = asked ? sp::ReadRunStatus(asked->second) : std::nullopt;
+          if (!status || (status->state != sp::RunStatus::State::Queued &&
+                          status->state != sp::RunStatus::State::Received))
+            break;
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (!status || status->state == sp::RunStatus::State::Queued) {
+          ++failed;
+          continue;
+        }
+        ++(status->state == sp::RunStatus::State::Verified ? verified : refused);
+        const std::lock_guard lock(latencyMutex);
+        latencies.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - sentAt).count());
+      }
+    });
+  }
+  for (auto& w : writers) w.join();
+  const double took = std::chrono::duration<double>(Clock::now() - start).count();
+  std::sort(latencies.begin(), latencies.end());
+  auto at = [&](double q) {
+    return latencies.empty() ? 0.0 : latencies[std::size_t(q * double(latencies.size() - 1))];
+  };
+  std::printf(
+      "%ld verified, %ld refused, %ld turned away, %ld failed in %.2f s: %.1f runs/s "
+      "checked; submission to verdict p50 %.0f ms, p99 %.0f ms, max %.0f ms\n",
+      verified.load(), refused.load(), turnedAway.load(), failed.load(), took,
+      double(verified + refused) / took, at(0.5), at(0.99), at(1.0));
+  return failed.load() == 0 ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
   int port = 0, threads = 4, readers = 0, seconds = kMaxSeconds;
   long count = 20000, addresses = 0;
-  std::string acknowledgedFile;
+  std::string acknowledgedFile, runFile, logic;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
     if (a == "--port") port = std::atoi(argv[i + 1]);
@@ -115,6 +211,19 @@ int main(int argc, char** argv) {
     if (a == "--readers") readers = std::atoi(argv[i + 1]);
     if (a == "--seconds") seconds = std::atoi(argv[i + 1]);
     if (a == "--acknowledged") acknowledgedFile = argv[i + 1];
+    if (a == "--run") runFile = argv[i + 1];
+    if (a == "--logic") logic = argv[i + 1];
+  }
+  if (!runFile.empty() || !logic.empty()) {
+    if (port <= 0 || runFile.empty() || logic.empty() || count <= 0 || threads <= 0 ||
+        threads > 64 || addresses < 0 || addresses > kMaxAddresses || seconds <= 0 ||
+        seconds > kMaxSeconds) {
+      std::fprintf(stderr,
+                   "usage: krantovar-scores-load --port N --run FILE --logic HASH [--count N] "
+                   "[--threads N] [--addresses N] [--seconds S]\n");
+      return 2;
+    }
+    return SendRuns(port, threads, std::min(count, kMaxCount), addresses, seconds, runFile, logic);
   }
   const char* key = std::getenv("KRANTOVAR_SCORE_KEY");
   if (port <= 0 || key == nullptr || count <= 0 || threads <= 0 || threads > 64 || addresses < 0 ||
