@@ -15,9 +15,16 @@
 // checked a second and the time from submission to verdict. The tickets' seeds are the
 // server's, so a committed test run (tests/runs/*.krun) is refused for its seed: it still goes
 // through the whole queue and a verifier child.
+//
+// Two yardsticks for the same machine and moment: --pages PATH only reads PATH (--readers
+// threads, spread over --addresses, for --seconds) and prints pages a second, so the score
+// page can be set beside a 404 answered through the same handler; --yardstick FILE stores
+// --count rows in a new SQLite file with the server's settings (WAL, synchronous=FULL), one row
+// a commit, each commit flushed, and prints rows a second.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -198,10 +205,43 @@ int SendRuns(int port, int threads, long count, long addresses, int seconds,
   return failed.load() == 0 ? 0 : 1;
 }
 
+// Rows a second that SQLite stores alone, one row a commit, with the server's settings.
+int Yardstick(const std::string& file, long count) {
+  sqlite3* db = nullptr;
+  std::remove(file.c_str());
+  if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) return 2;
+  sqlite3_exec(db,
+               "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; CREATE TABLE scores (id INTEGER "
+               "PRIMARY KEY, name TEXT NOT NULL, country TEXT NOT NULL, score INTEGER NOT NULL, "
+               "created INTEGER NOT NULL)",
+               nullptr, nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO scores (name, country, score, created) VALUES (?, ?, ?, ?)",
+                     -1, &insert, nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  long stored = 0;
+  for (long n = 0; n < count; ++n) {
+    const std::string name = "Load" + std::to_string(n % 100000);
+    sqlite3_bind_text(insert, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 2, "EE", -1, SQLITE_STATIC);
+    sqlite3_bind_int(insert, 3, int(n));
+    sqlite3_bind_int64(insert, 4, 1709294400);
+    stored += sqlite3_step(insert) == SQLITE_DONE;  // its own commit: autocommit
+    sqlite3_reset(insert);
+  }
+  const double took =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  sqlite3_finalize(insert);
+  sqlite3_close(db);
+  std::printf("%ld rows stored one a commit in %.2f s: %.0f rows/s\n", stored, took,
+              double(stored) / took);
+  return stored == count ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
   int port = 0, threads = 4, readers = 0, seconds = kMaxSeconds;
   long count = 20000, addresses = 0;
-  std::string acknowledgedFile, runFile, logic;
+  std::string acknowledgedFile, runFile, logic, pagesPath, yardstickFile;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
     if (a == "--port") port = std::atoi(argv[i + 1]);
@@ -213,7 +253,10 @@ int main(int argc, char** argv) {
     if (a == "--acknowledged") acknowledgedFile = argv[i + 1];
     if (a == "--run") runFile = argv[i + 1];
     if (a == "--logic") logic = argv[i + 1];
+    if (a == "--pages") pagesPath = argv[i + 1];
+    if (a == "--yardstick") yardstickFile = argv[i + 1];
   }
+  if (!yardstickFile.empty()) return Yardstick(yardstickFile, std::clamp(count, 1L, kMaxCount));
   if (!runFile.empty() || !logic.empty()) {
     if (port <= 0 || runFile.empty() || logic.empty() || count <= 0 || threads <= 0 ||
         threads > 64 || addresses < 0 || addresses > kMaxAddresses || seconds <= 0 ||
@@ -225,9 +268,14 @@ int main(int argc, char** argv) {
     }
     return SendRuns(port, threads, std::min(count, kMaxCount), addresses, seconds, runFile, logic);
   }
-  const char* key = std::getenv("KRANTOVAR_SCORE_KEY");
-  if (port <= 0 || key == nullptr || count <= 0 || threads <= 0 || threads > 64 || addresses < 0 ||
-      addresses > kMaxAddresses || readers < 0 || readers > 64 || seconds <= 0 ||
+  const bool pagesOnly = !pagesPath.empty();
+  if (pagesOnly) {
+    count = 0;
+    if (readers == 0) readers = threads;
+  }
+  const char* key = pagesOnly ? "" : std::getenv("KRANTOVAR_SCORE_KEY");
+  if (port <= 0 || key == nullptr || (count <= 0 && !pagesOnly) || threads <= 0 || threads > 64 ||
+      addresses < 0 || addresses > kMaxAddresses || readers < 0 || readers > 64 || seconds <= 0 ||
       seconds > kMaxSeconds) {
     std::fprintf(stderr,
                  "usage: KRANTOVAR_SCORE_KEY=k krantovar-scores-load --port N [--count N] "
@@ -255,8 +303,9 @@ int main(int argc, char** argv) {
       std::optional<Connection> http;
       for (long n = t; !done; n += readers) {
         if (!http || !http->Open()) http.emplace(port, source(n));
-        const auto page = http->Get(std::string(krantovar::score_protocol::kJsonPath));
-        if (page && page->first == 200)
+        const auto page =
+            http->Get(pagesOnly ? pagesPath : std::string(krantovar::score_protocol::kJsonPath));
+        if (page && (page->first == 200 || (pagesOnly && page->first == 404)))
           ++pages;
         else
           http.reset();
@@ -295,6 +344,7 @@ int main(int argc, char** argv) {
     });
   }
   for (auto& w : writers) w.join();
+  if (pagesOnly) std::this_thread::sleep_until(deadline);
   done = true;
   if (!acknowledgedFile.empty()) {
     std::ofstream out(acknowledgedFile);
