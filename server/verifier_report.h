@@ -52,14 +52,14 @@ struct TicketTimes {
 };
 
 // Why a run is refused: its kind for the game and the words for people.
-struct Refusal {
+struct RefusedRun {
   score_protocol::RefusalCode code = score_protocol::RefusalCode::Other;
   std::string reason;
 };
 
 // Why a run is refused, or none when it counts: its report, its ticket's times and seed, and
 // the logic versions this server accepts.
-std::optional<Refusal> RunRefusal(const VerifierReport& report, const TicketTimes& ticket,
-                                  const std::vector<std::string>& acceptedLogic);
+std::optional<RefusedRun> RunRefusal(const VerifierReport& report, const TicketTimes& ticket,
+                                     const std::vector<std::string>& acceptedLogic);
 
 }  // namespace krantovar::scores
