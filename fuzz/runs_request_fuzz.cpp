@@ -83,9 +83,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   // The report as the worker reads it, judged against a ticket.
   if (const auto report = ReadVerifierReport(input)) {
-    const std::string refusal =
-        RunRefusal(*report, {1709294400000, 1709294460000, report->seed}, {"abc"});
-    Require(!refusal.empty() || (report->read && report->matches && report->logic == "abc"));
+    const auto refusal = RunRefusal(*report, {1709294400000, 1709294460000, report->seed}, {"abc"});
+    Require(refusal ? !refusal->reason.empty()
+                    : report->read && report->matches && report->logic == "abc");
+  }
+  // The status answer as the game reads it: a refusal's code is always one of the known ones,
+  // and its wire word reads back as itself.
+  if (const auto status = sp::ReadRunStatus(input)) {
+    Require(status->state != sp::RunStatus::State::Refused || !status->reason.empty());
+    Require(sp::RefusalCodeOf(sp::RefusalCodeWord(status->code)) == status->code);
   }
 
   std::string_view lines[3];
@@ -136,6 +142,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const Answer a = AnswerRequest(service, request, false, address);
     Require(a.status >= 200 && a.status < 600);
     Require(a.status < 400 || a.body.starts_with("ERR ") || a.body.starts_with("error="));
+    // Every refusal of a run names its kind for the game.
+    if (a.status >= 400 && a.body.starts_with("error=")) {
+      const auto fields = sp::ReadAnswer(a.body);
+      Require(fields && sp::FieldValue(*fields, sp::kCodeField).has_value());
+    }
     if (a.status == 202) {
       // Only an ended ticket's first run is queued, and only once.
       Require(round == 0 && service.RunsWaiting() == queuedBefore + 1);

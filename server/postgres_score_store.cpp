@@ -61,7 +61,11 @@ constexpr const char* kSchema =
     "  name TEXT NOT NULL DEFAULT '', country TEXT NOT NULL DEFAULT '', body BYTEA,"
     "  score INTEGER NOT NULL DEFAULT 0, level INTEGER NOT NULL DEFAULT 0,"
     "  distance INTEGER NOT NULL DEFAULT 0, reason TEXT NOT NULL DEFAULT '', score_id BIGINT);"
-    "CREATE INDEX IF NOT EXISTS runs_queued ON runs (state, submitted);";
+    "CREATE INDEX IF NOT EXISTS runs_queued ON runs (state, submitted);"
+    // Refusal codes; a verdict stored before them reads as "other".
+    "ALTER TABLE runs ADD COLUMN IF NOT EXISTS code TEXT NOT NULL DEFAULT 'other';"
+    // Until when a worker holds a queued run (ms since 1970; 0: nobody).
+    "ALTER TABLE runs ADD COLUMN IF NOT EXISTS claimed_until BIGINT NOT NULL DEFAULT 0;";
 
 struct ResultFree {
   void operator()(PGresult* r) const { PQclear(r); }
@@ -376,7 +380,7 @@ std::optional<StoredRun> PostgresScoreStore::FindRun(const std::string& id) {
                          "SELECT state, issued, ended, submitted, seed, name, country, score, "
                          "level, distance, reason, (SELECT COUNT(*) + 1 FROM scores s, scores m "
                          "WHERE m.id = runs.score_id AND s.verified AND (s.score > m.score OR "
-                         "(s.score = m.score AND s.id < m.id))) FROM runs WHERE id = $1",
+                         "(s.score = m.score AND s.id < m.id))), code FROM runs WHERE id = $1",
                          {id});
   if (PQntuples(r.get()) != 1) return std::nullopt;
   StoredRun run;
@@ -397,6 +401,7 @@ std::optional<StoredRun> PostgresScoreStore::FindRun(const std::string& id) {
   run.distance = static_cast<std::int32_t>(Number(r, 0, 9));
   run.reason = PQgetvalue(r.get(), 0, 10);
   run.rank = Number(r, 0, 11);
+  run.code = score_protocol::RefusalCodeOf(PQgetvalue(r.get(), 0, 12));
   return run;
 }
 
@@ -407,6 +412,33 @@ std::vector<std::string> PostgresScoreStore::QueuedRuns() {
   std::vector<std::string> ids;
   for (int i = 0; i < PQntuples(r.get()); ++i) ids.emplace_back(PQgetvalue(r.get(), i, 0));
   return ids;
+}
+
+std::size_t PostgresScoreStore::QueuedRunCount() {
+  const std::lock_guard lock(readMutex_);
+  Reconnect(reader_);
+  return static_cast<std::size_t>(
+      Number(Query(reader_, "SELECT COUNT(*) FROM runs WHERE state = 'queued'"), 0, 0));
+}
+
+// One statement: the row is locked by the claim, other claimers skip it rather than wait, and
+// once committed its lease keeps it out of their WHERE.
+std::optional<std::string> PostgresScoreStore::ClaimRun(std::int64_t nowMs, std::int64_t leaseMs) {
+  const std::lock_guard lock(writeMutex_);
+  Reconnect(writer_);
+  const Result r = Query(writer_,
+                         "UPDATE runs SET claimed_until = $2 WHERE id = (SELECT id FROM runs "
+                         "WHERE state = 'queued' AND claimed_until <= $1 ORDER BY submitted, id "
+                         "LIMIT 1 FOR UPDATE SKIP LOCKED) RETURNING id",
+                         {std::to_string(nowMs), std::to_string(nowMs + leaseMs)});
+  if (PQntuples(r.get()) != 1) return std::nullopt;
+  return std::string(PQgetvalue(r.get(), 0, 0));
+}
+
+void PostgresScoreStore::ReleaseRun(const std::string& id) {
+  const std::lock_guard lock(writeMutex_);
+  Reconnect(writer_);
+  Run(writer_, "UPDATE runs SET claimed_until = 0 WHERE id = $1 AND state = 'queued'", {id});
 }
 
 std::optional<std::string> PostgresScoreStore::RunBody(const std::string& id) {
@@ -450,10 +482,12 @@ void PostgresScoreStore::FinishRun(const std::string& id, const RunOutcome& outc
     }
     Run(writer_,
         "UPDATE runs SET state = $1, score = $2, level = $3, distance = $4, reason = $5, "
-        "score_id = NULLIF($6, '')::BIGINT WHERE id = $7",
+        "score_id = NULLIF($6, '')::BIGINT, code = $8 WHERE id = $7",
         {outcome.verified ? "verified" : "refused", std::to_string(outcome.score),
          std::to_string(outcome.level), std::to_string(outcome.distance), outcome.reason, scoreId,
-         id});
+         id,
+         std::string(score_protocol::RefusalCodeWord(
+             outcome.verified ? score_protocol::RefusalCode::Other : outcome.code))});
     Run(writer_, "COMMIT");
   } catch (...) {
     PQclear(PQexec(writer_, "ROLLBACK"));

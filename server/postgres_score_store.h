@@ -43,14 +43,21 @@ class PostgresScoreStore final : public ScoreStore {
   bool RemembersUsedValues() const override { return true; }
   std::string SharedSecret() override { return secret_; }
 
-  // Ranked runs, as SQLite keeps them. Each process checks the runs sent to it; after a
-  // restart, every queued run (and two processes may both take one: the first verdict stands).
+  // Ranked runs, as SQLite keeps them. The queue is the table itself: a worker of any process
+  // claims the oldest queued run nobody holds (SELECT ... FOR UPDATE SKIP LOCKED) for a lease,
+  // so a run sent to one process may be checked by another, each run by one worker, and the
+  // run of a process killed mid-check is taken again once its lease has run out. Of two
+  // verdicts (a lease that ran out during a slow check), the first stands.
   std::int64_t EndRun(const std::string& id, std::int64_t issuedMs, std::uint64_t seed,
                       std::int64_t endedMs) override;
   bool QueueRun(const std::string& id, std::int64_t submittedMs, const std::string& name,
                 const std::string& country, const std::string& body) override;
   std::optional<StoredRun> FindRun(const std::string& id) override;
   std::vector<std::string> QueuedRuns() override;
+  std::size_t QueuedRunCount() override;
+  bool SharesRunQueue() const override { return true; }
+  std::optional<std::string> ClaimRun(std::int64_t nowMs, std::int64_t leaseMs) override;
+  void ReleaseRun(const std::string& id) override;
   std::optional<std::string> RunBody(const std::string& id) override;
   void FinishRun(const std::string& id, const RunOutcome& outcome) override;
 

@@ -27,9 +27,13 @@ Answer Fields(int status, const AnswerFields& fields, std::string note) {
   return a;
 }
 
-Answer RunError(int status, std::string_view error, const std::string& reason,
+// Every refusal names its kind for the game (`code=`) beside the words for people.
+Answer RunError(int status, std::string_view error, RefusalCode code, const std::string& reason,
                 const std::string& what) {
-  return Fields(status, {{std::string(kErrorField), std::string(error)}, {"reason", reason}},
+  return Fields(status,
+                {{std::string(kErrorField), std::string(error)},
+                 {std::string(kCodeField), std::string(RefusalCodeWord(code))},
+                 {std::string(kReasonField), reason}},
                 what + ": " + reason);
 }
 
@@ -47,9 +51,21 @@ bool PlainText(std::string_view text, std::size_t limit) {
   return true;
 }
 
+// How often an idle worker of a shared queue looks for runs sent to other processes (runs
+// sent to its own process wake it at once).
+constexpr std::chrono::milliseconds kSharedQueuePoll{1000};
+
+// How long a worker holds a run it claimed from a shared queue: every verifier a run may need
+// at its longest, and a margin. A run whose worker died is checked again after this.
+std::int64_t ClaimLeaseMs(const ChildLimits& limits) {
+  return 2 * std::chrono::duration_cast<std::chrono::milliseconds>(limits.wallTime).count() +
+         60'000;
+}
+
 }  // namespace
 
 std::size_t ScoreService::RunsWaiting() {
+  if (store_.SharesRunQueue()) return store_.QueuedRunCount();
   const std::lock_guard lock(queueMutex_);
   return queue_.size() + checking_;
 }
@@ -59,8 +75,22 @@ Answer ScoreService::Runs(const ServiceRequest& request, std::string_view path,
   const bool post = request.method == "POST";
   const bool get = request.method == "GET" || request.method == "HEAD";
   if (path == kRunsPath) {
-    if (!post) return RunError(405, kErrorBadRequest, "a ticket is taken with POST", "ticket");
+    if (!post)
+      return RunError(405, kErrorBadRequest, RefusalCode::Other, "a ticket is taken with POST",
+                      "ticket");
     return Ticket(request);
+  }
+  if (path == kBestRunPath) {
+    if (!get)
+      return RunError(405, kErrorBadRequest, RefusalCode::Other, "method not allowed here",
+                      "best run");
+    if (!query.empty())
+      return RunError(400, kErrorBadRequest, RefusalCode::Other, "no query expected", "best run");
+    const std::vector<StoredScore> best = store_.Best(1, false);
+    if (best.empty() || best[0].details.runId.empty())
+      return RunError(404, kErrorUnknownRun, RefusalCode::Other, "no verified run in the table yet",
+                      "best run");
+    return RunFile(best[0].details.runId);
   }
   std::string_view rest = path.substr(kRunsPath.size() + 1);
   enum class Kind { Status, File, End, Submit } kind = Kind::Status;
@@ -73,18 +103,22 @@ Answer ScoreService::Runs(const ServiceRequest& request, std::string_view path,
   } else if (post) {
     kind = Kind::Submit;
   }
-  if (!IsRunId(rest)) return RunError(404, kErrorUnknownRun, "no such run", "run");
+  if (!IsRunId(rest))
+    return RunError(404, kErrorUnknownRun, RefusalCode::Ticket, "no such run", "run");
   const std::string id(rest);
   if ((kind == Kind::End || kind == Kind::Submit) != post || (!post && !get))
-    return RunError(405, kErrorBadRequest, "method not allowed here", "run");
+    return RunError(405, kErrorBadRequest, RefusalCode::Other, "method not allowed here", "run");
   if (kind != Kind::Submit && !query.empty())
-    return RunError(400, kErrorBadRequest, "no query expected", "run");
+    return RunError(400, kErrorBadRequest, RefusalCode::Other, "no query expected", "run");
   if (kind == Kind::Status) return RunState(id);
   if (kind == Kind::File) return RunFile(id);
   const auto ticket = tickets_.Read(id);
-  if (!ticket) return RunError(404, kErrorUnknownRun, "not a ticket of this server", "run");
+  if (!ticket)
+    return RunError(404, kErrorUnknownRun, RefusalCode::Ticket, "not a ticket of this server",
+                    "run");
   if (kind == Kind::End) {
-    if (!request.body.empty()) return RunError(400, kErrorBadRequest, "the end has no body", "end");
+    if (!request.body.empty())
+      return RunError(400, kErrorBadRequest, RefusalCode::Other, "the end has no body", "end");
     return EndRun(*ticket);
   }
   return SubmitRun(*ticket, request, query);
@@ -92,18 +126,21 @@ Answer ScoreService::Runs(const ServiceRequest& request, std::string_view path,
 
 Answer ScoreService::Ticket(const ServiceRequest& request) {
   if (!ticketLimit_.Allow(request.address))
-    return RunError(429, kErrorBusy, "too many tickets from this address; wait a minute", "ticket");
+    return RunError(429, kErrorBusy, RefusalCode::Other,
+                    "too many tickets from this address; wait a minute", "ticket");
   const auto form = ParseQuery(request.body);
   if (!form || !OnlyNames(*form, {kLogicField, kGameVersionField}))
-    return RunError(400, kErrorBadRequest, "expected logic=...&version=...", "ticket");
+    return RunError(400, kErrorBadRequest, RefusalCode::Other, "expected logic=...&version=...",
+                    "ticket");
   const auto logic = Value(*form, kLogicField);
   const auto version = Value(*form, kGameVersionField);
   if (!logic || !version || !PlainText(*logic, 128) || !PlainText(*version, 32))
-    return RunError(400, kErrorBadRequest, "expected logic=...&version=...", "ticket");
+    return RunError(400, kErrorBadRequest, RefusalCode::Other, "expected logic=...&version=...",
+                    "ticket");
   const bool accepted = std::any_of(settings_.verifiers.begin(), settings_.verifiers.end(),
                                     [&](const Verifier& v) { return v.logic == *logic; });
   if (!accepted)
-    return RunError(403, kErrorUnranked,
+    return RunError(403, kErrorUnranked, RefusalCode::Logic,
                     "this server does not rank games of this version; the race stays unranked",
                     "ticket " + *version);
   const RunTicketInfo t = tickets_.Issue();
@@ -120,7 +157,8 @@ Answer ScoreService::EndRun(const RunTicketInfo& ticket) {
     // A ticket from the future or older than the longest race: only the end stored before
     // still stands.
     const auto stored = store_.FindRun(ticket.id);
-    if (!stored) return RunError(403, kErrorUnknownRun, "the ticket has expired", "end");
+    if (!stored)
+      return RunError(403, kErrorUnknownRun, RefusalCode::Ticket, "the ticket has expired", "end");
     return Fields(200, {{std::string(kEndedField), std::to_string(stored->endedMs)}}, "end: again");
   }
   const std::int64_t ended = store_.EndRun(ticket.id, ticket.issuedMs, ticket.seed, now);
@@ -131,39 +169,50 @@ Answer ScoreService::EndRun(const RunTicketInfo& ticket) {
 Answer ScoreService::SubmitRun(const RunTicketInfo& ticket, const ServiceRequest& request,
                                std::string_view rawQuery) {
   if (!submitLimit_.Allow(request.address))
-    return RunError(429, kErrorBusy, "too many submissions from this address", "submission");
+    return RunError(429, kErrorBusy, RefusalCode::Other, "too many submissions from this address",
+                    "submission");
   const auto query = ParseQuery(rawQuery);
   if (!query || !OnlyNames(*query, {kNameParam, kCountryParam}))
-    return RunError(400, kErrorBadRequest, "expected name=...&country=...", "submission");
+    return RunError(400, kErrorBadRequest, RefusalCode::Other, "expected name=...&country=...",
+                    "submission");
   const std::string name = Value(*query, kNameParam).value_or("");
   const std::string country = Value(*query, kCountryParam).value_or("");
   if (name.empty() || name.size() > kMaxRunTextBytes || country.size() > kMaxRunTextBytes)
-    return RunError(400, kErrorBadRequest, "a name of 1 to 64 bytes, a country of up to 64",
-                    "submission");
+    return RunError(400, kErrorBadRequest, RefusalCode::Other,
+                    "a name of 1 to 64 bytes, a country of up to 64", "submission");
   if (request.contentType.substr(0, request.contentType.find(';')) != kRunMimeType)
-    return RunError(415, kErrorBadRequest, std::string("a run is sent as ") + kRunMimeType,
-                    "submission");
+    return RunError(415, kErrorBadRequest, RefusalCode::NotARun,
+                    std::string("a run is sent as ") + kRunMimeType, "submission");
   if (request.body.empty() || request.body.size() > kMaxRunBytes)
-    return RunError(413, kErrorBadRequest,
+    return RunError(413, kErrorBadRequest, RefusalCode::NotARun,
                     "a run is 1 to " + std::to_string(kMaxRunBytes) + " bytes", "submission");
   const auto stored = store_.FindRun(ticket.id);
   if (!stored)
-    return RunError(409, "not-ended", "the race was not ended with this server", "submission");
+    return RunError(409, "not-ended", RefusalCode::Ticket,
+                    "the race was not ended with this server", "submission");
   if (stored->state != StoredRun::State::Ended)
-    return RunError(409, "used", "this ticket already has its run", "submission");
+    return RunError(409, "used", RefusalCode::Ticket, "this ticket already has its run",
+                    "submission");
   if (NowMs(clock_) - stored->endedMs > kSubmitWindowMs)
-    return RunError(403, "expired", "sent too long after the race ended", "submission");
-  {
+    return RunError(403, "expired", RefusalCode::Time, "sent too long after the race ended",
+                    "submission");
+  const bool shared = store_.SharesRunQueue();
+  const std::size_t waiting = shared ? store_.QueuedRunCount() : [&] {
     const std::lock_guard lock(queueMutex_);
-    if (queue_.size() >= settings_.maxQueuedRuns)
-      return RunError(503, kErrorBusy, "too many runs waiting to be checked; send it later",
-                      "submission");
-  }
+    return queue_.size();
+  }();
+  if (waiting >= settings_.maxQueuedRuns)
+    return RunError(503, kErrorBusy, RefusalCode::Other,
+                    "too many runs waiting to be checked; send it later", "submission");
   if (!store_.QueueRun(ticket.id, NowMs(clock_), name, country, std::string(request.body)))
-    return RunError(409, "used", "this ticket already has its run", "submission");
+    return RunError(409, "used", RefusalCode::Ticket, "this ticket already has its run",
+                    "submission");
   {
     const std::lock_guard lock(queueMutex_);
-    queue_.push_back(ticket.id);
+    if (shared)
+      ++sharedArrivals_;
+    else
+      queue_.push_back(ticket.id);
   }
   queueChanged_.notify_one();
   return Fields(202, {{std::string(kStatusField), std::string(kStatusReceived)}},
@@ -172,10 +221,13 @@ Answer ScoreService::SubmitRun(const RunTicketInfo& ticket, const ServiceRequest
 
 Answer ScoreService::RunState(const std::string& id) {
   const auto run = store_.FindRun(id);
-  if (!run) return RunError(404, kErrorUnknownRun, "no run was sent with this ticket", "status");
+  if (!run)
+    return RunError(404, kErrorUnknownRun, RefusalCode::Ticket, "no run was sent with this ticket",
+                    "status");
   switch (run->state) {
     case StoredRun::State::Ended:
-      return RunError(404, kErrorUnknownRun, "no run was sent with this ticket", "status");
+      return RunError(404, kErrorUnknownRun, RefusalCode::Ticket,
+                      "no run was sent with this ticket", "status");
     case StoredRun::State::Queued:
       return Fields(200, {{std::string(kStatusField), std::string(kStatusQueued)}}, "status");
     case StoredRun::State::Verified:
@@ -189,18 +241,22 @@ Answer ScoreService::RunState(const std::string& id) {
     case StoredRun::State::Refused:
       return Fields(200,
                     {{std::string(kStatusField), std::string(kStatusRefused)},
+                     {std::string(kCodeField), std::string(RefusalCodeWord(run->code))},
                      {std::string(kReasonField), run->reason}},
                     "status");
   }
-  return RunError(404, kErrorUnknownRun, "no such run", "status");
+  return RunError(404, kErrorUnknownRun, RefusalCode::Ticket, "no such run", "status");
 }
 
 Answer ScoreService::RunFile(const std::string& id) {
   const auto run = store_.FindRun(id);
   if (!run || run->state != StoredRun::State::Verified)
-    return RunError(404, kErrorUnknownRun, "no verified run with this id", "run file");
+    return RunError(404, kErrorUnknownRun, RefusalCode::Other, "no verified run with this id",
+                    "run file");
   const auto body = store_.RunBody(id);
-  if (!body) return RunError(404, kErrorUnknownRun, "no verified run with this id", "run file");
+  if (!body)
+    return RunError(404, kErrorUnknownRun, RefusalCode::Other, "no verified run with this id",
+                    "run file");
   Answer a;
   a.contentType = kRunMimeType;
   a.body = *body;
@@ -231,14 +287,51 @@ void ScoreService::Work() {
   }
 }
 
-void ScoreService::Check(const std::string& id) {
+void ScoreService::WorkShared() {
+  const std::int64_t lease = ClaimLeaseMs(settings_.childLimits);
+  for (;;) {
+    {
+      std::unique_lock lock(queueMutex_);
+      if (stopping_) return;
+      if (sharedArrivals_ > 0) --sharedArrivals_;
+    }
+    std::optional<std::string> id;
+    try {
+      id = store_.ClaimRun(NowMs(clock_), lease);
+    } catch (const std::exception&) {
+      // The database is away for now: looked at again after a pause.
+    }
+    if (!id) {
+      std::unique_lock lock(queueMutex_);
+      queueChanged_.wait_for(lock, kSharedQueuePoll,
+                             [&] { return stopping_ || sharedArrivals_ > 0; });
+      continue;
+    }
+    {
+      const std::lock_guard lock(queueMutex_);
+      ++checking_;
+    }
+    try {
+      // A check stopped before its verdict goes back to the queue for another worker; a
+      // failed store keeps the claim, and the run is taken again when its lease runs out.
+      if (!Check(*id)) store_.ReleaseRun(*id);
+    } catch (const std::exception&) {
+    }
+    const std::lock_guard lock(queueMutex_);
+    --checking_;
+  }
+}
+
+bool ScoreService::Check(const std::string& id) {
   const auto run = store_.FindRun(id);
   const auto body = store_.RunBody(id);
-  if (!run || !body || run->state != StoredRun::State::Queued) return;
+  if (!run || !body || run->state != StoredRun::State::Queued) return true;
   // The first verifier reads the run's logic; a run of another accepted logic is played by its
   // own verifier.
+  bool stopped = false;
   auto play = [&](const Verifier& v) {
-    const ChildResult child = RunChild(v.program, {}, *body, settings_.childLimits);
+    const ChildResult child = RunChild(v.program, {}, *body, settings_.childLimits, &cancelChecks_);
+    stopped = stopped || child.cancelled;
     auto report =
         child.exited && child.exitCode == 0 ? ReadVerifierReport(child.output) : std::nullopt;
     if (!report) {
@@ -251,17 +344,24 @@ void ScoreService::Check(const std::string& id) {
   if (report.read && report.logic != settings_.verifiers.front().logic)
     for (const Verifier& v : settings_.verifiers)
       if (v.logic == report.logic) report = play(v);
+  // The server is stopping: no verdict, the run stays queued.
+  if (stopped) return false;
   std::vector<std::string> accepted;
   for (const Verifier& v : settings_.verifiers) accepted.push_back(v.logic);
   RunOutcome outcome;
-  outcome.reason = RunRefusal(report, {run->issuedMs, run->endedMs, run->seed}, accepted);
-  outcome.verified = outcome.reason.empty();
+  const auto refusal = RunRefusal(report, {run->issuedMs, run->endedMs, run->seed}, accepted);
+  outcome.verified = !refusal;
+  if (refusal) {
+    outcome.code = refusal->code;
+    outcome.reason = refusal->reason;
+  }
   outcome.score = report.reached.score;
   outcome.level = report.reached.level;
   outcome.distance = report.reached.distance;
   outcome.gameVersion = report.gameVersion.substr(0, 32);
   outcome.createdUnix = NowMs(clock_) / 1000;
   store_.FinishRun(id, outcome);
+  return true;
 }
 
 }  // namespace krantovar::scores

@@ -48,11 +48,14 @@ ScoreService::ScoreService(ScoreStore& store, const Clock& clock, ServiceSetting
                settings_.secret.empty() ? store.SharedSecret() : settings_.secret),
       versionLimit_(clock, settings_.ratePerMinute),
       submitLimit_(clock, settings_.ratePerMinute),
-      tickets_(clock, settings_.secret.empty() ? store.SharedSecret() : settings_.secret),
+      tickets_(clock, settings_.secret.empty() ? store.RunTicketSecret() : settings_.secret),
       ticketLimit_(clock, settings_.ratePerMinute) {
   if (!settings_.verifiers.empty() && settings_.verifyWorkers > 0) {
-    for (const std::string& id : store_.QueuedRuns()) queue_.push_back(id);
-    for (int i = 0; i < settings_.verifyWorkers; ++i) workers_.emplace_back([this] { Work(); });
+    const bool shared = store_.SharesRunQueue();
+    if (!shared)
+      for (const std::string& id : store_.QueuedRuns()) queue_.push_back(id);
+    for (int i = 0; i < settings_.verifyWorkers; ++i)
+      workers_.emplace_back([this, shared] { shared ? WorkShared() : Work(); });
   }
 }
 
@@ -61,6 +64,7 @@ ScoreService::~ScoreService() {
     const std::lock_guard lock(queueMutex_);
     stopping_ = true;
   }
+  cancelChecks_ = true;
   queueChanged_.notify_all();
   for (std::thread& t : workers_) t.join();
 }

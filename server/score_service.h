@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -79,9 +80,11 @@ struct ServiceRequest {
 // The pages are kept as answers ready to send, made again only when the table has changed.
 class ScoreService {
  public:
-  // Starts the verification workers, with the runs still queued in the store.
+  // Starts the verification workers, with the runs still queued in the store (or, on a store
+  // that shares its queue among processes, taking the runs from the store as they come).
   ScoreService(ScoreStore& store, const Clock& clock, ServiceSettings settings);
-  // Stops the workers (a check under way finishes first).
+  // Stops the workers at once: a check under way is killed and its run stays queued, to be
+  // checked at the next start (or by another process sharing the store).
   ~ScoreService();
   ScoreService(const ScoreService&) = delete;
   ScoreService& operator=(const ScoreService&) = delete;
@@ -107,7 +110,10 @@ class ScoreService {
   Answer RunState(const std::string& id);
   Answer RunFile(const std::string& id);
   void Work();
-  void Check(const std::string& id);
+  // A worker's loop on a store that shares its queue: claims runs from the store.
+  void WorkShared();
+  // False when the check was stopped before its verdict.
+  bool Check(const std::string& id);
   Answer Home();
   struct Pages {
     std::uint64_t dataVersion = 0;
@@ -131,7 +137,11 @@ class ScoreService {
   std::condition_variable queueChanged_;
   std::deque<std::string> queue_;
   std::size_t checking_ = 0;
+  // Runs sent to this process since a worker of a shared queue last looked.
+  std::size_t sharedArrivals_ = 0;
   bool stopping_ = false;
+  // Set when stopping: kills the verifier children at once.
+  std::atomic<bool> cancelChecks_{false};
   std::vector<std::thread> workers_;
 };
 

@@ -1,9 +1,12 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "persist/score_protocol.h"
 
 namespace krantovar::scores {
 
@@ -46,12 +49,15 @@ struct StoredRun {
   std::int32_t score = 0, level = 0, distance = 0;
   std::int64_t rank = 0;  // verified: its place among the verified scores
   std::string reason;     // refused
+  // Refused: its kind (a verdict stored before kinds were kept reads as Other).
+  score_protocol::RefusalCode code = score_protocol::RefusalCode::Other;
 };
 
 // What the check of a queued run decided.
 struct RunOutcome {
   bool verified = false;
   std::string reason;  // refused
+  score_protocol::RefusalCode code = score_protocol::RefusalCode::Other;
   std::int32_t score = 0, level = 0, distance = 0;
   std::string gameVersion;
   std::int64_t createdUnix = 0;
@@ -93,6 +99,12 @@ class ScoreStore {
   // empty secret: the used values then live in that process's memory, under its own secret.
   virtual bool RemembersUsedValues() const { return false; }
   virtual std::string SharedSecret() { return ""; }
+  // What run tickets are signed with: kept in the database, so that a ticket issued before a
+  // restart is still this server's after it (the tickets used are the runs the database keeps,
+  // so a kept secret lets no ticket count twice). One-time values are another matter: a store
+  // that does not remember the used ones signs them with a secret of each process, as a kept
+  // secret would let a value used before a restart be used again after it.
+  virtual std::string RunTicketSecret() { return SharedSecret(); }
 
   // Ranked runs. A ticket is stored only when its race ends: EndRun records that end once and
   // gives back the end stored first (a second end keeps the first).
@@ -114,6 +126,20 @@ class ScoreStore {
   }
   // The queued runs' ids, oldest first (after a restart the checking starts again with them).
   virtual std::vector<std::string> QueuedRuns() { return {}; }
+  virtual std::size_t QueuedRunCount() { return QueuedRuns().size(); }
+  // For a database that several server processes share: true when the queue of runs lives in
+  // the database, so that any process's workers check the runs sent to any of them (ClaimRun).
+  // A store of one process gives false: its service keeps the queue in memory.
+  virtual bool SharesRunQueue() const { return false; }
+  // Takes the oldest queued run that no worker holds, or whose holder's claim ran out by
+  // `nowMs` (its process was killed), and holds it until `nowMs + leaseMs`; none when there is
+  // none. A run is held by one worker at a time.
+  virtual std::optional<std::string> ClaimRun(std::int64_t nowMs, std::int64_t leaseMs) {
+    (void)nowMs, (void)leaseMs;
+    return std::nullopt;
+  }
+  // Gives a held run back to the queue at once (its check was stopped).
+  virtual void ReleaseRun(const std::string& id) { (void)id; }
   // A run's file as it was sent.
   virtual std::optional<std::string> RunBody(const std::string& id) {
     (void)id;

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "server/one_time_values.h"
+
 namespace krantovar::scores {
 
 namespace {
@@ -40,7 +42,10 @@ constexpr const char* kSchema =
     "  distance INTEGER NOT NULL DEFAULT 0,"
     "  reason TEXT NOT NULL DEFAULT '',"
     "  score_id INTEGER);"
-    "CREATE INDEX IF NOT EXISTS runs_queued ON runs (state, submitted);";
+    "CREATE INDEX IF NOT EXISTS runs_queued ON runs (state, submitted);"
+    // The run tickets' signing secret, made at the first start (hex of 32 random bytes).
+    "CREATE TABLE IF NOT EXISTS signing_secret ("
+    "  one INTEGER PRIMARY KEY CHECK (one = 1), secret TEXT NOT NULL);";
 
 // The columns that came with verified scores, added to a table made before them: its rows
 // stay, as scores told by old clients (not verified).
@@ -49,6 +54,10 @@ constexpr const char* kScoreColumns[][2] = {{"verified", "INTEGER NOT NULL DEFAU
                                             {"distance", "INTEGER NOT NULL DEFAULT 0"},
                                             {"version", "TEXT NOT NULL DEFAULT ''"},
                                             {"run", "TEXT"}};
+
+// The columns that came with refusal codes: a verdict stored before them keeps its words and
+// reads as "other", the one code that claims nothing about why.
+constexpr const char* kRunColumns[][2] = {{"code", "TEXT NOT NULL DEFAULT 'other'"}};
 
 constexpr const char* kBestColumns =
     "SELECT id, name, country, score, created, verified, level, distance, version, run "
@@ -107,6 +116,25 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
     Exec(kSchema);
     Migrate();
     Exec("CREATE INDEX IF NOT EXISTS scores_verified ON scores (verified, score DESC, id ASC)");
+    Write("INSERT INTO signing_secret (one, secret) VALUES (1, ?) ON CONFLICT DO NOTHING",
+          [](sqlite3_stmt* s) {
+            static constexpr char kHex[] = "0123456789abcdef";
+            std::string hex;
+            for (const char c : RandomBytes(32)) {
+              hex += kHex[static_cast<unsigned char>(c) >> 4];
+              hex += kHex[static_cast<unsigned char>(c) & 15];
+            }
+            sqlite3_bind_text(s, 1, hex.c_str(), -1, SQLITE_TRANSIENT);
+          });
+    {
+      sqlite3_stmt* stmt = nullptr;
+      if (sqlite3_prepare_v2(db_, "SELECT secret FROM signing_secret", -1, &stmt, nullptr) !=
+          SQLITE_OK)
+        Fail("prepare");
+      if (sqlite3_step(stmt) == SQLITE_ROW) ticketSecret_ = Text(stmt, 0);
+      sqlite3_finalize(stmt);
+      if (ticketSecret_.size() < 32) Fail("no signing secret");
+    }
     Exec("COMMIT");
     if (sqlite3_prepare_v2(db_,
                            "INSERT INTO scores (name, country, score, created) VALUES (?, ?, ?, ?)",
@@ -237,17 +265,20 @@ std::int64_t SqliteScoreStore::Count() {
 }
 
 void SqliteScoreStore::Migrate() {
-  std::vector<std::string> have;
-  {
+  auto addMissing = [&](const std::string& table, const auto& columns) {
+    std::vector<std::string> have;
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, "PRAGMA table_info(scores)", -1, &stmt, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db_, ("PRAGMA table_info(" + table + ")").c_str(), -1, &stmt, nullptr) !=
+        SQLITE_OK)
       Fail("prepare");
     while (sqlite3_step(stmt) == SQLITE_ROW) have.push_back(Text(stmt, 1));
     sqlite3_finalize(stmt);
-  }
-  for (const auto& [name, type] : kScoreColumns)
-    if (std::find(have.begin(), have.end(), name) == have.end())
-      Exec(("ALTER TABLE scores ADD COLUMN " + std::string(name) + " " + type).c_str());
+    for (const auto& [name, type] : columns)
+      if (std::find(have.begin(), have.end(), name) == have.end())
+        Exec(("ALTER TABLE " + table + " ADD COLUMN " + name + " " + type).c_str());
+  };
+  addMissing("scores", kScoreColumns);
+  addMissing("runs", kRunColumns);
 }
 
 // One statement on the writing connection, its values bound by `bind`; the rows it changed.
@@ -302,7 +333,8 @@ std::optional<StoredRun> SqliteScoreStore::FindRun(const std::string& id) {
                          "SELECT state, issued, ended, submitted, seed, name, country, score, "
                          "level, distance, reason, (SELECT COUNT(*) + 1 FROM scores s, scores "
                          "m WHERE m.id = runs.score_id AND s.verified = 1 AND (s.score > "
-                         "m.score OR (s.score = m.score AND s.id < m.id))) FROM runs WHERE id = ?",
+                         "m.score OR (s.score = m.score AND s.id < m.id))), code FROM runs "
+                         "WHERE id = ?",
                          -1, &stmt, nullptr) != SQLITE_OK)
     Fail("prepare", reader_);
   sqlite3_bind_text(stmt, 1, id.c_str(), -1, SQLITE_TRANSIENT);
@@ -327,6 +359,7 @@ std::optional<StoredRun> SqliteScoreStore::FindRun(const std::string& id) {
     r.distance = sqlite3_column_int(stmt, 9);
     r.reason = Text(stmt, 10);
     r.rank = sqlite3_column_int64(stmt, 11);
+    r.code = score_protocol::RefusalCodeOf(Text(stmt, 12));
     run = std::move(r);
   }
   sqlite3_finalize(stmt);
@@ -402,7 +435,7 @@ void SqliteScoreStore::FinishRun(const std::string& id, const RunOutcome& outcom
     }
     Write(
         "UPDATE runs SET state = ?, score = ?, level = ?, distance = ?, reason = ?, "
-        "score_id = ? WHERE id = ?",
+        "score_id = ?, code = ? WHERE id = ?",
         [&](sqlite3_stmt* s) {
           sqlite3_bind_text(s, 1, outcome.verified ? "verified" : "refused", -1, SQLITE_STATIC);
           sqlite3_bind_int(s, 2, outcome.score);
@@ -413,7 +446,10 @@ void SqliteScoreStore::FinishRun(const std::string& id, const RunOutcome& outcom
             sqlite3_bind_int64(s, 6, scoreId);
           else
             sqlite3_bind_null(s, 6);
-          sqlite3_bind_text(s, 7, id.c_str(), -1, SQLITE_TRANSIENT);
+          const std::string_view code = score_protocol::RefusalCodeWord(
+              outcome.verified ? score_protocol::RefusalCode::Other : outcome.code);
+          sqlite3_bind_text(s, 7, code.data(), static_cast<int>(code.size()), SQLITE_TRANSIENT);
+          sqlite3_bind_text(s, 8, id.c_str(), -1, SQLITE_TRANSIENT);
         });
     Exec("COMMIT");
   } catch (...) {

@@ -17,7 +17,8 @@ namespace krantovar::scores {
 // commit is on its way to the disk wait and are then stored together in one transaction (one
 // disk flush for all); each Add returns only once the commit holding its row is durable.
 // Reads go through a connection of their own, so they never wait for a flush.
-// The file, its log and its copies are made readable by their owner only.
+// The file, its log and its copies are made readable by their owner only: they also hold the
+// secret that run tickets are signed with.
 class SqliteScoreStore final : public ScoreStore {
  public:
   // Opens or creates the file; throws StoreError.
@@ -31,6 +32,8 @@ class SqliteScoreStore final : public ScoreStore {
   bool Remove(std::int64_t id) override;
   std::int64_t Count() override;
   std::uint64_t DataVersion() override;
+
+  std::string RunTicketSecret() override { return ticketSecret_; }
 
   std::int64_t EndRun(const std::string& id, std::int64_t issuedMs, std::uint64_t seed,
                       std::int64_t endedMs) override;
@@ -60,6 +63,7 @@ class SqliteScoreStore final : public ScoreStore {
   sqlite3_stmt* dataVersion_ = nullptr;
 
   CommitQueue queue_;
+  std::string ticketSecret_;
 };
 
 // Creates `path` empty with mode 0600 when it does not exist yet (SQLite gives its log files

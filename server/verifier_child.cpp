@@ -130,12 +130,14 @@ std::string ChildResult::Describe() const {
   std::string text = "killed by signal " + std::to_string(signal);
   if (timedOut) text += " (wall time)";
   if (outputCut) text += " (too much output)";
+  if (cancelled) text += " (stopped)";
   if (signal == SIGXCPU) text += " (CPU time)";
   return text;
 }
 
 ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
-                     std::string_view input, const ChildLimits& limits) {
+                     std::string_view input, const ChildLimits& limits,
+                     const std::atomic<bool>* cancel) {
   ChildResult result;
   // The input in memory behind a descriptor: the child reads it at its own pace, and the
   // parent never blocks writing to a child that does not read.
@@ -177,6 +179,9 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
   // The group too, in case the child got one past the filter.
   setpgid(pid, pid);
   const auto deadline = std::chrono::steady_clock::now() + limits.wallTime;
+  const auto cancelled = [&] { return cancel != nullptr && cancel->load(); };
+  // With a cancel flag the wait is cut in short slices, so that a stop is seen at once.
+  const long long slice = cancel != nullptr ? 20 : 1000;
   char buffer[4096];
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -185,8 +190,12 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
       result.timedOut = true;
       break;
     }
+    if (cancelled()) {
+      result.cancelled = true;
+      break;
+    }
     pollfd p{out[0], POLLIN, 0};
-    const int ready = poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+    const int ready = poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), slice)));
     if (ready < 0 && errno != EINTR) break;
     if (ready <= 0) continue;
     const ssize_t n = ::read(out[0], buffer, sizeof buffer);
@@ -199,17 +208,19 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
     }
   }
   ::close(out[0]);
-  if (result.timedOut || result.outputCut) {
+  if (result.timedOut || result.outputCut || result.cancelled) {
     kill(-pid, SIGKILL);
     kill(pid, SIGKILL);
   }
   int status = 0;
-  // A child that closed its output may still be running: it too ends by the deadline.
-  for (bool killed = result.timedOut || result.outputCut;;) {
+  // A child that closed its output may still be running: it too ends by the deadline, or
+  // when cancelled.
+  for (bool killed = result.timedOut || result.outputCut || result.cancelled;;) {
     const pid_t done = waitpid(pid, &status, killed ? 0 : WNOHANG);
     if (done == pid || (done < 0 && errno != EINTR)) break;
-    if (done == 0 && std::chrono::steady_clock::now() >= deadline) {
-      result.timedOut = killed = true;
+    if (done == 0 && (std::chrono::steady_clock::now() >= deadline || cancelled())) {
+      (cancelled() ? result.cancelled : result.timedOut) = true;
+      killed = true;
       kill(-pid, SIGKILL);
       kill(pid, SIGKILL);
     } else if (done == 0) {

@@ -2,6 +2,7 @@
 // Starting the verifier as a child process that can spend only so much: a stranger's run is
 // played outside the server's own process, within limits on CPU time, memory, wall time and
 // output, with nothing to write and no network.
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <string>
@@ -32,6 +33,7 @@ struct ChildResult {
   int signal = 0;
   bool timedOut = false;         // killed at the wall-time limit
   bool outputCut = false;        // killed for writing more than maxOutputBytes
+  bool cancelled = false;        // killed because the caller asked it to stop
   std::string output;            // what it wrote to stdout
   std::string Describe() const;  // "exit 0", "killed by signal 9 (wall time)", ...
 };
@@ -44,9 +46,12 @@ struct ChildResult {
 //   io_uring_setup, fork, vfork, clone and clone3 fail with EPERM, so it has no network and
 //   cannot start others; so do opens for writing and the calls that make, remove or rename
 //   files;
-// - the wall-time limit: killed with its group (SIGKILL) when it runs longer.
+// - the wall-time limit: killed with its group (SIGKILL) when it runs longer;
+// - `cancel`, when given: killed the same way within a few milliseconds of it turning true
+//   (a server that stops does not wait for a check).
 // Safe to call from several threads.
 ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
-                     std::string_view input, const ChildLimits& limits);
+                     std::string_view input, const ChildLimits& limits,
+                     const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace krantovar::scores

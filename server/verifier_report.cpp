@@ -74,26 +74,32 @@ std::optional<VerifierReport> ReadVerifierReport(std::string_view text) {
   return r;
 }
 
-std::string RunRefusal(const VerifierReport& report, const TicketTimes& ticket,
-                       const std::vector<std::string>& acceptedLogic) {
-  if (!report.read) return "not a run (" + report.error + ")";
+std::optional<RefusedRun> RunRefusal(const VerifierReport& report, const TicketTimes& ticket,
+                                     const std::vector<std::string>& acceptedLogic) {
+  using score_protocol::RefusalCode;
+  if (!report.read) return RefusedRun{RefusalCode::NotARun, "not a run (" + report.error + ")"};
   if (std::find(acceptedLogic.begin(), acceptedLogic.end(), report.logic) == acceptedLogic.end())
-    return "race logic " + report.logic.substr(0, 16) + " is not ranked here";
-  if (report.seed != ticket.seed) return "raced with another seed than its ticket's";
+    return RefusedRun{RefusalCode::Logic,
+                      "race logic " + report.logic.substr(0, 16) + " is not ranked here"};
+  if (report.seed != ticket.seed)
+    return RefusedRun{RefusalCode::Seed, "raced with another seed than its ticket's"};
   const std::int64_t window = ticket.endedMs - ticket.issuedMs;
   const std::int64_t tolerance = kNetworkToleranceMs + window * kNetworkTolerancePercent / 100;
   const std::int64_t play = report.playTimeMs;
   if (play > window + tolerance)
-    return "plays " + std::to_string(play / 1000) + " s, but its ticket lasted " +
-           std::to_string(window / 1000) + " s";
+    return RefusedRun{RefusalCode::Time, "plays " + std::to_string(play / 1000) +
+                                             " s, but its ticket lasted " +
+                                             std::to_string(window / 1000) + " s"};
   if (play < window - score_protocol::kTicketFreshMs - tolerance)
-    return "plays " + std::to_string(play / 1000) + " s in a ticket of " +
-           std::to_string(window / 1000) + " s: slowed down";
+    return RefusedRun{RefusalCode::Time, "plays " + std::to_string(play / 1000) +
+                                             " s in a ticket of " + std::to_string(window / 1000) +
+                                             " s: slowed down"};
   if (!report.matches)
-    return report.reason.empty()
-               ? "does not reach what it claims (" + Describe(report.claimed) + ")"
-               : report.reason;
-  return "";
+    return RefusedRun{RefusalCode::Claims,
+                      report.reason.empty()
+                          ? "does not reach what it claims (" + Describe(report.claimed) + ")"
+                          : report.reason};
+  return std::nullopt;
 }
 
 }  // namespace krantovar::scores

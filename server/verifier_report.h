@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "persist/score_protocol.h"
+
 namespace krantovar::scores {
 
 struct Reached {
@@ -49,9 +51,15 @@ struct TicketTimes {
   std::uint64_t seed = 0;
 };
 
-// Why a run is refused, or "" when it counts: its report, its ticket's times and seed, and the
-// logic versions this server accepts.
-std::string RunRefusal(const VerifierReport& report, const TicketTimes& ticket,
-                       const std::vector<std::string>& acceptedLogic);
+// Why a run is refused: its kind for the game and the words for people.
+struct RefusedRun {
+  score_protocol::RefusalCode code = score_protocol::RefusalCode::Other;
+  std::string reason;
+};
+
+// Why a run is refused, or none when it counts: its report, its ticket's times and seed, and
+// the logic versions this server accepts.
+std::optional<RefusedRun> RunRefusal(const VerifierReport& report, const TicketTimes& ticket,
+                                     const std::vector<std::string>& acceptedLogic);
 
 }  // namespace krantovar::scores

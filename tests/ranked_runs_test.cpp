@@ -83,21 +83,30 @@ TEST(RankedRuns, ARaceWithATicketRacesWithItsSeedAndItsVerdictIsShown) {
   EXPECT_NE(submission.find(std::string("Content-Type: ") + kRunMimeType), std::string::npos);
 }
 
-TEST(RankedRuns, ARefusalIsNamedInTheNote) {
+TEST(RankedRuns, ARefusalIsNamedInTheNoteByItsCode) {
+  // The note follows the code, whatever the words beside it say: words are for people and
+  // change; a code the game does not know yet, or none (an older server), is "other".
   struct Case {
+    const char* code;
     const char* reason;
     const char* said;
   };
   const Case cases[] = {
-      {"plays 3 s in a ticket of 60 s: slowed down", "its play time does not fit"},
-      {"raced with another seed than its ticket's", "not played with its ticket's seed"},
-      {"does not reach what it claims (score 9999)", "does not reach its score"},
-      {"race logic 0123456789abcdef is not ranked here", "not ranked by that server"},
-      {"something new", "the server would not count it"},
+      {"time", "plays 3 s in a ticket of 60 s", "its play time does not fit"},
+      {"seed", "raced with another seed than its ticket's", "not played with its ticket's seed"},
+      {"claims", "the ticket seed was fine", "does not reach its score"},
+      {"logic", "race logic 0123456789abcdef is not ranked here", "not ranked by that server"},
+      {"not-a-run", "too large", "damaged or too large"},
+      {"ticket", "used before", "its ticket was not the server's"},
+      {"other", "raced with another seed", "the server would not count it"},
+      {"something-new", "slowed down", "the server would not count it"},
+      {nullptr, "raced with another seed than its ticket's", "the server would not count it"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.reason);
-    kvtest::TinyServer server(RunServer(std::string("status=refused\nreason=") + c.reason + "\n"));
+    SCOPED_TRACE(c.code ? c.code : "no code");
+    const std::string code = c.code ? std::string("code=") + c.code + "\n" : "";
+    kvtest::TinyServer server(
+        RunServer("status=refused\n" + code + "reason=" + std::string(c.reason) + "\n"));
     kvtest::Game g;
     RaceAndSend(g, server.Address());
     g.Step(3);
@@ -115,7 +124,7 @@ TEST(RankedRuns, WithoutATicketTheRaceIsUnrankedAndSaysSo) {
   };
   const Case cases[] = {
       {"no ticket service", Answer(404, "error=unknown-run\n"), "no ticket"},
-      {"another logic", Answer(403, "error=unranked\nreason=logic not ranked\n"),
+      {"another logic", Answer(403, "error=unranked\ncode=logic\nreason=not ranked here\n"),
        "does not rank this version"},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,8 @@
 // The ranked runs' protocol, as the game, the server and the load tool all read it.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "persist/score_protocol.h"
 
 namespace krantovar {
@@ -65,6 +67,10 @@ TEST(ScoreProtocolRuns, StatusAnswers) {
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->state, RunStatus::State::Refused);
   EXPECT_EQ(refused->reason, "seen before");
+  // Without a code (an older server) and with one not known yet: other.
+  EXPECT_EQ(refused->code, RefusalCode::Other);
+  EXPECT_EQ(ReadRunStatus("status=refused\ncode=seed\nreason=x\n")->code, RefusalCode::Seed);
+  EXPECT_EQ(ReadRunStatus("status=refused\ncode=faster\nreason=x\n")->code, RefusalCode::Other);
   EXPECT_EQ(ReadRunStatus("status=queued\n")->state, RunStatus::State::Queued);
   EXPECT_EQ(ReadRunStatus("status=received\n")->state, RunStatus::State::Received);
   for (const char* bad :
@@ -72,6 +78,23 @@ TEST(ScoreProtocolRuns, StatusAnswers) {
         "status=verified\nscore=1\nlevel=1\ndistance=1\nrank=0\n", "status=refused\n",
         "status=refused\nreason=\n", "status=maybe\n", "score=5\n", "error=unknown-run\n"})
     EXPECT_FALSE(ReadRunStatus(bad)) << bad;
+}
+
+TEST(ScoreProtocolRuns, EveryRefusalCodeHasOneWireWord) {
+  const RefusalCode codes[] = {RefusalCode::Other, RefusalCode::Logic,  RefusalCode::Seed,
+                               RefusalCode::Time,  RefusalCode::Claims, RefusalCode::NotARun,
+                               RefusalCode::Ticket};
+  std::set<std::string_view> words;
+  for (const RefusalCode code : codes) {
+    const std::string_view word = RefusalCodeWord(code);
+    EXPECT_EQ(RefusalCodeOf(word), code) << word;
+    EXPECT_EQ(word.find_first_not_of("abcdefghijklmnopqrstuvwxyz-"), std::string_view::npos);
+    words.insert(word);
+  }
+  EXPECT_EQ(words.size(), std::size(codes));
+  EXPECT_EQ(RefusalCodeWord(RefusalCode::NotARun), "not-a-run");
+  EXPECT_EQ(RefusalCodeOf(""), RefusalCode::Other);
+  EXPECT_EQ(RefusalCodeOf("SEED"), RefusalCode::Other);
 }
 
 TEST(ScoreProtocolRuns, RequestsCarryTheIdAndEncodeTheirValues) {
@@ -82,6 +105,8 @@ TEST(ScoreProtocolRuns, RequestsCarryTheIdAndEncodeTheirValues) {
   EXPECT_EQ(RunStatusTarget(kId), "/runs/" + kId);
   EXPECT_EQ(RunFileTarget(kId), "/runs/" + kId + ".krun");
   EXPECT_EQ(TicketUrl("http://h:1/"), "http://h:1/runs");
+  EXPECT_EQ(BestRunUrl("https://h/"), "https://h/runs/best.krun");
+  EXPECT_EQ(BestRunUrl("file:///etc"), "");
   EXPECT_EQ(RunStatusUrl("https://h", kId), "https://h/runs/" + kId);
   // An id from a stranger's answer never shapes a path.
   EXPECT_EQ(RunEndUrl("http://h", "../../etc"), "");

@@ -9,10 +9,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <future>
+#include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "persist/score_protocol.h"
 #include "persist/text_codec.h"
@@ -97,6 +100,57 @@ TEST_P(StoreTest, RunsAreEndedQueuedAndJudgedOnce) {
   EXPECT_EQ(best[0].details.distance, 4500);
   EXPECT_EQ(best[0].details.runId, a);
   EXPECT_EQ(other->Best(10, true).size(), 2u);
+}
+
+// A refusal is stored with its code beside its words, and read back so by any store.
+TEST_P(StoreTest, ARefusalKeepsItsCode) {
+  const auto store = Open();
+  const auto other = Open();
+  const std::string a(48, 'a');
+  store->EndRun(a, 1000, 7, 5000);
+  ASSERT_TRUE(store->QueueRun(a, 6000, "Ann", "EE", "x"));
+  RunOutcome refused;
+  refused.reason = "raced with another seed than its ticket's";
+  refused.code = score_protocol::RefusalCode::Seed;
+  store->FinishRun(a, refused);
+  const auto run = other->FindRun(a);
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->state, StoredRun::State::Refused);
+  EXPECT_EQ(run->code, score_protocol::RefusalCode::Seed);
+  EXPECT_EQ(run->reason, refused.reason);
+}
+
+// On PostgreSQL the queue of runs is the table: a claimed run is held by one worker until its
+// lease runs out (its process died) or it is given back. SQLite's service keeps its queue in
+// memory.
+TEST_P(StoreTest, AClaimedRunIsHeldUntilItsLeaseRunsOutOrItIsGivenBack) {
+  const auto a = Open();
+  const auto b = Open();
+  if (!Postgres()) {
+    EXPECT_FALSE(a->SharesRunQueue());
+    return;
+  }
+  EXPECT_TRUE(a->SharesRunQueue());
+  const std::string x(48, 'a'), y(48, 'b');
+  for (const std::string& id : {x, y}) {
+    a->EndRun(id, 1000, 7, 5000);
+    ASSERT_TRUE(a->QueueRun(id, id == x ? 6000 : 7000, "Ann", "EE", "run"));
+  }
+  EXPECT_EQ(a->QueuedRunCount(), 2u);
+  EXPECT_EQ(a->ClaimRun(10'000, 5'000), x);  // oldest first
+  EXPECT_EQ(b->ClaimRun(10'000, 5'000), y);
+  EXPECT_FALSE(b->ClaimRun(14'999, 5'000));  // both held
+  // The process holding x died: once its lease has run out, x is taken again.
+  EXPECT_EQ(b->ClaimRun(15'000, 5'000), x);
+  // A stopped check gives its run back at once.
+  b->ReleaseRun(x);
+  EXPECT_EQ(a->ClaimRun(15'001, 5'000), x);
+  RunOutcome refused;
+  refused.reason = "checked";
+  a->FinishRun(x, refused);
+  b->FinishRun(y, refused);
+  EXPECT_FALSE(a->ClaimRun(1'000'000, 5'000));  // judged runs are no longer queued
+  EXPECT_EQ(a->QueuedRunCount(), 0u);
 }
 
 TEST_P(StoreTest, ScoresComeBestFirstOutliveTheStoreAndRemoveTakesOne) {
@@ -236,6 +290,136 @@ TEST(PostgresBackup, PgDumpWritesAPrivateCopyThatRestores) {
   EXPECT_THROW(BackupPostgres(url, folder.File("none.dump")), StoreError);
   EXPECT_FALSE(std::filesystem::exists(folder.File("none.dump")));
   EXPECT_FALSE(std::filesystem::exists(folder.File("none.dump.partial")));
+}
+
+// A store that notes every run its process's workers claim.
+class ClaimNoting final : public ScoreStore {
+ public:
+  explicit ClaimNoting(const std::string& url) : store_(url) {}
+  std::int64_t Add(const NewScore& score) override { return store_.Add(score); }
+  std::vector<StoredScore> Best(int count, bool all) override { return store_.Best(count, all); }
+  bool Remove(std::int64_t id) override { return store_.Remove(id); }
+  std::int64_t Count() override { return store_.Count(); }
+  std::uint64_t DataVersion() override { return store_.DataVersion(); }
+  bool RemembersUsedValues() const override { return store_.RemembersUsedValues(); }
+  std::string SharedSecret() override { return store_.SharedSecret(); }
+  std::int64_t EndRun(const std::string& id, std::int64_t issuedMs, std::uint64_t seed,
+                      std::int64_t endedMs) override {
+    return store_.EndRun(id, issuedMs, seed, endedMs);
+  }
+  bool QueueRun(const std::string& id, std::int64_t submittedMs, const std::string& name,
+                const std::string& country, const std::string& body) override {
+    return store_.QueueRun(id, submittedMs, name, country, body);
+  }
+  std::optional<StoredRun> FindRun(const std::string& id) override { return store_.FindRun(id); }
+  std::vector<std::string> QueuedRuns() override { return store_.QueuedRuns(); }
+  std::size_t QueuedRunCount() override { return store_.QueuedRunCount(); }
+  bool SharesRunQueue() const override { return store_.SharesRunQueue(); }
+  std::optional<std::string> ClaimRun(std::int64_t nowMs, std::int64_t leaseMs) override {
+    auto id = store_.ClaimRun(nowMs, leaseMs);
+    const std::lock_guard lock(mutex_);
+    if (id) claimed_.push_back(*id);
+    return id;
+  }
+  void ReleaseRun(const std::string& id) override { store_.ReleaseRun(id); }
+  std::optional<std::string> RunBody(const std::string& id) override { return store_.RunBody(id); }
+  void FinishRun(const std::string& id, const RunOutcome& outcome) override {
+    store_.FinishRun(id, outcome);
+  }
+  std::vector<std::string> TakeClaimed() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(claimed_, {});
+  }
+
+ private:
+  PostgresScoreStore store_;
+  std::mutex mutex_;
+  std::vector<std::string> claimed_;
+};
+
+// Ticket, end and run at `service`, as the game sends them: the run's id.
+std::string SendRun(ScoreService& service) {
+  ServiceRequest ticket;
+  ticket.method = "POST";
+  ticket.target = score_protocol::kRunsPath;
+  const std::string form = score_protocol::TicketRequestBody("logic-a", "9.9");
+  ticket.body = form;
+  ticket.address = "10.0.0.1";
+  const auto t = score_protocol::ReadTicketAnswer(service.Handle(ticket).body);
+  if (!t) return "";
+  ServiceRequest end = ticket;
+  const std::string endTarget = score_protocol::RunEndTarget(t->runId);
+  end.target = endTarget;
+  end.body = "";
+  if (service.Handle(end).status != 200) return "";
+  ServiceRequest submit = end;
+  const std::string submitTarget = score_protocol::RunSubmitTarget(t->runId, "Ann", "EE");
+  submit.target = submitTarget;
+  submit.body = "any run";
+  submit.contentType = "application/x-krantovar-run";
+  return service.Handle(submit).status == 202 ? t->runId : "";
+}
+
+// Waits until none of `ids` is queued any more.
+void AwaitVerdicts(ScoreStore& store, const std::vector<std::string>& ids) {
+  for (const std::string& id : ids)
+    for (int i = 0; i < 3000; ++i) {
+      const auto run = store.FindRun(id);
+      if (!run || run->state != StoredRun::State::Queued) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// Two processes (two stores, two services) on one database share one queue of runs: a run sent
+// to one is checked by the other's worker, and with workers on both every run is checked once.
+TEST(PostgresRunQueue, ARunSentToOneProcessIsCheckedOnceByAnyProcess) {
+  kvtest::PostgresDatabase database;
+  ASSERT_FALSE(database.Url().empty()) << "no test cluster: KV_PG_STATE";
+  kvtest::TempFolder folder;
+  const std::string verifier = folder.File("verifier");
+  std::ofstream(verifier) << "#!/bin/sh\nprintf 'read=0\\nerror=checked\\n'\n";
+  std::filesystem::permissions(verifier, std::filesystem::perms::owner_all);
+  kvtest::ManualClock clock;
+  ClaimNoting storeA(database.Url()), storeB(database.Url());
+  ServiceSettings settings;
+  settings.ratePerMinute = 0;
+  settings.verifiers = {{"logic-a", verifier}};
+  ServiceSettings withWorkers = settings;
+  withWorkers.verifyWorkers = 2;
+  settings.verifyWorkers = 0;
+
+  std::vector<std::string> sent;
+  {
+    ScoreService a(storeA, clock, settings);  // no workers of its own
+    ScoreService b(storeB, clock, withWorkers);
+    for (int i = 0; i < 4; ++i) sent.push_back(SendRun(a));
+    AwaitVerdicts(storeA, sent);
+  }
+  for (const std::string& id : sent) {
+    const auto run = storeA.FindRun(id);
+    ASSERT_TRUE(run) << id;
+    EXPECT_EQ(run->state, StoredRun::State::Refused) << id;
+    EXPECT_NE(run->reason.find("checked"), std::string::npos) << run->reason;
+  }
+  EXPECT_TRUE(storeA.TakeClaimed().empty());
+  auto claimed = storeB.TakeClaimed();
+  std::sort(claimed.begin(), claimed.end());
+  std::sort(sent.begin(), sent.end());
+  EXPECT_EQ(claimed, sent);
+
+  sent.clear();
+  {
+    ScoreService a(storeA, clock, withWorkers), b(storeB, clock, withWorkers);
+    for (int i = 0; i < 16; ++i) sent.push_back(SendRun(i % 2 == 0 ? a : b));
+    AwaitVerdicts(storeA, sent);
+  }
+  claimed = storeA.TakeClaimed();
+  const auto claimedB = storeB.TakeClaimed();
+  claimed.insert(claimed.end(), claimedB.begin(), claimedB.end());
+  std::sort(claimed.begin(), claimed.end());
+  std::sort(sent.begin(), sent.end());
+  EXPECT_EQ(claimed, sent);  // each exactly once
+  EXPECT_EQ(storeA.QueuedRunCount(), 0u);
 }
 
 std::string Get(int port, const std::string& target) {

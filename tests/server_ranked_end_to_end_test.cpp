@@ -153,6 +153,10 @@ TEST(RankedEndToEnd, AGamePlayedLiveIsVerifiedAndTheNoteSaysItsRank) {
       << kvtest::ReadFile("verify.txt");
   EXPECT_TRUE(kvtest::ReadFile("verify.txt").starts_with("score=" + score[1].str() + " "))
       << kvtest::ReadFile("verify.txt") << said;
+  // The one verified run is the table's best, which the game's high-score table fetches.
+  const auto best = http.Get(std::string(sp::kBestRunPath));
+  ASSERT_TRUE(best && best->status == 200);
+  EXPECT_EQ(best->body, file->body);
   EXPECT_EQ(server.Stop(), 0);
 }
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "persist/score_protocol.h"
+#include "persist/text_codec.h"
 #include "race/run_check.h"
 #include "race/run_file.h"
 #include "race_logic.h"
@@ -100,6 +101,11 @@ TEST(ScoreRuns, AnHonestRunIsVerifiedRankedListedAndServed) {
   ASSERT_TRUE(sp::IsRunId(t.runId));
   const RaceRun run = PlayedRun(t.seed, 1200);
   ASSERT_GT(run.claimed.distance, 0);
+  // No verified run yet: the best run is a clear 404.
+  const Answer none = rig.Get(std::string(sp::kBestRunPath));
+  EXPECT_EQ(none.status, 404);
+  EXPECT_NE(none.body.find("error=unknown-run\n"), std::string::npos) << none.body;
+  EXPECT_NE(none.body.find("no verified run"), std::string::npos) << none.body;
   // The player sat on the menus 20 s with a fresh ticket before racing.
   rig.clock.Advance(20s + std::chrono::milliseconds(run.PlayTimeMs()));
   const Answer ended = rig.End(t.runId);
@@ -120,6 +126,11 @@ TEST(ScoreRuns, AnHonestRunIsVerifiedRankedListedAndServed) {
   EXPECT_EQ(file.status, 200);
   EXPECT_EQ(file.contentType, kRunMimeType);
   EXPECT_EQ(file.body, bytes);
+  // The table's best verified run, as the game fetches it to watch.
+  const Answer best = rig.Get(std::string(sp::kBestRunPath));
+  EXPECT_EQ(best.status, 200);
+  EXPECT_EQ(best.contentType, kRunMimeType);
+  EXPECT_EQ(best.body, bytes);
   const std::string page = rig.Get("/scores").body;
   EXPECT_NE(page.find("Ann &lt;b&gt;"), std::string::npos) << page;
   EXPECT_NE(page.find("&#10003;&nbsp;verified"), std::string::npos);
@@ -139,6 +150,7 @@ struct Cheat {
   std::function<RaceRun(const sp::RunTicket& t, const sp::RunTicket& other)> make;
   std::chrono::milliseconds serverSaw;  // 0: the run's own play time
   const char* reason;
+  sp::RefusalCode code;
 };
 
 TEST(ScoreRuns, CheatsAreRefusedWithTheirReasonAndTheTableStaysAsItWas) {
@@ -150,24 +162,24 @@ TEST(ScoreRuns, CheatsAreRefusedWithTheirReasonAndTheTableStaysAsItWas) {
          r.claimed.score += 5000;
          return r;
        },
-       0ms, "claims score"},
+       0ms, "claims score", sp::RefusalCode::Claims},
       {"another ticket's seed", [](const auto&, const auto& o) { return PlayedRun(o.seed, 900); },
-       0ms, "another seed"},
+       0ms, "another seed", sp::RefusalCode::Seed},
       {"slowed down: 20 s of play while the server saw 10 minutes",
-       [](const auto& t, const auto&) { return PlayedRun(t.seed, 1333); }, 600'000ms,
-       "slowed down"},
+       [](const auto& t, const auto&) { return PlayedRun(t.seed, 1333); }, 600'000ms, "slowed down",
+       sp::RefusalCode::Time},
       {"hours of play in a 10-second ticket",
        [](const auto& t, const auto&) {
          return PlayedRun(t.seed, 2 * 3600'000 / kLongestTickGapMs, kLongestTickGapMs);
        },
-       10'000ms, "but its ticket lasted 10 s"},
+       10'000ms, "but its ticket lasted 10 s", sp::RefusalCode::Time},
       {"another race logic",
        [](const auto& t, const auto&) {
          RaceRun r = PlayedRun(t.seed, 300);
          r.logicHash = "0123456789abcdef";
          return r;
        },
-       0ms, "is not ranked here"},
+       0ms, "is not ranked here", sp::RefusalCode::Logic},
   };
   for (const Cheat& cheat : cheats) {
     const sp::RunTicket other = rig.Ticket();
@@ -176,6 +188,7 @@ TEST(ScoreRuns, CheatsAreRefusedWithTheirReasonAndTheTableStaysAsItWas) {
     EXPECT_EQ(verdict.state, sp::RunStatus::State::Refused) << cheat.name;
     EXPECT_NE(verdict.reason.find(cheat.reason), std::string::npos)
         << cheat.name << ": " << verdict.reason;
+    EXPECT_EQ(verdict.code, cheat.code) << cheat.name;
   }
   EXPECT_TRUE(rig.store.Best(100, false).empty());
 
@@ -190,10 +203,14 @@ TEST(ScoreRuns, CheatsAreRefusedWithTheirReasonAndTheTableStaysAsItWas) {
   const auto damaged = rig.Verdict(t.runId);
   EXPECT_EQ(damaged.state, sp::RunStatus::State::Refused);
   EXPECT_NE(damaged.reason.find("not a run"), std::string::npos) << damaged.reason;
-  // The ticket is spent: the whole run afterwards is not taken.
+  EXPECT_EQ(damaged.code, sp::RefusalCode::NotARun);
+  // The ticket is spent: the whole run afterwards is not taken. Refusals at the door carry
+  // their code too.
   const Answer again = rig.Submit(t.runId, bytes);
   EXPECT_EQ(again.status, 409);
-  EXPECT_NE(again.body.find("error=used"), std::string::npos);
+  EXPECT_NE(again.body.find("error=used\ncode=ticket\n"), std::string::npos) << again.body;
+  EXPECT_NE(rig.Submit(t.runId, std::string(kMaxRunBytes + 1, 'x')).body.find("code=not-a-run"),
+            std::string::npos);
   EXPECT_TRUE(rig.store.Best(100, false).empty());
 }
 
@@ -210,6 +227,7 @@ TEST(ScoreRuns, TheSameRunTwiceCountsOnce) {
   const auto second = rig.Race([&](const sp::RunTicket&) { return run; });
   EXPECT_EQ(second.state, sp::RunStatus::State::Refused);
   EXPECT_NE(second.reason.find("another seed"), std::string::npos) << second.reason;
+  EXPECT_EQ(second.code, sp::RefusalCode::Seed);
   EXPECT_EQ(rig.store.Best(100, false).size(), 1u);
 }
 
@@ -227,7 +245,7 @@ TEST(ScoreRuns, TicketsAreSignedLimitedPerAddressAndOnlyAcceptedLogicGetsOne) {
   const Answer old = rig.Post(std::string(sp::kRunsPath),
                               sp::TicketRequestBody("0123456789abcdef", "1.0"), "", "10.0.0.9");
   EXPECT_EQ(old.status, 403);
-  EXPECT_NE(old.body.find("error=unranked\nreason="), std::string::npos);
+  EXPECT_NE(old.body.find("error=unranked\ncode=logic\nreason="), std::string::npos);
   EXPECT_EQ(rig.Post(std::string(sp::kRunsPath), "logic=x", "", "10.0.0.9").status, 400);
 
   // A made-up id, and one with a flipped signature bit.
@@ -244,6 +262,53 @@ TEST(ScoreRuns, TicketsAreSignedLimitedPerAddressAndOnlyAcceptedLogicGetsOne) {
   EXPECT_NE(early.body.find("error=not-ended"), std::string::npos);
   EXPECT_EQ(rig.Get(sp::RunStatusTarget(t.runId)).status, 404);
   EXPECT_EQ(rig.Get(sp::RunFileTarget(t.runId)).status, 404);
+}
+
+// The tickets' signing secret is kept in the database: a race that took its ticket before a
+// restart ends and sends its run after it. Another database's server does not know the ticket,
+// and the old clients' one-time values, whose used ones live in the process, do not outlive it.
+TEST(ScoreRuns, ATicketOutlivesARestartOfItsServer) {
+  kvtest::TempFolder folder;
+  kvtest::ManualClock clock;
+  ServiceSettings settings = RunSettings();
+  settings.acceptUnverified = true;
+  settings.key = "Key42";
+  const auto post = [](ScoreService& service, const std::string& target, const std::string& body) {
+    ServiceRequest r;
+    r.method = "POST";
+    r.target = target;
+    r.body = body;
+    r.contentType = "application/x-www-form-urlencoded";
+    r.address = "10.0.0.1";
+    return service.Handle(r);
+  };
+  std::optional<sp::RunTicket> t;
+  std::string value;
+  {
+    SqliteScoreStore store(folder.File("scores.db"));
+    ScoreService service(store, clock, settings);
+    t = sp::ReadTicketAnswer(
+        post(service, std::string(sp::kRunsPath), sp::TicketRequestBody(kLogicHash, "9.9")).body);
+    value = EchoValue(service.Handle(sp::VersionRequestTarget(), "10.0.0.1").body);
+  }
+  ASSERT_TRUE(t);
+  ASSERT_FALSE(value.empty());
+  clock.Advance(30s);
+  {
+    SqliteScoreStore other(folder.File("other.db"));
+    ScoreService service(other, clock, settings);
+    EXPECT_EQ(post(service, sp::RunEndTarget(t->runId), "").status, 404);
+  }
+  SqliteScoreStore store(folder.File("scores.db"));
+  ScoreService service(store, clock, settings);
+  const Answer ended = post(service, sp::RunEndTarget(t->runId), "");
+  EXPECT_EQ(ended.status, 200) << ended.body;
+  const auto run = store.FindRun(t->runId);
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->seed, t->seed);
+  const std::string record = EncodeText(ScoreRecord("Ann", 10, "Key42", value, "EE"));
+  EXPECT_EQ(service.Handle(sp::SubmissionTarget(record), "10.0.0.1").body,
+            "ERR stale one-time value");
 }
 
 TEST(ScoreRuns, OldClientsAreTurnedAwayUnlessTheOperatorTakesThem) {

@@ -256,7 +256,8 @@ TEST(ServerCommandLine, TheKeyComesFromItsFileOrTheEnvironment) {
 }  // namespace
 
 // A table made before verified scores: its rows stay at the first start, marked not verified,
-// and are shown only with the others.
+// and are shown only with the others. A verdict stored before refusal codes keeps its words and
+// reads as "other", the code that claims nothing.
 TEST(SqliteStore, AnOlderTableIsMigratedInPlace) {
   kvtest::TempFolder folder;
   const std::string path = folder.File("old.db");
@@ -266,7 +267,16 @@ TEST(SqliteStore, AnOlderTableIsMigratedInPlace) {
                          "CREATE TABLE scores (id INTEGER PRIMARY KEY, name TEXT NOT NULL, country "
                          "TEXT NOT NULL, score INTEGER NOT NULL, created INTEGER NOT NULL);"
                          "INSERT INTO scores (name, country, score, created) VALUES "
-                         "('Ann', 'EE', 300, 1709294400), ('Bob', 'FI', 500, 1709294400);",
+                         "('Ann', 'EE', 300, 1709294400), ('Bob', 'FI', 500, 1709294400);"
+                         "CREATE TABLE runs (id TEXT PRIMARY KEY, issued INTEGER NOT NULL, ended "
+                         "INTEGER NOT NULL, seed INTEGER NOT NULL, state TEXT NOT NULL DEFAULT "
+                         "'ended', submitted INTEGER NOT NULL DEFAULT 0, name TEXT NOT NULL "
+                         "DEFAULT '', country TEXT NOT NULL DEFAULT '', body BLOB, score INTEGER "
+                         "NOT NULL DEFAULT 0, level INTEGER NOT NULL DEFAULT 0, distance INTEGER "
+                         "NOT NULL DEFAULT 0, reason TEXT NOT NULL DEFAULT '', score_id INTEGER);"
+                         "INSERT INTO runs (id, issued, ended, seed, state, reason) VALUES "
+                         "('cccccccccccccccccccccccccccccccccccccccccccccccc', 1, 2, 3, "
+                         "'refused', 'raced with another seed than its ticket''s');",
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(db);
@@ -278,5 +288,10 @@ TEST(SqliteStore, AnOlderTableIsMigratedInPlace) {
     EXPECT_FALSE(all[0].details.verified);
     EXPECT_FALSE(all[1].details.verified);
     EXPECT_TRUE(store.Best(10, false).empty());
+    const auto refused = store.FindRun(std::string(48, 'c'));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->state, StoredRun::State::Refused);
+    EXPECT_EQ(refused->reason, "raced with another seed than its ticket's");
+    EXPECT_EQ(refused->code, krantovar::score_protocol::RefusalCode::Other);
   }
 }

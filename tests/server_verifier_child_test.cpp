@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -131,11 +132,82 @@ TEST(VerifierChild, IsKilledAtItsLimits) {
       RunChild(Script(folder, "chatty", "while :; do echo x; done"), {}, "", limits);
   EXPECT_TRUE(chatty.outputCut) << chatty.Describe();
 
+  // Cancelled: killed at once, long before its wall time.
+  limits.wallTime = 600s;
+  std::atomic<bool> cancel{false};
+  std::thread canceller([&] {
+    std::this_thread::sleep_for(50ms);
+    cancel = true;
+  });
+  const ChildResult stopped =
+      RunChild(Script(folder, "stopped", "exec sleep 1000"), {}, "", limits, &cancel);
+  canceller.join();
+  EXPECT_TRUE(stopped.cancelled) << stopped.Describe();
+  EXPECT_FALSE(stopped.timedOut) << stopped.Describe();
+  EXPECT_EQ(stopped.signal, SIGKILL);
+
+  limits.wallTime = 30s;
   limits.addressSpaceBytes = 64 << 20;
   const ChildResult big =
       RunChild(Script(folder, "big", "x=$(head -c 200000000 /dev/zero | tr '\\0' a); echo ok"), {},
                "", limits);
   EXPECT_NE(big.output, "ok\n") << big.Describe();
+}
+
+// Ticket, end and run at the service, as the game sends them: the run's id.
+std::string SendRun(ScoreService& service) {
+  ServiceRequest ticket;
+  ticket.method = "POST";
+  ticket.target = sp::kRunsPath;
+  const std::string form = sp::TicketRequestBody(krantovar::kLogicHash, "9.9");
+  ticket.body = form;
+  ticket.address = "10.0.0.1";
+  const auto t = sp::ReadTicketAnswer(service.Handle(ticket).body);
+  if (!t) return "";
+  ServiceRequest end = ticket;
+  const std::string endTarget = sp::RunEndTarget(t->runId);
+  end.target = endTarget;
+  end.body = "";
+  if (service.Handle(end).status != 200) return "";
+  ServiceRequest submit = end;
+  const std::string submitTarget = sp::RunSubmitTarget(t->runId, "Ann", "EE");
+  submit.target = submitTarget;
+  submit.body = "any run";
+  submit.contentType = "application/x-krantovar-run";
+  return service.Handle(submit).status == 202 ? t->runId : "";
+}
+
+// A server that stops does not wait for a check under way: the child is killed at once and
+// the run stays queued, to be checked at the next start.
+TEST(VerifierChild, AStoppingServerKillsTheCheckAndKeepsTheRunQueued) {
+  kvtest::TempFolder folder;
+  ServiceSettings s;
+  s.verifiers = {{krantovar::kLogicHash, Script(folder, "verifier", "exec sleep 1000")}};
+  s.childLimits.wallTime = 600s;
+  kvtest::ServiceRig rig(s);
+  const std::string id = SendRun(*rig.service);
+  ASSERT_FALSE(id.empty());
+  // Stopped while the worker has the run (or before it starts its child: either way).
+  while (rig.service->RunsWaiting() == 0) std::this_thread::sleep_for(1ms);
+  const auto stopAt = std::chrono::steady_clock::now();
+  rig.service.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - stopAt, s.childLimits.wallTime / 2)
+      << "the stop waited for the check";
+  auto run = rig.store.FindRun(id);
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->state, StoredRun::State::Queued);
+
+  // The next start checks it.
+  s.verifiers[0].program = Script(folder, "quick", "printf 'read=0\\nerror=not this\\n'");
+  rig.service = std::make_unique<ScoreService>(rig.store, rig.clock, s);
+  for (int i = 0; i < 3000 && run && run->state == StoredRun::State::Queued; ++i) {
+    std::this_thread::sleep_for(10ms);
+    run = rig.store.FindRun(id);
+  }
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->state, StoredRun::State::Refused);
+  EXPECT_EQ(run->code, sp::RefusalCode::NotARun);
+  EXPECT_NE(run->reason.find("not this"), std::string::npos) << run->reason;
 }
 
 TEST(VerifierChild, AServerWhoseVerifierNeverEndsKeepsServing) {

@@ -9,12 +9,26 @@
 //                                               [--seconds S] [--acknowledged FILE]
 // --acknowledged writes the score of every submission answered OK, one a line (each
 // submission's score is its own number), so that a crash test can look for each in the table.
+//
+// With --run FILE --logic HASH each submission is a ranked run instead: a ticket, its end, the
+// run file's bytes sent for it, and the verdict asked for until it comes; it reports runs
+// checked a second and the time from submission to verdict. The tickets' seeds are the
+// server's, so a committed test run (tests/runs/*.krun) is refused for its seed: it still goes
+// through the whole queue and a verifier child.
+//
+// Two yardsticks for the same machine and moment: --pages PATH only reads PATH (--readers
+// threads, spread over --addresses, for --seconds) and prints pages a second, so the score
+// page can be set beside a 404 answered through the same handler; --yardstick FILE stores
+// --count rows in a new SQLite file with the server's settings (WAL, synchronous=FULL), one row
+// a commit, each commit flushed, and prints rows a second.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -29,6 +43,7 @@
 
 #include "persist/score_protocol.h"
 #include "persist/text_codec.h"
+#include "race/run_file.h"
 
 namespace {
 
@@ -59,9 +74,19 @@ class Connection {
   ~Connection() { Close(); }
   bool Open() const { return fd_ >= 0; }
 
-  // The status and body, or none when the connection failed.
   std::optional<std::pair<int, std::string>> Get(const std::string& target) {
-    const std::string request = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    return Send("GET", target);
+  }
+  // The status and body, or none when the connection failed.
+  std::optional<std::pair<int, std::string>> Send(const std::string& method,
+                                                  const std::string& target,
+                                                  const std::string& body = "",
+                                                  const std::string& type = "") {
+    std::string request = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    if (method == "POST")
+      request +=
+          "Content-Type: " + type + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
+    request += "\r\n" + body;
     if (fd_ < 0 || send(fd_, request.data(), request.size(), MSG_NOSIGNAL) !=
                        static_cast<ssize_t>(request.size()))
       return std::nullopt;
@@ -78,10 +103,10 @@ class Connection {
     while (buffer_.size() < headerEnd + 4 + length)
       if (!Fill()) return std::nullopt;
     const int status = head.size() > 12 ? std::atoi(head.c_str() + 9) : 0;
-    std::string body = buffer_.substr(headerEnd + 4, length);
+    std::string answer = buffer_.substr(headerEnd + 4, length);
     buffer_.erase(0, headerEnd + 4 + length);
     if (head.find("Connection: close") != std::string::npos) Close();
-    return std::make_pair(status, body);
+    return std::make_pair(status, answer);
   }
 
  private:
@@ -102,10 +127,121 @@ class Connection {
 
 }  // namespace
 
+namespace sp = krantovar::score_protocol;
+
+// The ranked runs' loop: each of `threads` sends runs one after another and waits for each
+// verdict.
+int SendRuns(int port, int threads, long count, long addresses, int seconds,
+             const std::string& runFile, const std::string& logic) {
+  std::ifstream in(runFile, std::ios::binary);
+  const std::string run((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (run.empty() || run.size() > krantovar::kMaxRunBytes) {
+    std::fprintf(stderr, "krantovar-scores-load: %s is not a run file\n", runFile.c_str());
+    return 2;
+  }
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  const auto deadline = start + std::chrono::seconds(seconds);
+  std::atomic<long> next{0}, verified{0}, refused{0}, turnedAway{0}, failed{0};
+  std::mutex latencyMutex;
+  std::vector<double> latencies;
+  std::vector<std::thread> writers;
+  for (int t = 0; t < threads; ++t) {
+    writers.emplace_back([&] {
+      for (long n; (n = next++) < count && Clock::now() < deadline;) {
+        const std::uint32_t source =
+            addresses == 0 ? 0 : (127u << 24) + (1u << 16) + std::uint32_t(n % addresses);
+        Connection http(port, source);
+        const auto ticket =
+            http.Send("POST", std::string(sp::kRunsPath), sp::TicketRequestBody(logic, "load"),
+                      "application/x-www-form-urlencoded");
+        const auto t =
+            ticket && ticket->first == 200 ? sp::ReadTicketAnswer(ticket->second) : std::nullopt;
+        const auto ended = t ? http.Send("POST", sp::RunEndTarget(t->runId), "",
+                                         "application/x-www-form-urlencoded")
+                             : std::nullopt;
+        if (!ended || ended->first != 200) {
+          ++failed;
+          continue;
+        }
+        const auto sentAt = Clock::now();
+        const auto sent = http.Send("POST", sp::RunSubmitTarget(t->runId, "Load", "EE"), run,
+                                    krantovar::kRunMimeType);
+        if (!sent || sent->first != 202) {
+          ++(sent ? turnedAway : failed);
+          continue;
+        }
+        std::optional<sp::RunStatus> status;
+        while (Clock::now() < deadline + std::chrono::seconds(60)) {
+          const auto asked = http.Get(sp::RunStatusTarget(t->runId));
+          status = asked ? sp::ReadRunStatus(asked->second) : std::nullopt;
+          if (!status || (status->state != sp::RunStatus::State::Queued &&
+                          status->state != sp::RunStatus::State::Received))
+            break;
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (!status || status->state == sp::RunStatus::State::Queued) {
+          ++failed;
+          continue;
+        }
+        ++(status->state == sp::RunStatus::State::Verified ? verified : refused);
+        const std::lock_guard lock(latencyMutex);
+        latencies.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - sentAt).count());
+      }
+    });
+  }
+  for (auto& w : writers) w.join();
+  const double took = std::chrono::duration<double>(Clock::now() - start).count();
+  std::sort(latencies.begin(), latencies.end());
+  auto at = [&](double q) {
+    return latencies.empty() ? 0.0 : latencies[std::size_t(q * double(latencies.size() - 1))];
+  };
+  std::printf(
+      "%ld verified, %ld refused, %ld turned away, %ld failed in %.2f s: %.1f runs/s "
+      "checked; submission to verdict p50 %.0f ms, p99 %.0f ms, max %.0f ms\n",
+      verified.load(), refused.load(), turnedAway.load(), failed.load(), took,
+      double(verified + refused) / took, at(0.5), at(0.99), at(1.0));
+  return failed.load() == 0 ? 0 : 1;
+}
+
+// Rows a second that SQLite stores alone, one row a commit, with the server's settings.
+int Yardstick(const std::string& file, long count) {
+  sqlite3* db = nullptr;
+  std::remove(file.c_str());
+  if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) return 2;
+  sqlite3_exec(db,
+               "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; CREATE TABLE scores (id INTEGER "
+               "PRIMARY KEY, name TEXT NOT NULL, country TEXT NOT NULL, score INTEGER NOT NULL, "
+               "created INTEGER NOT NULL)",
+               nullptr, nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO scores (name, country, score, created) VALUES (?, ?, ?, ?)",
+                     -1, &insert, nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  long stored = 0;
+  for (long n = 0; n < count; ++n) {
+    const std::string name = "Load" + std::to_string(n % 100000);
+    sqlite3_bind_text(insert, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 2, "EE", -1, SQLITE_STATIC);
+    sqlite3_bind_int(insert, 3, int(n));
+    sqlite3_bind_int64(insert, 4, 1709294400);
+    stored += sqlite3_step(insert) == SQLITE_DONE;  // its own commit: autocommit
+    sqlite3_reset(insert);
+  }
+  const double took =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  sqlite3_finalize(insert);
+  sqlite3_close(db);
+  std::printf("%ld rows stored one a commit in %.2f s: %.0f rows/s\n", stored, took,
+              double(stored) / took);
+  return stored == count ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
   int port = 0, threads = 4, readers = 0, seconds = kMaxSeconds;
   long count = 20000, addresses = 0;
-  std::string acknowledgedFile;
+  std::string acknowledgedFile, runFile, logic, pagesPath, yardstickFile;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
     if (a == "--port") port = std::atoi(argv[i + 1]);
@@ -115,10 +251,31 @@ int main(int argc, char** argv) {
     if (a == "--readers") readers = std::atoi(argv[i + 1]);
     if (a == "--seconds") seconds = std::atoi(argv[i + 1]);
     if (a == "--acknowledged") acknowledgedFile = argv[i + 1];
+    if (a == "--run") runFile = argv[i + 1];
+    if (a == "--logic") logic = argv[i + 1];
+    if (a == "--pages") pagesPath = argv[i + 1];
+    if (a == "--yardstick") yardstickFile = argv[i + 1];
   }
-  const char* key = std::getenv("KRANTOVAR_SCORE_KEY");
-  if (port <= 0 || key == nullptr || count <= 0 || threads <= 0 || threads > 64 || addresses < 0 ||
-      addresses > kMaxAddresses || readers < 0 || readers > 64 || seconds <= 0 ||
+  if (!yardstickFile.empty()) return Yardstick(yardstickFile, std::clamp(count, 1L, kMaxCount));
+  if (!runFile.empty() || !logic.empty()) {
+    if (port <= 0 || runFile.empty() || logic.empty() || count <= 0 || threads <= 0 ||
+        threads > 64 || addresses < 0 || addresses > kMaxAddresses || seconds <= 0 ||
+        seconds > kMaxSeconds) {
+      std::fprintf(stderr,
+                   "usage: krantovar-scores-load --port N --run FILE --logic HASH [--count N] "
+                   "[--threads N] [--addresses N] [--seconds S]\n");
+      return 2;
+    }
+    return SendRuns(port, threads, std::min(count, kMaxCount), addresses, seconds, runFile, logic);
+  }
+  const bool pagesOnly = !pagesPath.empty();
+  if (pagesOnly) {
+    count = 0;
+    if (readers == 0) readers = threads;
+  }
+  const char* key = pagesOnly ? "" : std::getenv("KRANTOVAR_SCORE_KEY");
+  if (port <= 0 || key == nullptr || (count <= 0 && !pagesOnly) || threads <= 0 || threads > 64 ||
+      addresses < 0 || addresses > kMaxAddresses || readers < 0 || readers > 64 || seconds <= 0 ||
       seconds > kMaxSeconds) {
     std::fprintf(stderr,
                  "usage: KRANTOVAR_SCORE_KEY=k krantovar-scores-load --port N [--count N] "
@@ -146,8 +303,9 @@ int main(int argc, char** argv) {
       std::optional<Connection> http;
       for (long n = t; !done; n += readers) {
         if (!http || !http->Open()) http.emplace(port, source(n));
-        const auto page = http->Get(std::string(krantovar::score_protocol::kJsonPath));
-        if (page && page->first == 200)
+        const auto page =
+            http->Get(pagesOnly ? pagesPath : std::string(krantovar::score_protocol::kJsonPath));
+        if (page && (page->first == 200 || (pagesOnly && page->first == 404)))
           ++pages;
         else
           http.reset();
@@ -186,6 +344,7 @@ int main(int argc, char** argv) {
     });
   }
   for (auto& w : writers) w.join();
+  if (pagesOnly) std::this_thread::sleep_until(deadline);
   done = true;
   if (!acknowledgedFile.empty()) {
     std::ofstream out(acknowledgedFile);

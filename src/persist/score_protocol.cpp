@@ -111,6 +111,30 @@ std::string AnswerText(const AnswerFields& fields) {
   return out;
 }
 
+namespace {
+constexpr std::array<std::pair<RefusalCode, std::string_view>, 7> kRefusalWords = {{
+    {RefusalCode::Other, "other"},
+    {RefusalCode::Logic, "logic"},
+    {RefusalCode::Seed, "seed"},
+    {RefusalCode::Time, "time"},
+    {RefusalCode::Claims, "claims"},
+    {RefusalCode::NotARun, "not-a-run"},
+    {RefusalCode::Ticket, "ticket"},
+}};
+}  // namespace
+
+std::string_view RefusalCodeWord(RefusalCode code) {
+  for (const auto& [c, word] : kRefusalWords)
+    if (c == code) return word;
+  return kRefusalWords[0].second;
+}
+
+RefusalCode RefusalCodeOf(std::string_view word) {
+  for (const auto& [c, w] : kRefusalWords)
+    if (w == word) return c;
+  return RefusalCode::Other;
+}
+
 std::optional<AnswerFields> ReadAnswer(std::string_view text) {
   AnswerFields fields;
   while (!text.empty()) {
@@ -199,6 +223,7 @@ std::optional<RunStatus> ReadRunStatus(std::string_view text) {
     const auto reason = FieldValue(*fields, kReasonField);
     if (!reason || reason->empty()) return std::nullopt;
     status.reason = *reason;
+    status.code = RefusalCodeOf(FieldValue(*fields, kCodeField).value_or(""));
   } else {
     return std::nullopt;
   }
@@ -306,7 +331,7 @@ std::string RunFileUrl(std::string_view server, std::string_view runId) {
   return RunUrl(server, runId, score_protocol::RunFileTarget(runId));
 }
 std::string BestRunUrl(std::string_view server) {
-  return Url(server, std::string(score_protocol::kBestRunTarget));
+  return Url(server, std::string(score_protocol::kBestRunPath));
 }
 
 }  // namespace krantovar

@@ -76,12 +76,16 @@ std::string PercentEncode(std::string_view value);
 //   POST /runs/<id>/end     empty body                                 ended=
 //   POST /runs/<id>?name=&country=   body: the run file               status=received
 //   GET  /runs/<id>                  status=queued|verified|refused (score= level= distance=
-//                                    rank= when verified, reason= when refused)
+//                                    rank= when verified, code= and reason= when refused)
 //   GET  /runs/<id>.krun             the run file of a verified run
-// Refusals answer `error=<word>` and a `reason=` line for people.
+//   GET  /runs/best.krun             the run file of the best verified score
+// Refusals answer `error=<word>`, a `code=` for programs (RefusalCode) and a `reason=` line for
+// people.
 inline constexpr std::string_view kRunsPath = "/runs";
 inline constexpr std::string_view kEndSuffix = "/end";
 inline constexpr std::string_view kRunFileSuffix = ".krun";
+// The run file of the table's best verified score (its name is not a run id).
+inline constexpr std::string_view kBestRunPath = "/runs/best.krun";
 // A ticket older than this is fetched again before a race: the game takes its ticket while the
 // player is still on the menus, and the server allows for that wait (see the server's time
 // check), so a stale ticket would make an honest run look slowed down.
@@ -106,6 +110,7 @@ inline constexpr std::string_view kDistanceField = "distance";
 inline constexpr std::string_view kRankField = "rank";
 inline constexpr std::string_view kReasonField = "reason";
 inline constexpr std::string_view kErrorField = "error";
+inline constexpr std::string_view kCodeField = "code";
 // The submission's query.
 inline constexpr std::string_view kNameParam = "name";
 inline constexpr std::string_view kCountryParam = "country";
@@ -119,6 +124,15 @@ inline constexpr std::string_view kErrorUnranked = "unranked";  // logic not acc
 inline constexpr std::string_view kErrorBusy = "busy";          // rate limit
 inline constexpr std::string_view kErrorUnknownRun = "unknown-run";
 inline constexpr std::string_view kErrorBadRequest = "bad-request";
+
+// Why a run was refused, as a program reads it (`code=`); the words in `reason=` are for
+// people and may change. Every refusal of a run carries one; a new code that a client does not
+// know yet reads as Other.
+enum class RefusalCode { Other, Logic, Seed, Time, Claims, NotARun, Ticket };
+// The wire words: other, logic, seed, time, claims, not-a-run, ticket.
+std::string_view RefusalCodeWord(RefusalCode code);
+// The code of a wire word; Other for any other text.
+RefusalCode RefusalCodeOf(std::string_view word);
 
 using AnswerFields = std::vector<std::pair<std::string, std::string>>;
 
@@ -141,8 +155,6 @@ std::string RunSubmitTarget(std::string_view runId, std::string_view name,
                             std::string_view country);
 std::string RunStatusTarget(std::string_view runId);
 std::string RunFileTarget(std::string_view runId);
-// The best verified score's run: `GET` answers its run file, 404 while no run is verified.
-inline constexpr std::string_view kBestRunTarget = "/runs/best.krun";
 
 // What the ticket answer gives: the run id, the seed to race with and the server's time
 // (milliseconds since 1970).
@@ -161,10 +173,12 @@ struct RunStatus {
   State state = State::Queued;
   std::int32_t score = 0, level = 0, distance = 0;
   std::int64_t rank = 0;
-  std::string reason;  // a refusal's
+  std::string reason;                     // a refusal's, for people
+  RefusalCode code = RefusalCode::Other;  // a refusal's; Other when the server gave none
 };
 // A status answer read back; none when malformed (a verified run without its numbers, a
-// refused one without a reason, an unknown status).
+// refused one without a reason, an unknown status). A refusal's missing or unknown code reads
+// as Other.
 std::optional<RunStatus> ReadRunStatus(std::string_view text);
 
 }  // namespace score_protocol
@@ -185,7 +199,7 @@ std::string RunSubmitUrl(std::string_view server, std::string_view runId, std::s
                          std::string_view country);
 std::string RunStatusUrl(std::string_view server, std::string_view runId);
 std::string RunFileUrl(std::string_view server, std::string_view runId);
-// The run of the best verified score in the online table.
+// The best verified run's file ("" when the address is not usable).
 std::string BestRunUrl(std::string_view server);
 
 // The value the version answer hands out for the submission to echo: the fifth

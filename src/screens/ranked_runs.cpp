@@ -24,16 +24,11 @@ platform::HttpClient::Options HttpOptions(const ScoreServerSettings& server) {
   return options;
 }
 
-// The `error=` and `reason=` of a refusal answer, as one text to sort.
-std::string RefusalWords(const std::string& body) {
+// The `code=` of a refusal answer (Other when there is none).
+sp::RefusalCode AnswerCode(const std::string& body) {
   const std::optional<sp::AnswerFields> fields = sp::ReadAnswer(body);
-  if (!fields) return {};
-  return sp::FieldValue(*fields, sp::kErrorField).value_or("") + " " +
-         sp::FieldValue(*fields, sp::kReasonField).value_or("");
-}
-
-bool Contains(const std::string& text, const char* word) {
-  return text.find(word) != std::string::npos;
+  if (!fields) return sp::RefusalCode::Other;
+  return sp::RefusalCodeOf(sp::FieldValue(*fields, sp::kCodeField).value_or(""));
 }
 
 // Sends the run and asks for its verdict until it comes (blocking; on a worker).
@@ -56,7 +51,7 @@ ServerVerdict SendRun(const ScoreServerSettings& server, const std::string& runI
   if (!sent.Ok) {
     detail = "run not taken: " + sent.Error;
     if (sent.Status == 0) return {RunOutcome::CannotReach};
-    return {RunOutcome::Refused, RefusalOf(RefusalWords(sent.Body))};
+    return {RunOutcome::Refused, RefusalOf(AnswerCode(sent.Body))};
   }
   while (elapsedMs() < kVerdictWaitMs) {
     const auto asked = http.Get(RunStatusUrl(server.Address, runId));
@@ -73,7 +68,7 @@ ServerVerdict SendRun(const ScoreServerSettings& server, const std::string& runI
       return {RunOutcome::Verified, RefusalKind::Other, status->rank};
     if (status->state == sp::RunStatus::State::Refused) {
       detail = "run refused: " + status->reason;
-      return {RunOutcome::Refused, RefusalOf(status->reason)};
+      return {RunOutcome::Refused, RefusalOf(status->code)};
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(kVerdictPollMs));
   }
@@ -103,18 +98,16 @@ ServerVerdict DecodeVerdict(uint64_t value) {
   return v;
 }
 
-RefusalKind RefusalOf(const std::string& words) {
-  if (Contains(words, "logic") || Contains(words, sp::kErrorUnranked.data()))
-    return RefusalKind::Logic;
-  if (Contains(words, "seed")) return RefusalKind::Seed;
-  if (Contains(words, "slowed") || Contains(words, "lasted") || Contains(words, " s in ") ||
-      Contains(words, "ended"))
-    return RefusalKind::Time;
-  if (Contains(words, "claim") || Contains(words, "reach")) return RefusalKind::Claims;
-  if (Contains(words, "not a run") || Contains(words, "large") || Contains(words, "damaged"))
-    return RefusalKind::NotARun;
-  if (Contains(words, "ticket") || Contains(words, "used") || Contains(words, "unknown"))
-    return RefusalKind::Ticket;
+RefusalKind RefusalOf(sp::RefusalCode code) {
+  switch (code) {
+    case sp::RefusalCode::Logic: return RefusalKind::Logic;
+    case sp::RefusalCode::Seed: return RefusalKind::Seed;
+    case sp::RefusalCode::Time: return RefusalKind::Time;
+    case sp::RefusalCode::Claims: return RefusalKind::Claims;
+    case sp::RefusalCode::NotARun: return RefusalKind::NotARun;
+    case sp::RefusalCode::Ticket: return RefusalKind::Ticket;
+    case sp::RefusalCode::Other: break;
+  }
   return RefusalKind::Other;
 }
 
@@ -165,7 +158,7 @@ void RankedRuns::KeepTicketReady(platform::Application& app, const ScoreServerSe
     if (got.Ok)
       answer->ticket = sp::ReadTicketAnswer(got.Body);
     else if (got.Status == 403)
-      answer->logicRefused = RefusalOf(RefusalWords(got.Body)) == RefusalKind::Logic;
+      answer->logicRefused = RefusalOf(AnswerCode(got.Body)) == RefusalKind::Logic;
   });
 }
 

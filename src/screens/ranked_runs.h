@@ -49,8 +49,8 @@ uint64_t EncodeVerdict(const ServerVerdict& verdict);
 ServerVerdict DecodeVerdict(uint64_t value);
 // The note the player reads.
 std::string VerdictText(const ServerVerdict& verdict);
-// The kind of a refusal from the server's words (its `error=` or `reason=`).
-RefusalKind RefusalOf(const std::string& words);
+// The kind of a refusal from the server's code for it (the server's words are for people).
+RefusalKind RefusalOf(score_protocol::RefusalCode code);
 
 // How long a race that starts while its ticket is on the way waits for it before starting
 // unranked: a player never waits on the network for more than a moment.
