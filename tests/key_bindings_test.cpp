@@ -236,18 +236,18 @@ TEST_F(BindingsInPlay, LettersBoundToMenusStillTypeInAField) {
   b.Keys[size_t(Action::MenuDown)] = {'K'};
   game.SetBindings(b);
   game.SetScreen(ssOptions);  // no country yet: its row is lit, the field waits for Enter
-  ASSERT_EQ(game.MenuFocus, 3);
+  ASSERT_EQ(game.Menu.Focus, 3);
   g.Key('K');
-  EXPECT_EQ(game.MenuFocus, 4);  // moved down to CONTROLS
+  EXPECT_EQ(game.Menu.Focus, 4);  // moved down to CONTROLS
   g.Key(vk::Down);               // no longer the menus' down: nothing moves
-  EXPECT_EQ(game.MenuFocus, 4);
-  game.MenuFocus = 3;
+  EXPECT_EQ(game.Menu.Focus, 4);
+  game.Menu.Focus = 3;
   g.Key(vk::Return);  // the field takes typing
   ASSERT_TRUE(game.Flags.FieldTakesTyping);
   g.Step(4);
   g.Key('K');
   EXPECT_EQ(game.CountryTyped, "K");
-  EXPECT_EQ(game.MenuFocus, 3);
+  EXPECT_EQ(game.Menu.Focus, 3);
 }
 
 // The pause and a new life's wait say what to press, with the keys in force, or the

@@ -139,7 +139,7 @@ TEST_F(ScreensTest, NextOnTheLastHelpPageShowsItIsTheLast) {
     EXPECT_EQ(Live<platform::ImageSprite>("Help_last"), last ? 1u : 0u);
     EXPECT_EQ(Live<platform::ImageSprite>("Help_next"), last ? 0u : 1u);
     EXPECT_EQ(Live<ButtonHighlight>("Help_Down"), last ? 0u : 1u);
-    EXPECT_EQ(g.form.TheGame.Help.FocusRow().size(), last ? 2u : 3u);
+    EXPECT_EQ(g.form.TheGame.Help.Buttons().size(), last ? 2u : 3u);
   }
 }
 

@@ -23,11 +23,11 @@ TEST(MainMenuButtons, EachButtonDoesItsActionByPointerAndByKeys) {
       const Box box = buttons[size_t(c.index)].box;
       if (byKeys) {
         for (int i = 0; i <= c.index; ++i) g.KeyPressed(platform::vk::Down, {});
-        EXPECT_EQ(g.MenuFocus, c.index);
+        EXPECT_EQ(g.Menu.Focus, c.index);
         g.KeyPressed(platform::vk::Return, {});
       } else {
         g.PointerMoved((box.x0 + box.x1) / 2, (box.y0 + box.y1) / 2);
-        g.PointerPressed(platform::MouseButton::Left, g.MouseX, g.MouseY);
+        g.PointerPressed(platform::MouseButton::Left, g.Menu.MouseX, g.Menu.MouseY);
       }
       EXPECT_EQ(g.ScreenState, c.screen) << c.index << (byKeys ? " by keys" : " by pointer");
       ASSERT_FALSE(rig.heard.sounds.empty());
@@ -42,7 +42,7 @@ TEST(MainMenuButtons, ExitOpensTheConfirmationAndItsNoKeepsTheMenu) {
   g.SetScreen(ssMainMenu);
   const Box exit = MainMenuButtons().back().box;
   g.PointerMoved(exit.x0 + 1, exit.y0 + 1);
-  g.PointerPressed(platform::MouseButton::Left, g.MouseX, g.MouseY);
+  g.PointerPressed(platform::MouseButton::Left, g.Menu.MouseX, g.Menu.MouseY);
   ASSERT_TRUE(g.Flags.ExitConfirmationOpen);
   g.KeyPressed('N', {});
   EXPECT_FALSE(g.Flags.ExitConfirmationOpen);

@@ -18,9 +18,9 @@ namespace {
 
 // Confirmation panels are centred on the display, a little above the middle.
 void AddConfirmationPanel(Game& game, int z) {
-  const platform::Picture& pic = game.FindImage(MenuPicture("Exit_Main"));
+  platform::Picture& pic = game.FindImage(MenuPicture("Exit_Main"));
   game.SpriteEngine.Add<OverlayPicture>(
-      game, MenuPicture("Exit_Main"), (platform::Display::kWidth - pic.PatternWidth()) / 2.0,
+      pic, (platform::Display::kWidth - pic.PatternWidth()) / 2.0,
       (platform::Display::kHeight - pic.PatternHeight()) / 2.0 - 5, z);
 }
 
@@ -49,7 +49,7 @@ void ExitConfirmation::Toggle(bool overPause) {
     g.Window.SetCursor(platform::PointerShape::crHandPoint);
     g.PlaySound(MenuSound("pause"));
     AddConfirmationPanel(g, 901);
-    g.SpriteEngine.Add<OverlayPicture>(g, MenuPicture("Exit_Main_Word"), 235, 220, 902);
+    g.SpriteEngine.Add<OverlayPicture>(g.FindImage(MenuPicture("Exit_Main_Word")), 235, 220, 902);
     g.ConfirmYesLit = false;
     g.LightConfirmChoice();
   } else {
@@ -83,7 +83,8 @@ void ClearConfirmation::Toggle() {
   g.Flags.ClearConfirmationShown = !g.Flags.ClearConfirmationShown;
   if (g.Flags.ClearConfirmationShown) {
     AddConfirmationPanel(g, 801);
-    g.SpriteEngine.Add<OverlayPicture>(g, MenuPicture("HighScore_Clear_Word"), 205, 210, 802);
+    g.SpriteEngine.Add<OverlayPicture>(g.FindImage(MenuPicture("HighScore_Clear_Word")), 205, 210,
+                                       802);
     g.ConfirmYesLit = false;
     g.LightConfirmChoice();
   } else {
@@ -98,19 +99,18 @@ void ClearConfirmation::Answer(bool yes) {
 
 void Game::LightConfirmChoice() {
   const ConfirmChoice& lit = ConfirmYesLit ? kYesChoice : kNoChoice;
-  SpriteEngine.Add<ButtonHighlight>(*this, lit.lit, lit.x, lit.y, 902);
+  SpriteEngine.Add<ButtonHighlight>(FindImage(lit.lit), lit.x, lit.y, 902);
 }
 
 void Game::ShowConfirmChoice() {
-  for (platform::Sprite* s : SpriteEngine.Sprites())
-    if (dynamic_cast<ButtonHighlight*>(s)) s->Kill();
+  Menu.KillHighlights();
   LightConfirmChoice();
 }
 
 bool Game::HoverExitChoices() {
-  if (const ConfirmChoice* choice = ChoiceAt(MouseX, MouseY)) {
+  if (const ConfirmChoice* choice = ChoiceAt(Menu.MouseX, Menu.MouseY)) {
     ConfirmYesLit = choice->yes;
-    return HighlightButton(choice->lit, choice->x, choice->y, 902);
+    return Menu.Highlight(choice->lit, choice->x, choice->y, 902);
   }
   LightConfirmChoice();
   return false;

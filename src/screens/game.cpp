@@ -8,15 +8,15 @@
 namespace krantovar {
 
 Game::Game(platform::Application& app, GamePaths paths, SoundRequests& sounds)
-    : App(app),
+    : sounds_(sounds),
+      App(app),
       Window(app.GetWindow()),
       ScreenTimer(app.Timers(), 4000),
       Shell(app.GetWindow().Headless(), app.GetTrace()),
       Paths(std::move(paths)),
       world_(std::make_unique<RaceWorld>(SpriteEngine, ImageList, app.GetTrace(), Display,
                                          static_cast<RaceHost&>(*this))),
-      World(*world_),
-      sounds_(sounds) {
+      World(*world_) {
   MakerWebPage = Paths.WebPage;
   Profile.RunsFolder = Paths.RunsFolder;
   ScreenTimer.OnTimer = [this] { ScreenTimerDue(); };
@@ -34,8 +34,8 @@ Screen& Game::ScreenOf(uint8_t state) {
 void Game::SetScreen(uint8_t state) {
   if (state != ScreenState) {
     CloseConfirmations();
-    MenuFocus = -1;
-    PointerAfterModeSwitch = false;
+    Menu.Focus = -1;
+    Menu.PointerAfterModeSwitch = false;
   }
   Current().Leave();
   ScreenState = state;

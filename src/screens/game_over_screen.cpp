@@ -129,7 +129,7 @@ void GameOverScreen::Key(uint16_t key, platform::ShiftState shift) {
 }
 
 bool GameOverScreen::PointerMove() {
-  game_.Window.SetCursor(kNameField.Contains(game_.MouseX, game_.MouseY)
+  game_.Window.SetCursor(kNameField.Contains(game_.Menu.MouseX, game_.Menu.MouseY)
                              ? platform::PointerShape::crIBeam
                              : platform::PointerShape::crDefault);
   return false;
@@ -145,10 +145,10 @@ void GameOverScreen::PointerDown(platform::MouseButton button) {
     return;
   }
   if (!g.NameTyped.empty()) g.Flags.FieldTakesTyping = false;
-  if (kNameField.Contains(g.MouseX, g.MouseY)) {
+  if (kNameField.Contains(g.Menu.MouseX, g.Menu.MouseY)) {
     g.Flags.FieldTakesTyping = true;
     g.PlaySound(MenuSound("button_down"));
-  } else if (kSendBox.Contains(g.MouseX, g.MouseY)) {
+  } else if (kSendBox.Contains(g.Menu.MouseX, g.Menu.MouseY)) {
     Name.ToggleSend();
     g.PlaySound(MenuSound("button_down"));
   }
@@ -194,9 +194,9 @@ void NameEntry::Toggle() {
   // The send box is offered only where there is a server to send to. Added first: of two
   // pictures at one depth the later one is drawn below.
   if (game_.HasScoreServer())
-    game_.SpriteEngine.Add<OverlayPicture>(game_, MenuPicture("Enter_Name_Box"), x + 16, y + 210,
-                                           0);
-  game_.SpriteEngine.Add<OverlayPicture>(game_, MenuPicture("Enter_Name"), x, y, 0);
+    game_.SpriteEngine.Add<OverlayPicture>(game_.FindImage(MenuPicture("Enter_Name_Box")), x + 16,
+                                           y + 210, 0);
+  game_.SpriteEngine.Add<OverlayPicture>(game_.FindImage(MenuPicture("Enter_Name")), x, y, 0);
   // The field takes typing at once, also over a remembered name: Backspace changes it, so a
   // second player at the same computer is not entered under the first one's name.
   flags.FieldTakesTyping = true;
@@ -211,7 +211,8 @@ void NameEntry::ToggleSend() {
     if (menu && menu->Image == &game_.FindImage(MenuPicture("Enter_Name_Send"))) s->Kill();
   }
   if (flags.SendScoreTicked)
-    game_.SpriteEngine.Add<OverlayPicture>(game_, MenuPicture("Enter_Name_Send"), 200, 364, 1);
+    game_.SpriteEngine.Add<OverlayPicture>(game_.FindImage(MenuPicture("Enter_Name_Send")), 200,
+                                           364, 1);
 }
 
 void NameEntry::TurnLetter(int step) {

@@ -172,7 +172,7 @@ bool RaceScreen::PointerMove() {
 
 void RaceScreen::PointerDown(platform::MouseButton) {
   if (!game_.Flags.ExitConfirmationOpen) return;
-  const ConfirmChoice* choice = ChoiceAt(game_.MouseX, game_.MouseY);
+  const ConfirmChoice* choice = ChoiceAt(game_.Menu.MouseX, game_.Menu.MouseY);
   if (choice == nullptr) return;
   game_.PlaySound(MenuSound("button_down"));
   game_.Exit.Answer(choice->yes);
