@@ -212,7 +212,7 @@ TEST_F(MenuKeysTest, NameEntryByController) {
   g.form.TheGame.SetScreen(ssGameOver);
   kvtest::RaceOf(g.form.TheGame.World).Score = 1000000;
   g.form.TheGame.Flags.NameEntryOpen = false;
-  g.form.TheGame.ToggleNameEntry();
+  g.form.TheGame.Overlay.Name.Toggle();
   Pad(kPadUp);    // A
   Pad(kPadUp);    // B
   Pad(kPadA);     // BB
@@ -230,7 +230,7 @@ TEST_F(MenuKeysTest, NameEntryCanBeSkipped) {
   g.form.TheGame.SetScreen(ssGameOver);
   kvtest::RaceOf(g.form.TheGame.World).Score = 1000000;
   g.form.TheGame.Flags.NameEntryOpen = false;
-  g.form.TheGame.ToggleNameEntry();
+  g.form.TheGame.Overlay.Name.Toggle();
   Pad(kPadB);  // nothing typed: skip
   EXPECT_EQ(g.form.TheGame.ScreenState, ssMainMenu);
   EXPECT_EQ(g.form.TheGame.Profile.HighScores, DefaultHighScores());

@@ -91,7 +91,7 @@ void MainWindow::Show() {
 
 void MainWindow::CloseRequested() {
   // A close request never closes the window by itself.
-  if (!TheGame.Flags.ExitConfirmationOpen) TheGame.Exit.Toggle(/*overPause=*/true);
+  if (!TheGame.Flags.ExitConfirmationOpen) TheGame.Overlay.Exit.Toggle(/*overPause=*/true);
 }
 
 void MainWindow::WindowResized() { ResizePending = true; }

@@ -33,7 +33,7 @@ Screen& Game::ScreenOf(uint8_t state) {
 
 void Game::SetScreen(uint8_t state) {
   if (state != ScreenState) {
-    CloseConfirmations();
+    Overlay.CloseConfirmations();
     Menu.Focus = -1;
     Menu.PointerAfterModeSwitch = false;
   }
@@ -63,7 +63,7 @@ void Game::KeyPressed(uint16_t key, platform::ShiftState shift, uint32_t agoMs, 
     return;
   }
   const uint16_t menuKey = MenuKeyOf(key);
-  if (!ConfirmationKey(menuKey, shift))
+  if (!Overlay.Key(menuKey, shift))
     Current().Key(ScreenState == ssRace || ScreenState == ssWatch ? key : menuKey, shift);
   if (key == platform::vk::Return && shift.Alt) ToggleFullScreen();
 }
@@ -82,7 +82,7 @@ void Game::PadPressed(int button) {
 
 void Game::MenuKey(uint16_t key) {
   KeyPressedAt = App.GetClock().Milliseconds();
-  if (!ConfirmationKey(key, {})) Current().Key(key, {});
+  if (!Overlay.Key(key, {})) Current().Key(key, {});
 }
 
 uint16_t Game::MenuKeyOf(uint16_t key) const {

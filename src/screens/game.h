@@ -24,10 +24,10 @@
 #include "platform/window.h"
 #include "race/race_host.h"
 #include "screens/bindings.h"
-#include "screens/confirmations.h"
 #include "screens/flags.h"
 #include "screens/menu_control.h"
 #include "screens/note.h"
+#include "screens/overlays.h"
 #include "screens/player_profile.h"
 #include "screens/ranked_runs.h"
 #include "screens/score_exchange.h"
@@ -211,34 +211,13 @@ class Game : private RaceHost {
   void ToggleFullScreen();
   void ToggleSound();
   void ToggleMusic();
-  void ToggleExitConfirmation() { Exit.Toggle(); }
-  void ToggleClearConfirmation() { HighScore.Clear.Toggle(); }
-  void ToggleNameEntry() { GameOver.Name.Toggle(); }
 
   // ---- Notes ----
   // The game's messages, over whatever screen shows; the game goes on under them.
   Note Notes{*this};
 
-  // ---- Confirmations ----
-  // The exit confirmation, which the main menu, the panels and the race all open.
-  ExitConfirmation Exit{*this};
-  // The choice lit in the open confirmation: NO until the player moves to YES.
-  bool ConfirmYesLit = false;
-  // Lights the chosen choice (adds its lit picture; the caller removes the old one).
-  void LightConfirmChoice();
-  // Kills every highlight and lights the chosen choice.
-  void ShowConfirmChoice();
-  // The pointer on a choice makes it the lit one; elsewhere the lit choice stays lit.
-  bool HoverExitChoices();
-  // The high-score screen's clear confirmation is showing.
-  bool ClearConfirmationOpen() const {
-    return ScreenState == ssHighScore && Flags.ClearConfirmationShown;
-  }
-  // A key while a confirmation is open answers it or moves its choice; every other key is
-  // swallowed. False when no confirmation is open.
-  bool ConfirmationKey(uint16_t key, platform::ShiftState shift);
-  // A confirmation never outlives its screen: leaving the screen closes it.
-  void CloseConfirmations();
+  // ---- The overlays: the exit and clear confirmations, the name entry ----
+  Overlays Overlay{*this};
 
   // ---- Menus by pointer, keyboard and controller: the current screen's buttons ----
   // Moves the lit button by `step` through the screen's buttons, wrapping, and lights it.

@@ -39,7 +39,7 @@ void GameOverScreen::Leave() {
 void GameOverScreen::ScreenTimerDue() {
   game_.ScreenTimer.SetEnabled(false);
   game_.Window.SetCursor(platform::PointerShape::crDefault);
-  if (game_.Profile.Qualifies(game_.World.State().Score)) Name.Toggle();
+  if (game_.Profile.Qualifies(game_.World.State().Score)) game_.Overlay.Name.Toggle();
 }
 
 bool GameOverScreen::ScoreWithoutPlaceShown() const {
@@ -115,7 +115,7 @@ void GameOverScreen::Key(uint16_t key, platform::ShiftState shift) {
   }
   // Tab ticks the send box, so that the keyboard alone can send a score.
   if (key == platform::vk::Tab && g.Flags.NameEntryOpen) {
-    Name.ToggleSend();
+    game_.Overlay.Name.ToggleSend();
     g.PlaySound(MenuSound("button_down"));
     return;
   }
@@ -149,7 +149,7 @@ void GameOverScreen::PointerDown(platform::MouseButton button) {
     g.Flags.FieldTakesTyping = true;
     g.PlaySound(MenuSound("button_down"));
   } else if (kSendBox.Contains(g.Menu.MouseX, g.Menu.MouseY)) {
-    Name.ToggleSend();
+    game_.Overlay.Name.ToggleSend();
     g.PlaySound(MenuSound("button_down"));
   }
 }
@@ -162,11 +162,12 @@ bool GameOverScreen::PadButton(int button) {
     game_.MenuKey(Return);
     return true;
   }
-  if (button == kPadUp || button == kPadDown) Name.TurnLetter(button == kPadUp ? 1 : -1);
-  if (button == kPadA) Name.AddLetter();
+  if (button == kPadUp || button == kPadDown)
+    game_.Overlay.Name.TurnLetter(button == kPadUp ? 1 : -1);
+  if (button == kPadA) game_.Overlay.Name.AddLetter();
   if (button == kPadX) {
     // X ticks the send box, so that the controller alone can send a score.
-    Name.ToggleSend();
+    game_.Overlay.Name.ToggleSend();
     game_.PlaySound(MenuSound("button_down"));
   }
   if (button == kPadStart) game_.MenuKey(Return);

@@ -35,7 +35,8 @@ void HighScoreScreen::Enter() {
     };
   };
   buttons_ = {
-      {kFootLeft, MenuPicture("HighScore_Clear_d"), 38, 523, 3, press([this] { Clear.Toggle(); })},
+      {kFootLeft, MenuPicture("HighScore_Clear_d"), 38, 523, 3,
+       press([this] { game_.Overlay.Clear.Toggle(); })},
       {kFootMiddleHighScoreClick, MenuPicture("HighScore_Back_d"), 187, 523, 3,
        press([this] { game_.SetScreen(ssMainMenu); }), ButtonHover::Lit, kFootMiddle},
       {kFootRightClick, MenuPicture("HighScore_View_d"), 336, 523, 3,
@@ -121,7 +122,7 @@ void HighScoreScreen::WatchEntry(int row) {
 bool HighScoreScreen::HoverOwn() {
   // An open exit confirmation has lit its choice already with the main menu's steps.
   if (game_.Flags.ExitConfirmationOpen) return false;
-  if (game_.Flags.ClearConfirmationShown) return game_.HoverExitChoices();
+  if (game_.Flags.ClearConfirmationShown) return game_.Overlay.HoverChoices();
   return game_.Menu.Hover(buttons_);
 }
 
@@ -130,7 +131,7 @@ void HighScoreScreen::ClickOwn() {
     // The clear confirmation: only its choices answer, the foot buttons do nothing.
     const ConfirmChoice* choice = ChoiceAt(game_.Menu.MouseX, game_.Menu.MouseY);
     if (choice == nullptr) return;
-    Clear.Answer(choice->yes);
+    game_.Overlay.Clear.Answer(choice->yes);
     game_.PlaySound(MenuSound("button_down"));
     return;
   }

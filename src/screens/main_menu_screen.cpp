@@ -32,12 +32,7 @@ constexpr MenuButton kMainMenu[] = {
      398,
      {514, 770, 398, 452},
      [](Game& g) { g.GoWeb(g.MakerWebPage); }},
-    {"Exit_n",
-     "Exit_d",
-     514,
-     468,
-     {514, 770, 468, 522},
-     [](Game& g) { g.ToggleExitConfirmation(); }},
+    {"Exit_n", "Exit_d", 514, 468, {514, 770, 468, 522}, [](Game& g) { g.Overlay.Exit.Toggle(); }},
 };
 
 // The plate the main menu's hint stands on.
@@ -96,7 +91,7 @@ std::vector<ScreenText> MainMenuScreen::Texts() const {
 }
 
 void MainMenuScreen::Key(uint16_t key, platform::ShiftState shift) {
-  if (key == platform::vk::Escape) game_.ToggleExitConfirmation();
+  if (key == platform::vk::Escape) game_.Overlay.Exit.Toggle();
   // Enter presses the lit button; with none lit it starts a race.
   if (key == platform::vk::Return && !shift.Alt && !game_.PressMenuFocus()) game_.SetScreen(ssRace);
   game_.MenuMoveKey(key);
@@ -128,11 +123,11 @@ void MenuScreen::PointerDown(platform::MouseButton button) {
     const ConfirmChoice* choice = ChoiceAt(x, y);
     if (choice == nullptr) return;
     game_.PlaySound(MenuSound("button_down"));
-    game_.Exit.Answer(choice->yes);
+    game_.Overlay.Exit.Answer(choice->yes);
     if (!choice->yes) game_.SetScreen(ssMainMenu);
     return;
   }
-  if (!game_.ClearConfirmationOpen()) game_.ClickColumn();
+  if (!game_.Overlay.ClearOpen()) game_.ClickColumn();
   // The screen's own buttons answer unless the click above has left the screen.
   if (game_.ScreenState == State()) ClickOwn();
 }

@@ -9,7 +9,7 @@
 namespace krantovar {
 
 void Game::MoveMenuFocus(int step) {
-  if (Flags.ExitConfirmationOpen || ClearConfirmationOpen()) return;
+  if (Flags.ExitConfirmationOpen || Overlay.ClearOpen()) return;
   Menu.MoveFocus(Current().Buttons(), step);
 }
 
@@ -21,7 +21,7 @@ bool Game::PressMenuFocus() {
   if (!Menu.PressFocus(Current().Buttons())) return false;
   // Still on the same screen (a help page turned, a confirmation closed): keep the button lit,
   // or the last one when the row has become shorter (NEXT is not offered on the last page).
-  if (ScreenState == screen && !Flags.ExitConfirmationOpen && !ClearConfirmationOpen()) {
+  if (ScreenState == screen && !Flags.ExitConfirmationOpen && !Overlay.ClearOpen()) {
     Menu.Focus = std::min(focus, int(Current().Buttons().size()) - 1);
     LightMenuFocus();
   }

@@ -29,7 +29,7 @@ bool PanelScreen::PointerMove() {
   game_.Window.SetCursor(platform::PointerShape::crDefault);
   // An open confirmation holds the screen: leaving it would leave the confirmation answering
   // clicks while nothing of it shows.
-  const bool confirming = game_.Flags.ExitConfirmationOpen || game_.ClearConfirmationOpen();
+  const bool confirming = game_.Flags.ExitConfirmationOpen || game_.Overlay.ClearOpen();
   MenuControl& menu = game_.Menu;
   const bool inside = kPanel.Contains(menu.MouseX, menu.MouseY);
   if (inside) menu.PointerAfterModeSwitch = false;

@@ -26,9 +26,9 @@ bool Game::HoverMainMenu() {
   bool lit = false;
   const int x = Menu.MouseX, y = Menu.MouseY;
   if (kLogo.Contains(x, y)) lit = Menu.Highlight(MenuPicture("qzl_active"), 682, 531, 802);
-  if (Flags.ExitConfirmationOpen) return HoverExitChoices() || lit;
+  if (Flags.ExitConfirmationOpen) return Overlay.HoverChoices() || lit;
   // Under the clear confirmation the column is as inactive as under the exit one.
-  if (ClearConfirmationOpen()) return lit;
+  if (Overlay.ClearOpen()) return lit;
   for (const MenuButton& b : MainMenuButtons())
     if (b.box.Contains(x, y)) lit = Menu.Highlight(b.lit, b.x, b.y, 1);
   return lit;

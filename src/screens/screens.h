@@ -14,9 +14,9 @@
 #include "platform/window.h"
 #include "race/run_file.h"
 #include "race/tick_command.h"
-#include "screens/confirmations.h"
 #include "screens/menu_control.h"
 #include "screens/menu_layout.h"
+#include "screens/overlays.h"
 #include "screens/screen_state.h"
 #include "screens/screen_text.h"
 #include "screens/sound_requests.h"
@@ -209,14 +209,12 @@ class ControlsScreen final : public PanelScreen {
 
 class HighScoreScreen final : public PanelScreen {
  public:
-  explicit HighScoreScreen(Game& game) : PanelScreen(game, ssHighScore), Clear(game) {}
+  explicit HighScoreScreen(Game& game) : PanelScreen(game, ssHighScore) {}
   void Enter() override;
   void Leave() override;
   void Frame(int moveCount) override;
   std::span<const Button> Buttons() const override { return buttons_; }
   std::vector<ScreenText> Texts() const;
-  // The confirmation before the table goes back to the defaults.
-  ClearConfirmation Clear;
 
  protected:
   bool HoverOwn() override;
@@ -318,7 +316,7 @@ class WatchScreen final : public Screen {
 
 class GameOverScreen final : public Screen {
  public:
-  explicit GameOverScreen(Game& game) : Screen(game, ssGameOver), Name(game) {}
+  explicit GameOverScreen(Game& game) : Screen(game, ssGameOver) {}
   MusicGroup MusicOf() const override { return MusicGroup::GameOver; }
   void Enter() override;
   void Leave() override;
@@ -332,8 +330,6 @@ class GameOverScreen final : public Screen {
   std::vector<ScreenText> Texts() const;
   // After the delay a score without a place in the table is shown, with how to go on.
   bool ScoreWithoutPlaceShown() const;
-  // The name entry with its send box, for a score good enough for the table.
-  NameEntry Name;
 };
 
 }  // namespace krantovar
