@@ -113,7 +113,7 @@ TEST(BestOnlineRun, TheLineIsShownOnlyWithAServerAndTakesItsTurnInTheKeys) {
     return false;
   };
   EXPECT_FALSE(said());
-  const size_t without = game.HighScore.FocusRow().size();
+  const size_t without = game.HighScore.Buttons().size();
 
   kvtest::TinyServer server(BestRunServer(CommittedRun()));
   game.ScoreServer.Address = server.Address();
@@ -122,11 +122,11 @@ TEST(BestOnlineRun, TheLineIsShownOnlyWithAServerAndTakesItsTurnInTheKeys) {
   game.SetScreen(ssHighScore);
   g.Step();
   EXPECT_TRUE(said());
-  ASSERT_EQ(game.HighScore.FocusRow().size(), without + 1);
+  ASSERT_EQ(game.HighScore.Buttons().size(), without + 1);
   // With nothing lit, Up lights the last of the cycle: the line. Enter fetches; the run plays.
-  game.MenuFocus = -1;
+  game.Menu.Focus = -1;
   g.Key(platform::vk::Up);
-  EXPECT_EQ(game.MenuFocus, int(without));
+  EXPECT_EQ(game.Menu.Focus, int(without));
   g.Key(platform::vk::Return);
   for (int i = 0; i < 400 && game.ScreenState != ssWatch; ++i) {
     g.Step();

@@ -154,14 +154,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ConfirmationTest, PointerAndKeysShareTheLitChoice) {
   g.Key(vk::Escape);
   ASSERT_TRUE(g.form.TheGame.Flags.ExitConfirmationOpen);
-  EXPECT_FALSE(g.form.TheGame.ConfirmYesLit);
+  EXPECT_FALSE(g.form.TheGame.Overlay.ConfirmYesLit);
   EXPECT_EQ(Live(false), 1u);
   g.form.TheGame.PointerMoved(kYesX, kChoiceY);
-  EXPECT_TRUE(g.form.TheGame.ConfirmYesLit);
+  EXPECT_TRUE(g.form.TheGame.Overlay.ConfirmYesLit);
   g.form.TheGame.PointerMoved(10, 10);  // off both: YES stays lit
   EXPECT_EQ(Live(false), 1u);
   g.Key(vk::Left);
-  EXPECT_FALSE(g.form.TheGame.ConfirmYesLit);
+  EXPECT_FALSE(g.form.TheGame.Overlay.ConfirmYesLit);
   g.Key(vk::Return);
   EXPECT_FALSE(g.app.Terminated());
 }

@@ -236,18 +236,18 @@ TEST_F(BindingsInPlay, LettersBoundToMenusStillTypeInAField) {
   b.Keys[size_t(Action::MenuDown)] = {'K'};
   game.SetBindings(b);
   game.SetScreen(ssOptions);  // no country yet: its row is lit, the field waits for Enter
-  ASSERT_EQ(game.MenuFocus, 3);
+  ASSERT_EQ(game.Menu.Focus, 3);
   g.Key('K');
-  EXPECT_EQ(game.MenuFocus, 4);  // moved down to CONTROLS
-  g.Key(vk::Down);               // no longer the menus' down: nothing moves
-  EXPECT_EQ(game.MenuFocus, 4);
-  game.MenuFocus = 3;
+  EXPECT_EQ(game.Menu.Focus, 4);  // moved down to CONTROLS
+  g.Key(vk::Down);                // no longer the menus' down: nothing moves
+  EXPECT_EQ(game.Menu.Focus, 4);
+  game.Menu.Focus = 3;
   g.Key(vk::Return);  // the field takes typing
   ASSERT_TRUE(game.Flags.FieldTakesTyping);
   g.Step(4);
   g.Key('K');
   EXPECT_EQ(game.CountryTyped, "K");
-  EXPECT_EQ(game.MenuFocus, 3);
+  EXPECT_EQ(game.Menu.Focus, 3);
 }
 
 // The pause and a new life's wait say what to press, with the keys in force, or the
@@ -323,59 +323,40 @@ TEST_F(BindingsInPlay, AnyMouseButtonPressesTheColumn) {
 // so the replay writes the same trace.
 TEST(RemappedRecording, ReplaysTheSameUnderTheDefaults) {
   kvtest::TempWorkDir work;
-  const std::string recording = (work.Path() / "live.demo").string();
-  const std::string liveTrace = (work.Path() / "live.txt").string();
-  const std::string replayTrace = (work.Path() / "replay.txt").string();
+  const kvtest::RecordedSession session(work.Path());
   {
     kvtest::WindowGame g;
     if (!g.Unavailable().empty()) GTEST_SKIP() << g.Unavailable();
-    platform::Application& app = *g.app;
-    ASSERT_TRUE(app.GetTrace().Open(liveTrace));
-    ASSERT_TRUE(app.GetTape().StartRecording(recording));
-    GamePaths paths = kvtest::TestPaths();
-    paths.ConfigFile = (work.Path() / "Config.cfg").string();
-    g.form = std::make_unique<MainWindow>(app, paths);
-    Bindings b = Bindings::Defaults();
-    b.Keys[size_t(Action::Accelerate)] = {'Q'};
-    b.Keys[size_t(Action::Pause)] = {'K'};
-    g.form->TheGame.SetBindings(b);
-    g.form->Create();
-    g.window->Show();
-    g.form->Show();
-    platform::EventRecorder recorder(*g.form, app.GetTape(), app.GetTrace());
-    struct Step {
-      uint32_t at;
-      SDL_Scancode key;
-      bool down;
-    };
-    const std::vector<Step> script = {
-        {300, SDL_SCANCODE_ESCAPE, true},  {320, SDL_SCANCODE_ESCAPE, false},
-        {600, SDL_SCANCODE_RETURN, true},  {620, SDL_SCANCODE_RETURN, false},
-        {2800, SDL_SCANCODE_Q, true},      {4200, SDL_SCANCODE_K, true},
-        {4220, SDL_SCANCODE_K, false},     {4600, SDL_SCANCODE_K, true},
-        {4620, SDL_SCANCODE_K, false},     {4800, SDL_SCANCODE_Q, false},
-        {4900, SDL_SCANCODE_ESCAPE, true}, {4920, SDL_SCANCODE_ESCAPE, false},
-    };
-    size_t next = 0;
-    platform::RealClock wall;
-    while (wall.Milliseconds() < 5600) {
-      wall.BeginPass();
-      while (next < script.size() && wall.Milliseconds() >= script[next].at) {
-        kvtest::PushKey(script[next].key, script[next].down);
-        ++next;
-      }
-      app.RunOnce(recorder, *g.window, g.form->TheGame.Display);
-    }
+    ASSERT_TRUE(session.Begin(g));
+    g.Start(work.Path(), [](MainWindow& form) {
+      Bindings b = Bindings::Defaults();
+      b.Keys[size_t(Action::Accelerate)] = {'Q'};
+      b.Keys[size_t(Action::Pause)] = {'K'};
+      form.TheGame.SetBindings(b);
+    });
+    using kvtest::KeyAt;
+    session.Play(g,
+                 {
+                     KeyAt(300, SDL_SCANCODE_ESCAPE, true),
+                     KeyAt(320, SDL_SCANCODE_ESCAPE, false),
+                     KeyAt(600, SDL_SCANCODE_RETURN, true),
+                     KeyAt(620, SDL_SCANCODE_RETURN, false),
+                     KeyAt(2800, SDL_SCANCODE_Q, true),
+                     KeyAt(4200, SDL_SCANCODE_K, true),
+                     KeyAt(4220, SDL_SCANCODE_K, false),
+                     KeyAt(4600, SDL_SCANCODE_K, true),
+                     KeyAt(4620, SDL_SCANCODE_K, false),
+                     KeyAt(4800, SDL_SCANCODE_Q, false),
+                     KeyAt(4900, SDL_SCANCODE_ESCAPE, true),
+                     KeyAt(4920, SDL_SCANCODE_ESCAPE, false),
+                 },
+                 5600, false);
     EXPECT_GT(g.form->TheGame.World.State().Distance, 0) << "Q did not drive the car";
   }
-  EXPECT_NE(kvtest::ReadFile(recording).find(" bind key.accelerate = Q\n"), std::string::npos);
-  const std::string cmd = std::string(KV_BUILD_DIR) + "/krantovar --demo '" + recording +
-                          "' --trace '" + replayTrace + "' >/dev/null 2>&1";
-  const int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  const auto diff = kvtest::FirstTraceDifference(kvtest::ParseTrace(kvtest::ReadFile(liveTrace)),
-                                                 kvtest::ParseTrace(kvtest::ReadFile(replayTrace)));
-  EXPECT_FALSE(diff) << *diff << "\n(recording: " << recording << ")";
+  EXPECT_NE(kvtest::ReadFile(session.Recording).find(" bind key.accelerate = Q\n"),
+            std::string::npos);
+  const auto diff = session.ReplayDifference();
+  EXPECT_FALSE(diff) << *diff;
 }
 
 }  // namespace

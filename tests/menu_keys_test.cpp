@@ -63,14 +63,14 @@ TEST_P(OptionRows, SwitchTheirSettingBackAndForth) {
   // Where entering a panel from the column warps the pointer: over the SOUND row, which the
   // pointer must not light (the keys would then start from it).
   g.form.TheGame.PointerMoved(255, 320);
-  EXPECT_EQ(g.form.TheGame.MenuFocus, -1);
+  EXPECT_EQ(g.form.TheGame.Menu.Focus, -1);
   for (int i = 0; i < row.downs; ++i) g.Key(vk::Down);
   const bool before = g.form.TheGame.Flags.*row.flag;
   g.Key(row.press);
   EXPECT_NE(g.form.TheGame.Flags.*row.flag, before);
   g.Key(row.press);
   EXPECT_EQ(g.form.TheGame.Flags.*row.flag, before);
-  EXPECT_EQ(g.form.TheGame.MenuFocus, row.downs - 1);
+  EXPECT_EQ(g.form.TheGame.Menu.Focus, row.downs - 1);
   EXPECT_EQ(g.form.TheGame.ScreenState, ssOptions);
 }
 
@@ -110,14 +110,14 @@ TEST_F(MenuKeysTest, WasdMoveTheLitRowOnAFirstVisit) {
     g.form.TheGame.SetScreen(ssMainMenu);
     g.form.TheGame.SetScreen(ssOptions);
     ASSERT_FALSE(g.form.TheGame.Flags.FieldTakesTyping);
-    ASSERT_EQ(g.form.TheGame.MenuFocus, 3);
+    ASSERT_EQ(g.form.TheGame.Menu.Focus, 3);
     g.Key(c.key);
     EXPECT_EQ(g.form.TheGame.CountryTyped, "");
-    EXPECT_EQ(g.form.TheGame.MenuFocus, c.lit);
+    EXPECT_EQ(g.form.TheGame.Menu.Focus, c.lit);
   }
   // Back on the country row, Enter chooses the field: now the same letters type.
   g.Key('W');
-  ASSERT_EQ(g.form.TheGame.MenuFocus, 3);
+  ASSERT_EQ(g.form.TheGame.Menu.Focus, 3);
   g.Key(vk::Return);
   ASSERT_TRUE(g.form.TheGame.Flags.FieldTakesTyping);
   for (const char c : std::string("WASD")) {
@@ -125,7 +125,7 @@ TEST_F(MenuKeysTest, WasdMoveTheLitRowOnAFirstVisit) {
     g.Key(uint16_t(c));
   }
   EXPECT_EQ(g.form.TheGame.CountryTyped, "WASD");
-  EXPECT_EQ(g.form.TheGame.MenuFocus, 3);
+  EXPECT_EQ(g.form.TheGame.Menu.Focus, 3);
 }
 
 TEST_F(MenuKeysTest, HelpPagesTurnByKeysAndTheButtonStaysLit) {
@@ -144,7 +144,7 @@ TEST_F(MenuKeysTest, HelpPagesTurnByKeysAndTheButtonStaysLit) {
 
 TEST_F(MenuKeysTest, PointerAndKeysShareTheLitButton) {
   g.form.TheGame.PointerMoved(600, 280);  // High Score
-  EXPECT_EQ(g.form.TheGame.MenuFocus, 2);
+  EXPECT_EQ(g.form.TheGame.Menu.Focus, 2);
   g.Key(vk::Down);  // moves on from the pointer's button
   g.Key(vk::Return);
   EXPECT_EQ(g.form.TheGame.ScreenState, ssHelp);
@@ -212,7 +212,7 @@ TEST_F(MenuKeysTest, NameEntryByController) {
   g.form.TheGame.SetScreen(ssGameOver);
   kvtest::RaceOf(g.form.TheGame.World).Score = 1000000;
   g.form.TheGame.Flags.NameEntryOpen = false;
-  g.form.TheGame.ToggleNameEntry();
+  g.form.TheGame.Overlay.Name.Toggle();
   Pad(kPadUp);    // A
   Pad(kPadUp);    // B
   Pad(kPadA);     // BB
@@ -230,7 +230,7 @@ TEST_F(MenuKeysTest, NameEntryCanBeSkipped) {
   g.form.TheGame.SetScreen(ssGameOver);
   kvtest::RaceOf(g.form.TheGame.World).Score = 1000000;
   g.form.TheGame.Flags.NameEntryOpen = false;
-  g.form.TheGame.ToggleNameEntry();
+  g.form.TheGame.Overlay.Name.Toggle();
   Pad(kPadB);  // nothing typed: skip
   EXPECT_EQ(g.form.TheGame.ScreenState, ssMainMenu);
   EXPECT_EQ(g.form.TheGame.Profile.HighScores, DefaultHighScores());
@@ -310,7 +310,7 @@ TEST_F(MenuKeysTest, KeysWarpThePointerIntoAPanelOnlyFromOverTheColumn) {
   g.Key(vk::Return);
   ASSERT_EQ(g.form.TheGame.ScreenState, ssOptions);
   EXPECT_EQ(g.window.Warps(), 0);
-  EXPECT_EQ(g.form.TheGame.MenuFocus, 3);  // the empty country's row
+  EXPECT_EQ(g.form.TheGame.Menu.Focus, 3);  // the empty country's row
   g.Key(vk::Escape);
   g.form.TheGame.PointerMoved(640, 215);  // over OPTIONS in the column
   g.Key(vk::Return);

@@ -162,7 +162,7 @@ TEST_F(PointerTest, AnyButtonPressesTheMainMenusColumn) {
     }
   }
   g.form.TheGame.SetScreen(ssMainMenu);
-  g.form.TheGame.ToggleExitConfirmation();
+  g.form.TheGame.Overlay.Exit.Toggle();
   Click(600, 140, MouseButton::Right);
   EXPECT_EQ(g.form.TheGame.ScreenState, ssMainMenu);
   EXPECT_TRUE(g.form.TheGame.Flags.ExitConfirmationOpen);

@@ -63,7 +63,7 @@ TEST_F(ScreensTest, MainMenuHintSaysWhatToPress) {
   EXPECT_NE(hint[0].text.find("Up/W and Down/S"), std::string::npos);
   EXPECT_NE(hint[1].text.find("Enter alone starts a race"), std::string::npos);
   EXPECT_EQ(g.form.TheGame.Display.PixelAt(44, 556), Note::kPlateColour);
-  g.form.TheGame.ToggleExitConfirmation();
+  g.form.TheGame.Overlay.Exit.Toggle();
   g.Step();
   EXPECT_TRUE(g.form.TheGame.MainMenu.Texts().empty());
   EXPECT_NE(g.form.TheGame.Display.PixelAt(44, 556), Note::kPlateColour);
@@ -139,7 +139,7 @@ TEST_F(ScreensTest, NextOnTheLastHelpPageShowsItIsTheLast) {
     EXPECT_EQ(Live<platform::ImageSprite>("Help_last"), last ? 1u : 0u);
     EXPECT_EQ(Live<platform::ImageSprite>("Help_next"), last ? 0u : 1u);
     EXPECT_EQ(Live<ButtonHighlight>("Help_Down"), last ? 0u : 1u);
-    EXPECT_EQ(g.form.TheGame.Help.FocusRow().size(), last ? 2u : 3u);
+    EXPECT_EQ(g.form.TheGame.Help.Buttons().size(), last ? 2u : 3u);
   }
 }
 
@@ -191,7 +191,7 @@ TEST_F(ScreensTest, AboutPageShowsItsLogoAndUnderTheExitConfirmationOnlyTheTitle
             std::string::npos)
       << words;
 
-  g.form.TheGame.ToggleExitConfirmation();
+  g.form.TheGame.Overlay.Exit.Toggle();
   g.Step();
   const Texts covered = g.form.TheGame.Help.Texts();
   ASSERT_EQ(covered.size(), 1u);
@@ -255,7 +255,7 @@ TEST_F(ScreensTest, OptionTextsShowTheValuesInForceInWhite) {
   EXPECT_EQ(At(texts, 162, 315), nullptr);
   EXPECT_EQ(At(texts, 208, 285), nullptr);
 
-  g.form.TheGame.ToggleExitConfirmation();
+  g.form.TheGame.Overlay.Exit.Toggle();
   const Texts covered = g.form.TheGame.Options.Texts();
   ASSERT_EQ(covered.size(), 1u);
   EXPECT_EQ(covered[0].text, "OPTIONS");
@@ -332,10 +332,10 @@ TEST_F(ScreensTest, HighScoreTableWritesTenRowsAndHidesThemUnderTheConfirmations
     EXPECT_EQ(t->size, c.x == 170 ? 20 : 19);
   }
 
-  g.form.TheGame.ToggleExitConfirmation();
+  g.form.TheGame.Overlay.Exit.Toggle();
   EXPECT_EQ(g.form.TheGame.HighScore.Texts().size(), 1u);
-  g.form.TheGame.ToggleExitConfirmation();
-  g.form.TheGame.ToggleClearConfirmation();
+  g.form.TheGame.Overlay.Exit.Toggle();
+  g.form.TheGame.Overlay.Clear.Toggle();
   EXPECT_TRUE(g.form.TheGame.HighScore.Texts().empty());
 }
 

@@ -39,62 +39,43 @@ void PushPointer(int x, int y, bool click) {
   SDL_PushEvent(&e);
 }
 
-// What the player does, at times on the real clock (ms after start).
-struct Action {
-  uint32_t at;
-  std::function<void()> act;
-};
+using kvtest::KeyAt;
+using kvtest::TimedStep;
 
 TEST(Recording, LiveSessionReplaysToTheSameTrace) {
   kvtest::TempWorkDir work;
-  const std::string recording = (work.Path() / "live.demo").string();
-  const std::string liveTrace = (work.Path() / "live.txt").string();
-  const std::string replayTrace = (work.Path() / "replay.txt").string();
+  const kvtest::RecordedSession session(work.Path());
   {
     kvtest::WindowGame g;
     if (!g.Unavailable().empty()) GTEST_SKIP() << g.Unavailable();
-    platform::Application& app = *g.app;
-    ASSERT_TRUE(app.GetTrace().Open(liveTrace));
-    ASSERT_TRUE(app.GetTape().StartRecording(recording));
+    ASSERT_TRUE(session.Begin(g));
     g.Start(work.Path());
-    krantovar::MainWindow& form = *g.form;
-    platform::EventRecorder recorder(form, app.GetTape(), app.GetTrace());
     // Into a race, drive and steer with the music and the reseeds of the road going on, give
     // up through the race's exit confirmation, then quit from the main menu's.
-    const std::vector<Action> script = {
-        {300, [] { kvtest::PushKey(SDL_SCANCODE_ESCAPE, true); }},
-        {320, [] { kvtest::PushKey(SDL_SCANCODE_ESCAPE, false); }},
-        {600, [] { kvtest::PushKey(SDL_SCANCODE_RETURN, true); }},
-        {620, [] { kvtest::PushKey(SDL_SCANCODE_RETURN, false); }},
-        {2800, [] { kvtest::PushKey(SDL_SCANCODE_UP, true); }},
-        {4000, [] { kvtest::PushKey(SDL_SCANCODE_LEFT, true); }},
-        {4200, [] { kvtest::PushKey(SDL_SCANCODE_LEFT, false); }},
-        {4800, [] { kvtest::PushKey(SDL_SCANCODE_UP, false); }},
-        {4900, [] { kvtest::PushKey(SDL_SCANCODE_ESCAPE, true); }},
-        {4920, [] { kvtest::PushKey(SDL_SCANCODE_ESCAPE, false); }},
-        {5200, [] { PushPointer(300, 360, true); }},
-        {5600, [] { kvtest::PushKey(SDL_SCANCODE_ESCAPE, true); }},
-        {5620, [] { kvtest::PushKey(SDL_SCANCODE_ESCAPE, false); }},
-        {5900, [] { PushPointer(300, 360, true); }},
-    };
-    size_t next = 0;
-    platform::RealClock wall;
-    while (!app.Terminated() && wall.Milliseconds() < 20000) {
-      wall.BeginPass();
-      while (next < script.size() && wall.Milliseconds() >= script[next].at) script[next++].act();
-      app.RunOnce(recorder, *g.window, form.TheGame.Display);
-    }
-    ASSERT_TRUE(app.Terminated()) << "the session did not end through the exit confirmation";
+    session.Play(g,
+                 {
+                     KeyAt(300, SDL_SCANCODE_ESCAPE, true),
+                     KeyAt(320, SDL_SCANCODE_ESCAPE, false),
+                     KeyAt(600, SDL_SCANCODE_RETURN, true),
+                     KeyAt(620, SDL_SCANCODE_RETURN, false),
+                     KeyAt(2800, SDL_SCANCODE_UP, true),
+                     KeyAt(4000, SDL_SCANCODE_LEFT, true),
+                     KeyAt(4200, SDL_SCANCODE_LEFT, false),
+                     KeyAt(4800, SDL_SCANCODE_UP, false),
+                     KeyAt(4900, SDL_SCANCODE_ESCAPE, true),
+                     KeyAt(4920, SDL_SCANCODE_ESCAPE, false),
+                     {5200, [] { PushPointer(300, 360, true); }},
+                     KeyAt(5600, SDL_SCANCODE_ESCAPE, true),
+                     KeyAt(5620, SDL_SCANCODE_ESCAPE, false),
+                     {5900, [] { PushPointer(300, 360, true); }},
+                 },
+                 20000, true);
+    ASSERT_TRUE(g.app->Terminated()) << "the session did not end through the exit confirmation";
   }  // the game closes as the binary's does: the trace ends with the song freed
-  const std::string cmd = std::string(KV_BUILD_DIR) + "/krantovar --demo '" + recording +
-                          "' --trace '" + replayTrace + "' >/dev/null 2>&1";
-  const int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  const std::string live = kvtest::ReadFile(liveTrace);
-  EXPECT_NE(live.find(" screen=3 "), std::string::npos) << "the session never reached the race";
-  const auto diff = kvtest::FirstTraceDifference(kvtest::ParseTrace(live),
-                                                 kvtest::ParseTrace(kvtest::ReadFile(replayTrace)));
-  EXPECT_FALSE(diff) << *diff << "\n(recording: " << recording << ")";
+  const auto diff = session.ReplayDifference();
+  EXPECT_NE(kvtest::ReadFile(session.LiveTrace).find(" screen=3 "), std::string::npos)
+      << "the session never reached the race";
+  EXPECT_FALSE(diff) << *diff;
 }
 
 // Keys that wait in SDL's queue while the loop is busy keep their press times (SDL's stamps):
@@ -102,18 +83,12 @@ TEST(Recording, LiveSessionReplaysToTheSameTrace) {
 // carries the press times, so that its replay types the same.
 TEST(Recording, KeysThatWaitForABusyLoopKeepTheirPressTimes) {
   kvtest::TempWorkDir work;
-  const std::string recording = (work.Path() / "live.demo").string();
-  const std::string liveTrace = (work.Path() / "live.txt").string();
-  const std::string replayTrace = (work.Path() / "replay.txt").string();
+  const kvtest::RecordedSession session(work.Path());
   {
     kvtest::WindowGame g;
     if (!g.Unavailable().empty()) GTEST_SKIP() << g.Unavailable();
-    platform::Application& app = *g.app;
-    ASSERT_TRUE(app.GetTrace().Open(liveTrace));
-    ASSERT_TRUE(app.GetTape().StartRecording(recording));
+    ASSERT_TRUE(session.Begin(g));
     g.Start(work.Path());
-    krantovar::MainWindow& form = *g.form;
-    platform::EventRecorder recorder(form, app.GetTape(), app.GetTrace());
     const auto busyTyping = [] {
       for (const SDL_Scancode code : {SDL_SCANCODE_F, SDL_SCANCODE_R, SDL_SCANCODE_A,
                                       SDL_SCANCODE_N, SDL_SCANCODE_C, SDL_SCANCODE_E}) {
@@ -124,38 +99,27 @@ TEST(Recording, KeysThatWaitForABusyLoopKeepTheirPressTimes) {
     };
     // The main menu, the options, the country field clicked, the six keys; back to the main
     // menu and out through the exit confirmation.
-    const std::vector<Action> script = {
-        {300, [] { kvtest::PushKey(SDL_SCANCODE_ESCAPE, true); }},
-        {320, [] { kvtest::PushKey(SDL_SCANCODE_ESCAPE, false); }},
-        {600, [] { PushPointer(600, 210, true); }},
-        {900, [] { PushPointer(300, 355, true); }},
-        {1200, busyTyping},
-        {2000, [] { kvtest::PushKey(SDL_SCANCODE_ESCAPE, true); }},
-        {2020, [] { kvtest::PushKey(SDL_SCANCODE_ESCAPE, false); }},
-        {2300, [] { kvtest::PushKey(SDL_SCANCODE_ESCAPE, true); }},
-        {2320, [] { kvtest::PushKey(SDL_SCANCODE_ESCAPE, false); }},
-        {2600, [] { PushPointer(300, 360, true); }},
-    };
-    size_t next = 0;
-    platform::RealClock wall;
-    while (!app.Terminated() && wall.Milliseconds() < 20000) {
-      wall.BeginPass();
-      while (next < script.size() && wall.Milliseconds() >= script[next].at) script[next++].act();
-      app.RunOnce(recorder, *g.window, form.TheGame.Display);
-    }
-    ASSERT_TRUE(app.Terminated()) << "the session did not end through the exit confirmation";
-    EXPECT_EQ(form.TheGame.Profile.Country, "FRANCE");
+    session.Play(g,
+                 {
+                     KeyAt(300, SDL_SCANCODE_ESCAPE, true),
+                     KeyAt(320, SDL_SCANCODE_ESCAPE, false),
+                     {600, [] { PushPointer(600, 210, true); }},
+                     {900, [] { PushPointer(300, 355, true); }},
+                     {1200, busyTyping},
+                     KeyAt(2000, SDL_SCANCODE_ESCAPE, true),
+                     KeyAt(2020, SDL_SCANCODE_ESCAPE, false),
+                     KeyAt(2300, SDL_SCANCODE_ESCAPE, true),
+                     KeyAt(2320, SDL_SCANCODE_ESCAPE, false),
+                     {2600, [] { PushPointer(300, 360, true); }},
+                 },
+                 20000, true);
+    ASSERT_TRUE(g.app->Terminated()) << "the session did not end through the exit confirmation";
+    EXPECT_EQ(g.form->TheGame.Profile.Country, "FRANCE");
   }
-  EXPECT_NE(kvtest::ReadFile(recording).find(" ago="), std::string::npos);
-  const std::string cmd = std::string(KV_BUILD_DIR) + "/krantovar --demo '" + recording +
-                          "' --trace '" + replayTrace + "' >/dev/null 2>&1";
-  const int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  const std::string replay = kvtest::ReadFile(replayTrace);
-  EXPECT_NE(replay.find("\"FRANCE\""), std::string::npos);
-  const auto diff = kvtest::FirstTraceDifference(kvtest::ParseTrace(kvtest::ReadFile(liveTrace)),
-                                                 kvtest::ParseTrace(replay));
-  EXPECT_FALSE(diff) << *diff << "\n(recording: " << recording << ")";
+  EXPECT_NE(kvtest::ReadFile(session.Recording).find(" ago="), std::string::npos);
+  const auto diff = session.ReplayDifference();
+  EXPECT_NE(kvtest::ReadFile(session.ReplayTrace).find("\"FRANCE\""), std::string::npos);
+  EXPECT_FALSE(diff) << *diff;
 }
 
 // How long ago a key went down, from SDL's stamps.

@@ -76,7 +76,7 @@ TEST_F(WindowModeTest, SwitchingTheModeOnTheOptionsKeepsTheOptions) {
        [](kvtest::Game& g) { g.Click(g.form.TheGame.Flags.FullScreen ? 200 : 380, 268); }},
       {"Right on the lit DISPLAY row",
        [](kvtest::Game& g) {
-         g.form.TheGame.MenuFocus = 0;
+         g.form.TheGame.Menu.Focus = 0;
          g.Key(platform::vk::Right);
        }},
   };

@@ -56,8 +56,8 @@ void MainWindow::TraceTick(int moveCount) {
        << " sprites=" << TheGame.SpriteEngine.Count() << " caption=\"" << TheGame.Window.Caption()
        << "\" timer1=" << TheGame.ScreenTimer.Enabled() << " song=" << SongHandle
        << " order=" << LastSongOrder << " blink=" << int(TheGame.CursorBlinkTicks)
-       << " typing=" << TheGame.TypingDelayLeft() << " mouse=" << TheGame.MouseX << ","
-       << TheGame.MouseY << " flags=" << TheGame.Flags.FullScreen << TheGame.Flags.SoundOn
+       << " typing=" << TheGame.TypingDelayLeft() << " mouse=" << TheGame.Menu.MouseX << ","
+       << TheGame.Menu.MouseY << " flags=" << TheGame.Flags.FullScreen << TheGame.Flags.SoundOn
        << TheGame.Flags.MusicOn << TheGame.Flags.ExitConfirmationOpen << TheGame.Flags.NameEntryOpen
        << TheGame.Flags.SendScoreTicked << TheGame.Flags.FieldTakesTyping
        << TheGame.Flags.ClearConfirmationShown << " seed=" << TheGame.World.Rng.Seed();

@@ -91,7 +91,7 @@ void MainWindow::Show() {
 
 void MainWindow::CloseRequested() {
   // A close request never closes the window by itself.
-  if (!TheGame.Flags.ExitConfirmationOpen) TheGame.Exit.Toggle(/*overPause=*/true);
+  if (!TheGame.Flags.ExitConfirmationOpen) TheGame.Overlay.Exit.Toggle(/*overPause=*/true);
 }
 
 void MainWindow::WindowResized() { ResizePending = true; }
@@ -156,8 +156,8 @@ void MainWindow::PadAxis(int axis, int value) {
   // once; it has to come back to the middle before it moves it again.
   constexpr int kPush = 32768 / 2;
   const int side = value < -kPush ? -1 : value > kPush ? 1 : 0;
-  const bool changed = side != TheGame.StickSide[axis];
-  TheGame.StickSide[axis] = side;
+  const bool changed = side != TheGame.Menu.StickSide[axis];
+  TheGame.Menu.StickSide[axis] = side;
   if (!changed || side == 0) return;
   TheGame.PadLastUsed = true;
   if (TheGame.Current().HoldsDirections() || TheGame.Notes.Close("a key")) return;

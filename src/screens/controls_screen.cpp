@@ -1,6 +1,7 @@
 // The Controls page: the keys and controller buttons of every action, changed by pressing the
 // new one, with the keyboard or the controller alone; the pointer chooses rows.
-#include <array>
+#include <functional>
+#include <utility>
 
 #include "platform/key_names.h"
 #include "screens/game.h"
@@ -13,7 +14,7 @@ namespace {
 constexpr int kRowTop = 181, kRowHeight = 19, kTextSize = 13;
 constexpr int kHeadY = 162;
 constexpr int kLabelX = 42, kKeysX = 212, kPadsX = 352;
-constexpr int kResetRow = int(kActionCount), kBackRow = kResetRow + 1;
+constexpr int kResetRow = int(kActionCount);
 constexpr int kResetTop = kRowTop + kResetRow * kRowHeight + 3;
 constexpr int kStatusY = kResetTop + 20;
 // Words the player must not miss, dark on the grey panel.
@@ -24,16 +25,27 @@ constexpr Box RowBox(int row) {
   return {22, 488, top, top + kRowHeight - 1};
 }
 
-// The action rows, RESET and BACK; a row is lit by the options' marker left of its label.
-constexpr auto kControlsFocus = [] {
-  std::array<FocusButton, kActionCount + 2> row{};
-  for (int i = 0; i <= kResetRow; ++i)
-    row[size_t(i)] = {RowBox(i), MenuPicture("Options_Row_Lit"), 24, RowBox(i).y0, 2};
-  row[size_t(kBackRow)] = {kFootMiddle, MenuPicture("Help_Back_p"), 187, 523, 2};
-  return row;
-}();
-
 }  // namespace
+
+ControlsScreen::ControlsScreen(Game& game) : PanelScreen(game, ssControls) {
+  // The action rows, RESET and BACK; a row is lit by the options' marker left of its label,
+  // and the pointer over it shows the hand.
+  const auto row = [this](int i, std::function<void()> press) {
+    return Button{
+        RowBox(i),        MenuPicture("Options_Row_Lit"), 24, RowBox(i).y0, 2, std::move(press),
+        ButtonHover::Hand};
+  };
+  for (int i = 0; i < kResetRow; ++i)
+    buttons_.push_back(row(i, [this, i] {
+      Listen(i);
+      game_.PlaySound(MenuSound("button_down"));
+    }));
+  buttons_.push_back(row(kResetRow, [this] { ResetToDefaults(); }));
+  buttons_.push_back({kFootMiddle, MenuPicture("Help_Back_p"), 187, 523, 2, [this] {
+                        game_.PlaySound(MenuSound("button_down"));
+                        game_.SetScreen(ssOptions);
+                      }});
+}
 
 void ControlsScreen::Enter() {
   WarpPointerIntoPanel();
@@ -42,7 +54,7 @@ void ControlsScreen::Enter() {
   AddColumnAndBackdrop();
   listening_ = -1;
   said_.clear();
-  game_.MenuFocus = 0;
+  game_.Menu.Focus = 0;
   game_.LightMenuFocus();
 }
 
@@ -95,8 +107,6 @@ void ControlsScreen::Key(uint16_t key, platform::ShiftState shift) {
   game_.MenuMoveKey(key);
 }
 
-std::span<const FocusButton> ControlsScreen::FocusRow() const { return kControlsFocus; }
-
 void ControlsScreen::Listen(int row) {
   listening_ = row;
   said_.clear();
@@ -140,36 +150,12 @@ void ControlsScreen::TakePad(int button) {
   game_.PlaySound(MenuSound("button_down"));
 }
 
-bool ControlsScreen::HoverOwn() {
-  const int x = game_.MouseX, y = game_.MouseY;
-  if (game_.Flags.ExitConfirmationOpen) return false;
-  for (int i = 0; i <= kResetRow; ++i)
-    if (RowBox(i).Contains(x, y)) game_.Window.SetCursor(platform::PointerShape::crHandPoint);
-  if (kFootMiddle.Contains(x, y))
-    return game_.HighlightButton(MenuPicture("Help_Back_p"), 187, 523, 2);
-  return false;
-}
-
-void ControlsScreen::ClickOwn() {
-  const int x = game_.MouseX, y = game_.MouseY;
-  if (kFootMiddle.Contains(x, y)) {
-    game_.PlaySound(MenuSound("button_down"));
-    game_.SetScreen(ssOptions);
-    return;
-  }
-  for (int i = 0; i < kResetRow; ++i) {
-    if (!RowBox(i).Contains(x, y)) continue;
-    Listen(i);
-    game_.PlaySound(MenuSound("button_down"));
-    return;
-  }
-  if (RowBox(kResetRow).Contains(x, y)) {
-    listening_ = -1;
-    game_.SetBindings(Bindings::Defaults());
-    game_.SaveBindings();
-    said_ = "Every action has its default keys and buttons again";
-    game_.PlaySound(MenuSound("button_down"));
-  }
+void ControlsScreen::ResetToDefaults() {
+  listening_ = -1;
+  game_.SetBindings(Bindings::Defaults());
+  game_.SaveBindings();
+  said_ = "Every action has its default keys and buttons again";
+  game_.PlaySound(MenuSound("button_down"));
 }
 
 }  // namespace krantovar

@@ -8,15 +8,15 @@
 namespace krantovar {
 
 Game::Game(platform::Application& app, GamePaths paths, SoundRequests& sounds)
-    : App(app),
+    : sounds_(sounds),
+      App(app),
       Window(app.GetWindow()),
       ScreenTimer(app.Timers(), 4000),
       Shell(app.GetWindow().Headless(), app.GetTrace()),
       Paths(std::move(paths)),
       world_(std::make_unique<RaceWorld>(SpriteEngine, ImageList, app.GetTrace(), Display,
                                          static_cast<RaceHost&>(*this))),
-      World(*world_),
-      sounds_(sounds) {
+      World(*world_) {
   MakerWebPage = Paths.WebPage;
   Profile.RunsFolder = Paths.RunsFolder;
   ScreenTimer.OnTimer = [this] { ScreenTimerDue(); };
@@ -33,9 +33,9 @@ Screen& Game::ScreenOf(uint8_t state) {
 
 void Game::SetScreen(uint8_t state) {
   if (state != ScreenState) {
-    CloseConfirmations();
-    MenuFocus = -1;
-    PointerAfterModeSwitch = false;
+    Overlay.CloseConfirmations();
+    Menu.Focus = -1;
+    Menu.PointerAfterModeSwitch = false;
   }
   Current().Leave();
   ScreenState = state;
@@ -63,7 +63,7 @@ void Game::KeyPressed(uint16_t key, platform::ShiftState shift, uint32_t agoMs, 
     return;
   }
   const uint16_t menuKey = MenuKeyOf(key);
-  if (!ConfirmationKey(menuKey, shift))
+  if (!Overlay.Key(menuKey, shift))
     Current().Key(ScreenState == ssRace || ScreenState == ssWatch ? key : menuKey, shift);
   if (key == platform::vk::Return && shift.Alt) ToggleFullScreen();
 }
@@ -82,7 +82,7 @@ void Game::PadPressed(int button) {
 
 void Game::MenuKey(uint16_t key) {
   KeyPressedAt = App.GetClock().Milliseconds();
-  if (!ConfirmationKey(key, {})) Current().Key(key, {});
+  if (!Overlay.Key(key, {})) Current().Key(key, {});
 }
 
 uint16_t Game::MenuKeyOf(uint16_t key) const {

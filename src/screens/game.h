@@ -25,9 +25,10 @@
 #include "race/race_host.h"
 #include "screens/best_online_run.h"
 #include "screens/bindings.h"
-#include "screens/confirmations.h"
 #include "screens/flags.h"
+#include "screens/menu_control.h"
 #include "screens/note.h"
+#include "screens/overlays.h"
 #include "screens/player_profile.h"
 #include "screens/ranked_runs.h"
 #include "screens/score_exchange.h"
@@ -78,6 +79,10 @@ class Game : private RaceHost {
   Game& operator=(const Game&) = delete;
 
   // ---- Components ----
+ private:
+  SoundRequests& sounds_;
+
+ public:
   platform::Application& App;
   platform::Window& Window;
   platform::Display Display;
@@ -111,12 +116,8 @@ class Game : private RaceHost {
   bool MenuMusicPending = false;
   int32_t CountryTextWidth = 0;
   int HelpPage = 1;
-  int MouseX = 0, MouseY = 0;
-  // The window mode switched on this screen: the surface now lies elsewhere under a pointer
-  // that has not moved, and the window may still hand over moves measured before the switch.
-  // A panel is then not left by the pointer until it has been seen inside the panel again.
-  bool PointerAfterModeSwitch = false;
-  bool HoverSoundArmed = false;
+  // The pointer, the lit button and the hover sound of the menus.
+  MenuControl Menu{Window, SpriteEngine, ImageList, sounds_};
 
  private:
   // Made after ScreenTimer: timers due together fire in the order they were made.
@@ -211,55 +212,23 @@ class Game : private RaceHost {
   void ToggleFullScreen();
   void ToggleSound();
   void ToggleMusic();
-  void ToggleExitConfirmation() { Exit.Toggle(); }
-  void ToggleClearConfirmation() { HighScore.Clear.Toggle(); }
-  void ToggleNameEntry() { GameOver.Name.Toggle(); }
 
   // ---- Notes ----
   // The game's messages, over whatever screen shows; the game goes on under them.
   Note Notes{*this};
 
-  // ---- Confirmations ----
-  // The exit confirmation, which the main menu, the panels and the race all open.
-  ExitConfirmation Exit{*this};
-  // The choice lit in the open confirmation: NO until the player moves to YES.
-  bool ConfirmYesLit = false;
-  // Lights the chosen choice (adds its lit picture; the caller removes the old one).
-  void LightConfirmChoice();
-  // Kills every highlight and lights the chosen choice.
-  void ShowConfirmChoice();
-  // The pointer on a choice makes it the lit one; elsewhere the lit choice stays lit.
-  bool HoverExitChoices();
-  // The high-score screen's clear confirmation is showing.
-  bool ClearConfirmationOpen() const {
-    return ScreenState == ssHighScore && Flags.ClearConfirmationShown;
-  }
-  // A key while a confirmation is open answers it or moves its choice; every other key is
-  // swallowed. False when no confirmation is open.
-  bool ConfirmationKey(uint16_t key, platform::ShiftState shift);
-  // A confirmation never outlives its screen: leaving the screen closes it.
-  void CloseConfirmations();
+  // ---- The overlays: the exit and clear confirmations, the name entry ----
+  Overlays Overlay{*this};
 
-  // ---- Menus by pointer, keyboard and controller ----
-  // The lit button of the screen's own row (-1: none), one highlight for the pointer, the
-  // keys and the controller.
-  int MenuFocus = -1;
+  // ---- Menus by pointer, keyboard and controller: the current screen's buttons ----
   // Moves the lit button by `step` through the screen's buttons, wrapping, and lights it.
   void MoveMenuFocus(int step);
-  // Presses the lit button as a click in its middle would. False with no button lit.
+  // Presses the lit button: calls its action. False with no button lit.
   bool PressMenuFocus();
-  // While a key presses the lit button: where the pointer really is (the click's place is the
-  // button's middle). A panel entered so warps the pointer only when the pointer itself is
-  // over the column: a warp's move would put out the row the keys lit.
-  std::optional<std::pair<int, int>> PointerBeforeKeyPress;
   // Kills every highlight and lights the lit button again.
   void LightMenuFocus();
-  // The pointer's button (if any) becomes the lit one.
-  void FocusFromPointer();
   // Up/Down (and the other arrows, and W/S/A/D where they type nothing) on a menu screen.
   bool MenuMoveKey(uint16_t key);
-  // Lights a button: hand pointer, the lit picture, the hover sound once. Returns true.
-  bool HighlightButton(const std::string& lit, double x, double y, int z);
   // The main menu's column and logo under the pointer (also behind the panels).
   bool HoverMainMenu();
   void ClickColumn();
@@ -267,8 +236,6 @@ class Game : private RaceHost {
   void GoWeb(const std::string& target);
   // The maker's page, opened by the logo and the visit-site button: the game's own page.
   std::string MakerWebPage;
-  // The stick's side on each axis (-1, 0, 1) as the menus last saw it: one move per push.
-  int StickSide[2] = {0, 0};
   // Milliseconds until the country field takes the next character (for the trace).
   uint32_t TypingDelayLeft() const;
 
@@ -327,7 +294,6 @@ class Game : private RaceHost {
   void StopMusic() { sounds_.StopMusic(); }
 
  private:
-  SoundRequests& sounds_;
   // RaceHost: what the race asks of the game.
   void ShowGameOver() override {
     if (ScreenState == ssWatch)

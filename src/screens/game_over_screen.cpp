@@ -39,7 +39,7 @@ void GameOverScreen::Leave() {
 void GameOverScreen::ScreenTimerDue() {
   game_.ScreenTimer.SetEnabled(false);
   game_.Window.SetCursor(platform::PointerShape::crDefault);
-  if (game_.Profile.Qualifies(game_.World.State().Score)) Name.Toggle();
+  if (game_.Profile.Qualifies(game_.World.State().Score)) game_.Overlay.Name.Toggle();
 }
 
 bool GameOverScreen::ScoreWithoutPlaceShown() const {
@@ -115,7 +115,7 @@ void GameOverScreen::Key(uint16_t key, platform::ShiftState shift) {
   }
   // Tab ticks the send box, so that the keyboard alone can send a score.
   if (key == platform::vk::Tab && g.Flags.NameEntryOpen) {
-    Name.ToggleSend();
+    game_.Overlay.Name.ToggleSend();
     g.PlaySound(MenuSound("button_down"));
     return;
   }
@@ -129,7 +129,7 @@ void GameOverScreen::Key(uint16_t key, platform::ShiftState shift) {
 }
 
 bool GameOverScreen::PointerMove() {
-  game_.Window.SetCursor(kNameField.Contains(game_.MouseX, game_.MouseY)
+  game_.Window.SetCursor(kNameField.Contains(game_.Menu.MouseX, game_.Menu.MouseY)
                              ? platform::PointerShape::crIBeam
                              : platform::PointerShape::crDefault);
   return false;
@@ -145,11 +145,11 @@ void GameOverScreen::PointerDown(platform::MouseButton button) {
     return;
   }
   if (!g.NameTyped.empty()) g.Flags.FieldTakesTyping = false;
-  if (kNameField.Contains(g.MouseX, g.MouseY)) {
+  if (kNameField.Contains(g.Menu.MouseX, g.Menu.MouseY)) {
     g.Flags.FieldTakesTyping = true;
     g.PlaySound(MenuSound("button_down"));
-  } else if (kSendBox.Contains(g.MouseX, g.MouseY)) {
-    Name.ToggleSend();
+  } else if (kSendBox.Contains(g.Menu.MouseX, g.Menu.MouseY)) {
+    game_.Overlay.Name.ToggleSend();
     g.PlaySound(MenuSound("button_down"));
   }
 }
@@ -162,11 +162,12 @@ bool GameOverScreen::PadButton(int button) {
     game_.MenuKey(Return);
     return true;
   }
-  if (button == kPadUp || button == kPadDown) Name.TurnLetter(button == kPadUp ? 1 : -1);
-  if (button == kPadA) Name.AddLetter();
+  if (button == kPadUp || button == kPadDown)
+    game_.Overlay.Name.TurnLetter(button == kPadUp ? 1 : -1);
+  if (button == kPadA) game_.Overlay.Name.AddLetter();
   if (button == kPadX) {
     // X ticks the send box, so that the controller alone can send a score.
-    Name.ToggleSend();
+    game_.Overlay.Name.ToggleSend();
     game_.PlaySound(MenuSound("button_down"));
   }
   if (button == kPadStart) game_.MenuKey(Return);
@@ -194,9 +195,9 @@ void NameEntry::Toggle() {
   // The send box is offered only where there is a server to send to. Added first: of two
   // pictures at one depth the later one is drawn below.
   if (game_.HasScoreServer())
-    game_.SpriteEngine.Add<OverlayPicture>(game_, MenuPicture("Enter_Name_Box"), x + 16, y + 210,
-                                           0);
-  game_.SpriteEngine.Add<OverlayPicture>(game_, MenuPicture("Enter_Name"), x, y, 0);
+    game_.SpriteEngine.Add<OverlayPicture>(game_.FindImage(MenuPicture("Enter_Name_Box")), x + 16,
+                                           y + 210, 0);
+  game_.SpriteEngine.Add<OverlayPicture>(game_.FindImage(MenuPicture("Enter_Name")), x, y, 0);
   // The field takes typing at once, also over a remembered name: Backspace changes it, so a
   // second player at the same computer is not entered under the first one's name.
   flags.FieldTakesTyping = true;
@@ -211,7 +212,8 @@ void NameEntry::ToggleSend() {
     if (menu && menu->Image == &game_.FindImage(MenuPicture("Enter_Name_Send"))) s->Kill();
   }
   if (flags.SendScoreTicked)
-    game_.SpriteEngine.Add<OverlayPicture>(game_, MenuPicture("Enter_Name_Send"), 200, 364, 1);
+    game_.SpriteEngine.Add<OverlayPicture>(game_.FindImage(MenuPicture("Enter_Name_Send")), 200,
+                                           364, 1);
 }
 
 void NameEntry::TurnLetter(int step) {

@@ -1,6 +1,5 @@
 // The help screen: three pages (the story, the controls, about the game) turned with the
 // panel's foot buttons.
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -69,16 +68,23 @@ std::vector<ControlsLine> ControlsLines(const Bindings& b) {
   };
 }
 
-constexpr FocusButton kHelpFocus[] = {
-    {kFootLeft, MenuPicture("Help_Up"), 38, 523, 2},
-    {kFootMiddle, MenuPicture("Help_Back_p"), 187, 523, 2},
-    {kFootRightClick, MenuPicture("Help_Down"), 336, 523, 2},
-};
 constexpr int kLastPage = 3;
 
 }  // namespace
 
 void HelpScreen::Enter() {
+  buttons_ = {
+      {kFootLeft, MenuPicture("Help_Up"), 38, 523, 2, [this] { TurnPage(-1); }},
+      {kFootMiddle, MenuPicture("Help_Back_p"), 187, 523, 2,
+       [this] {
+         game_.SetScreen(ssMainMenu);
+         game_.PlaySound(MenuSound("button_down"));
+       }},
+  };
+  // NEXT lights up two pixels further than it takes clicks.
+  if (game_.HelpPage < kLastPage)
+    buttons_.push_back({kFootRightClick, MenuPicture("Help_Down"), 336, 523, 2,
+                        [this] { TurnPage(1); }, ButtonHover::Lit, kFootRightLit});
   WarpPointerIntoPanel();
   logoMade_ = false;
   AddPanel();
@@ -140,34 +146,12 @@ std::vector<ScreenText> HelpScreen::Texts() const {
   return out;
 }
 
-std::span<const FocusButton> HelpScreen::FocusRow() const {
-  return std::span(kHelpFocus).first(game_.HelpPage >= kLastPage ? 2 : 3);
-}
-
-bool HelpScreen::HoverOwn() {
-  const int x = game_.MouseX, y = game_.MouseY;
-  if (game_.Flags.ExitConfirmationOpen) return false;
-  if (kFootLeft.Contains(x, y)) return game_.HighlightButton(MenuPicture("Help_Up"), 38, 523, 2);
-  if (kFootMiddle.Contains(x, y))
-    return game_.HighlightButton(MenuPicture("Help_Back_p"), 187, 523, 2);
-  if (kFootRightLit.Contains(x, y) && game_.HelpPage < kLastPage)
-    return game_.HighlightButton(MenuPicture("Help_Down"), 336, 523, 2);
-  return false;
-}
-
-void HelpScreen::ClickOwn() {
-  const int x = game_.MouseX, y = game_.MouseY;
-  if (kFootMiddle.Contains(x, y)) {
-    game_.SetScreen(ssMainMenu);
-  } else if (kFootLeft.Contains(x, y) && game_.HelpPage >= 2) {
-    --game_.HelpPage;
-    game_.SetScreen(ssHelp);
-  } else if (kFootRightClick.Contains(x, y) && game_.HelpPage < kLastPage) {
-    ++game_.HelpPage;
-    game_.SetScreen(ssHelp);
-  } else {
-    return;  // the first page has no previous one, the last no next one: no sound either
-  }
+void HelpScreen::TurnPage(int step) {
+  // The first page has no previous one: no sound either.
+  const int page = game_.HelpPage + step;
+  if (page < 1 || page > kLastPage) return;
+  game_.HelpPage = page;
+  game_.SetScreen(ssHelp);
   game_.PlaySound(MenuSound("button_down"));
 }
 

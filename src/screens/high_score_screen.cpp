@@ -18,11 +18,6 @@ constexpr int kRowRight = 470;
 // Where the marker of a lit row goes (the new entry's, or the row chosen to watch).
 constexpr int kRowMarkerX = kRowX - 16;
 constexpr int RowMarkerY(int row) { return RowY(row) + 5; }
-constexpr FocusButton kHighScoreFocus[] = {
-    {kFootLeft, MenuPicture("HighScore_Clear_d"), 38, 523, 3},
-    {kFootMiddleHighScoreClick, MenuPicture("HighScore_Back_d"), 187, 523, 3},
-    {kFootRightClick, MenuPicture("HighScore_View_d"), 336, 523, 3},
-};
 // The mark after an entry's points: a run to watch, or one an older version recorded.
 constexpr int kRunMarkX = 440;
 constexpr const char* kRunMark = "\u25BA";
@@ -36,22 +31,33 @@ constexpr int kBestRunMarkerY = kBestRunY + 2;
 bool Playable(const RunIndexRow& run) { return run.Logic == kLogicHash; }
 }  // namespace
 
-int HighScoreScreen::RowAt(int x, int y) {
-  for (int row = 0; row < 10; ++row)
-    if (Box{kRowX, kRowRight, RowY(row), RowY(row) + kRowHeight - 1}.Contains(x, y)) return row;
-  return -1;
-}
-
 void HighScoreScreen::Enter() {
   runs_ = game_.Profile.EntryRuns();
-  focus_.assign(std::begin(kHighScoreFocus), std::end(kHighScoreFocus));
+  const auto press = [this](auto action) {
+    return [this, action] {
+      action();
+      game_.PlaySound(MenuSound("button_down"));
+    };
+  };
+  buttons_ = {
+      {kFootLeft, MenuPicture("HighScore_Clear_d"), 38, 523, 3,
+       press([this] { game_.Overlay.Clear.Toggle(); })},
+      {kFootMiddleHighScoreClick, MenuPicture("HighScore_Back_d"), 187, 523, 3,
+       press([this] { game_.SetScreen(ssMainMenu); }), ButtonHover::Lit, kFootMiddle},
+      {kFootRightClick, MenuPicture("HighScore_View_d"), 336, 523, 3,
+       press([this] { game_.ViewScoresOnline(); }), ButtonHover::Lit, kFootRightLit},
+  };
   for (int row = 0; row < 10; ++row)
     if (runs_[size_t(row)])
-      focus_.push_back({Box{kRowX, kRowRight, RowY(row), RowY(row) + kRowHeight - 1},
-                        MenuPicture("Options_Row_Lit"), kRowMarkerX, RowMarkerY(row), 3});
+      buttons_.push_back({Box{kRowX, kRowRight, RowY(row), RowY(row) + kRowHeight - 1},
+                          MenuPicture("Options_Row_Lit"), kRowMarkerX, RowMarkerY(row), 3,
+                          [this, row] {
+                            game_.PlaySound(MenuSound("button_down"));
+                            WatchEntry(row);
+                          }});
   if (ShowsBestRun())
-    focus_.push_back(
-        {kBestRunLine, MenuPicture("Options_Row_Lit"), kRowMarkerX, kBestRunMarkerY, 3});
+    buttons_.push_back({kBestRunLine, MenuPicture("Options_Row_Lit"), kRowMarkerX, kBestRunMarkerY,
+                        3, press([this] { game_.BestRun.Fetch(game_.App, game_.ScoreServer); })});
   WarpPointerIntoPanel();
   if (game_.MenuMusicPending) game_.PlayMusic(MusicGroup::Menus);
   game_.MenuMusicPending = false;
@@ -105,8 +111,6 @@ std::vector<ScreenText> HighScoreScreen::Texts() const {
 
 bool HighScoreScreen::ShowsBestRun() const { return game_.HasScoreServer(); }
 
-std::span<const FocusButton> HighScoreScreen::FocusRow() const { return focus_; }
-
 void HighScoreScreen::WatchEntry(int row) {
   const RunIndexRow& entry = *runs_[size_t(row)];
   if (!Playable(entry)) {
@@ -131,46 +135,22 @@ void HighScoreScreen::WatchEntry(int row) {
 }
 
 bool HighScoreScreen::HoverOwn() {
-  const int x = game_.MouseX, y = game_.MouseY;
   // An open exit confirmation has lit its choice already with the main menu's steps.
   if (game_.Flags.ExitConfirmationOpen) return false;
-  if (game_.Flags.ClearConfirmationShown) return game_.HoverExitChoices();
-  if (kFootLeft.Contains(x, y))
-    return game_.HighlightButton(MenuPicture("HighScore_Clear_d"), 38, 523, 3);
-  if (kFootMiddle.Contains(x, y))
-    return game_.HighlightButton(MenuPicture("HighScore_Back_d"), 187, 523, 3);
-  if (kFootRightLit.Contains(x, y))
-    return game_.HighlightButton(MenuPicture("HighScore_View_d"), 336, 523, 3);
-  if (const int row = RowAt(x, y); row >= 0 && runs_[size_t(row)])
-    return game_.HighlightButton(MenuPicture("Options_Row_Lit"), kRowMarkerX, RowMarkerY(row), 3);
-  if (ShowsBestRun() && kBestRunLine.Contains(x, y))
-    return game_.HighlightButton(MenuPicture("Options_Row_Lit"), kRowMarkerX, kBestRunMarkerY, 3);
-  return false;
+  if (game_.Flags.ClearConfirmationShown) return game_.Overlay.HoverChoices();
+  return game_.Menu.Hover(buttons_);
 }
 
 void HighScoreScreen::ClickOwn() {
-  const int x = game_.MouseX, y = game_.MouseY;
   if (game_.Flags.ClearConfirmationShown) {
     // The clear confirmation: only its choices answer, the foot buttons do nothing.
-    const ConfirmChoice* choice = ChoiceAt(x, y);
+    const ConfirmChoice* choice = ChoiceAt(game_.Menu.MouseX, game_.Menu.MouseY);
     if (choice == nullptr) return;
-    Clear.Answer(choice->yes);
-  } else if (kFootLeft.Contains(x, y)) {
-    Clear.Toggle();
-  } else if (kFootMiddleHighScoreClick.Contains(x, y)) {
-    game_.SetScreen(ssMainMenu);
-  } else if (kFootRightClick.Contains(x, y)) {
-    game_.ViewScoresOnline();
-  } else if (const int row = RowAt(x, y); row >= 0 && runs_[size_t(row)]) {
+    game_.Overlay.Clear.Answer(choice->yes);
     game_.PlaySound(MenuSound("button_down"));
-    WatchEntry(row);
-    return;
-  } else if (ShowsBestRun() && kBestRunLine.Contains(x, y)) {
-    game_.BestRun.Fetch(game_.App, game_.ScoreServer);
-  } else {
     return;
   }
-  game_.PlaySound(MenuSound("button_down"));
+  game_.Menu.Click(buttons_);
 }
 
 }  // namespace krantovar

@@ -1,5 +1,4 @@
 // The main menu, and the pointer's clicks it shares with the panel screens beside its column.
-#include <array>
 #include <iterator>
 
 #include "screens/game.h"
@@ -33,23 +32,8 @@ constexpr MenuButton kMainMenu[] = {
      398,
      {514, 770, 398, 452},
      [](Game& g) { g.GoWeb(g.MakerWebPage); }},
-    {"Exit_n",
-     "Exit_d",
-     514,
-     468,
-     {514, 770, 468, 522},
-     [](Game& g) { g.ToggleExitConfirmation(); }},
+    {"Exit_n", "Exit_d", 514, 468, {514, 770, 468, 522}, [](Game& g) { g.Overlay.Exit.Toggle(); }},
 };
-
-// The keyboard's and the controller's row is the column itself.
-constexpr auto kMainFocus = [] {
-  std::array<FocusButton, std::size(kMainMenu)> row{};
-  for (size_t i = 0; i < row.size(); ++i) {
-    const MenuButton& b = kMainMenu[i];
-    row[i] = FocusButton{b.box, b.lit, b.x, b.y, 1};
-  }
-  return row;
-}();
 
 // The plate the main menu's hint stands on.
 constexpr Box kHintPlate{40, 470, 552, 592};
@@ -57,6 +41,16 @@ constexpr Box kHintPlate{40, 470, 552, 592};
 }  // namespace
 
 std::span<const MenuButton> MainMenuButtons() { return kMainMenu; }
+
+// The keyboard's and the controller's row is the column itself, each pressed as a click on it.
+MainMenuScreen::MainMenuScreen(Game& game) : MenuScreen(game, ssMainMenu) {
+  for (const MenuButton& b : kMainMenu) {
+    buttons_.push_back({b.box, b.lit, b.x, b.y, 1, [&game, &b] {
+                          b.press(game);
+                          game.PlaySound(MenuSound("button_down"));
+                        }});
+  }
+}
 
 void MainMenuScreen::Enter() {
   game_.Window.SetCursor(platform::PointerShape::crDefault);
@@ -97,7 +91,7 @@ std::vector<ScreenText> MainMenuScreen::Texts() const {
 }
 
 void MainMenuScreen::Key(uint16_t key, platform::ShiftState shift) {
-  if (key == platform::vk::Escape) game_.ToggleExitConfirmation();
+  if (key == platform::vk::Escape) game_.Overlay.Exit.Toggle();
   // Enter presses the lit button; with none lit it starts a race.
   if (key == platform::vk::Return && !shift.Alt && !game_.PressMenuFocus()) game_.SetScreen(ssRace);
   game_.MenuMoveKey(key);
@@ -108,14 +102,12 @@ bool MainMenuScreen::PointerMove() {
   return game_.HoverMainMenu();
 }
 
-std::span<const FocusButton> MainMenuScreen::FocusRow() const { return kMainFocus; }
-
 void MenuScreen::PointerDown(platform::MouseButton button) {
   const bool left = button == platform::MouseButton::Left;
   // On the main menu any button opens the maker's page from the logo and presses the column's
   // buttons; elsewhere only the left one acts at all.
   if (!left && State() != ssMainMenu) return;
-  const int x = game_.MouseX, y = game_.MouseY;
+  const int x = game_.Menu.MouseX, y = game_.Menu.MouseY;
   if (kLogo.Contains(x, y)) {
     game_.GoWeb(game_.MakerWebPage);
     game_.PlaySound(MenuSound("button_down"));
@@ -131,11 +123,11 @@ void MenuScreen::PointerDown(platform::MouseButton button) {
     const ConfirmChoice* choice = ChoiceAt(x, y);
     if (choice == nullptr) return;
     game_.PlaySound(MenuSound("button_down"));
-    game_.Exit.Answer(choice->yes);
+    game_.Overlay.Exit.Answer(choice->yes);
     if (!choice->yes) game_.SetScreen(ssMainMenu);
     return;
   }
-  if (!game_.ClearConfirmationOpen()) game_.ClickColumn();
+  if (!game_.Overlay.ClearOpen()) game_.ClickColumn();
   // The screen's own buttons answer unless the click above has left the screen.
   if (game_.ScreenState == State()) ClickOwn();
 }

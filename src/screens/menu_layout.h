@@ -59,17 +59,6 @@ inline constexpr Box kControlsWord{62, 360, 390, 412};
 inline constexpr Box kOptionWords[] = {kWindowWord,   kFullScreenWord, kMusicOnWord,
                                        kMusicOffWord, kSoundOnWord,    kSoundOffWord};
 
-// A button the keyboard and the controller can light and press: where it takes clicks, its lit
-// picture and where that is drawn.
-struct FocusButton {
-  Box box;
-  const char* lit;
-  int x, y, z;
-  // The pointer resting on it makes it the lit one. The options' rows are lit by keys only:
-  // entering a panel warps the pointer onto one of them, which must not choose it.
-  bool pointed = true;
-};
-
 class Game;
 
 // A button of the main menu's column: its picture and lit picture with where they are drawn,

@@ -6,17 +6,17 @@
 
 namespace krantovar {
 
-ButtonHighlight::ButtonHighlight(platform::SpriteEngine& engine, Game& form,
-                                 const std::string& picture, double x, double y, int z)
-    : platform::ImageSprite(engine, form.FindImage(picture)) {
+ButtonHighlight::ButtonHighlight(platform::SpriteEngine& engine, platform::Picture& picture,
+                                 double x, double y, int z)
+    : platform::ImageSprite(engine, picture) {
   X = x;
   Y = y;
   Z = z;
 }
 
-OverlayPicture::OverlayPicture(platform::SpriteEngine& engine, Game& form,
-                               const std::string& picture, double x, double y, int z)
-    : platform::ImageSprite(engine, form.FindImage(picture)) {
+OverlayPicture::OverlayPicture(platform::SpriteEngine& engine, platform::Picture& picture, double x,
+                               double y, int z)
+    : platform::ImageSprite(engine, picture) {
   X = x;
   Y = y;
   Z = z;

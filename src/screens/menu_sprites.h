@@ -11,15 +11,15 @@ class Game;
 // highlight is a ButtonHighlight, so that all of them can be killed together.
 class ButtonHighlight : public platform::ImageSprite {
  public:
-  ButtonHighlight(platform::SpriteEngine& engine, Game& form, const std::string& picture, double x,
-                  double y, int z);
+  ButtonHighlight(platform::SpriteEngine& engine, platform::Picture& picture, double x, double y,
+                  int z);
 };
 
 // A panel or caption of an overlay (the confirmations, the name entry).
 class OverlayPicture : public platform::ImageSprite {
  public:
-  OverlayPicture(platform::SpriteEngine& engine, Game& form, const std::string& picture, double x,
-                 double y, int z);
+  OverlayPicture(platform::SpriteEngine& engine, platform::Picture& picture, double x, double y,
+                 int z);
 };
 
 // The text cursor: a thin bar at the end of the text being typed.

@@ -8,19 +8,40 @@ namespace krantovar {
 
 namespace {
 
-// A setting's row is lit by a marker left of its label.
-constexpr FocusButton kOptionsFocus[] = {
-    {{62, 465, 258, 278}, MenuPicture("Options_Row_Lit"), 44, 257, 2, false},
-    {{62, 256, 287, 309}, MenuPicture("Options_Row_Lit"), 44, 287, 2, false},
-    {{62, 270, 317, 338}, MenuPicture("Options_Row_Lit"), 44, 317, 2, false},
-    {{62, 467, 342, 370}, MenuPicture("Options_Row_Lit"), 44, 347, 2, false},
-    {kControlsWord, MenuPicture("Options_Row_Lit"), 44, kControlsWord.y0 + 2, 2, false},
-    {kFootMiddle, MenuPicture("Help_Back_p"), 187, 523, 2},
-};
-constexpr int kDisplayRow = 0, kMusicRow = 1, kSoundRow = 2, kCountryRow = 3;
+constexpr int kDisplayRow = 0, kSoundRow = 2, kCountryRow = 3;
 constexpr const char* kControlsText = "CONTROLS: KEYS AND BUTTONS";
 
 }  // namespace
+
+OptionsScreen::OptionsScreen(Game& game) : PanelScreen(game, ssOptions) {
+  // A setting's row is lit by a marker left of its label, by the keys only: entering the panel
+  // warps the pointer onto one of them, which must not choose it. Every press first ends the
+  // typing of a country typed already, as every click does.
+  const auto button = [this](Box box, const char* lit, int x, int y,
+                             void (OptionsScreen::*action)(), ButtonHover hover) {
+    return Button{box,
+                  lit,
+                  x,
+                  y,
+                  2,
+                  [this, action] {
+                    if (!game_.CountryTyped.empty()) game_.Flags.FieldTakesTyping = false;
+                    (this->*action)();
+                  },
+                  hover};
+  };
+  const char* const marker = MenuPicture("Options_Row_Lit");
+  constexpr ButtonHover keys = ButtonHover::None;
+  buttons_ = {
+      button({62, 465, 258, 278}, marker, 44, 257, &OptionsScreen::SwitchDisplay, keys),
+      button({62, 256, 287, 309}, marker, 44, 287, &OptionsScreen::SwitchMusic, keys),
+      button({62, 270, 317, 338}, marker, 44, 317, &OptionsScreen::SwitchSound, keys),
+      button({62, 467, 342, 370}, marker, 44, 347, &OptionsScreen::TypeCountry, keys),
+      button(kControlsWord, marker, 44, kControlsWord.y0 + 2, &OptionsScreen::OpenControls, keys),
+      button(kFootMiddle, MenuPicture("Help_Back_p"), 187, 523, &OptionsScreen::Back,
+             ButtonHover::Lit),
+  };
+}
 
 void OptionsScreen::Enter() {
   WarpPointerIntoPanel();
@@ -35,7 +56,7 @@ void OptionsScreen::Enter() {
   // row is lit, so that Enter starts the typing.
   game_.Flags.FieldTakesTyping = false;
   if (game_.CountryTyped.empty()) {
-    game_.MenuFocus = kCountryRow;
+    game_.Menu.Focus = kCountryRow;
     game_.LightMenuFocus();
   }
 }
@@ -94,7 +115,7 @@ void OptionsScreen::Key(uint16_t key, platform::ShiftState shift) {
   if (key == platform::vk::Return && !shift.Alt) g.PressMenuFocus();
   // Left and Right switch the lit setting.
   const bool sideways = key == platform::vk::Left || key == platform::vk::Right;
-  if (sideways && g.MenuFocus >= kDisplayRow && g.MenuFocus <= kSoundRow) {
+  if (sideways && g.Menu.Focus >= kDisplayRow && g.Menu.Focus <= kSoundRow) {
     g.PressMenuFocus();
     return;
   }
@@ -106,71 +127,75 @@ void OptionsScreen::Key(uint16_t key, platform::ShiftState shift) {
     TypeCharacter(g.CountryTyped, key);
 }
 
-std::span<const FocusButton> OptionsScreen::FocusRow() const { return kOptionsFocus; }
-
-Box OptionsScreen::FocusTarget(int index) const {
-  const ProgramFlags& flags = game_.Flags;
-  switch (index) {
-    case kDisplayRow: return flags.FullScreen ? kWindowWord : kFullScreenWord;
-    case kMusicRow: return flags.MusicOn ? kMusicOffWord : kMusicOnWord;
-    case kSoundRow: return flags.SoundOn ? kSoundOffWord : kSoundOnWord;
-    case kCountryRow: return kCountryField;
-    default: return Screen::FocusTarget(index);
-  }
-}
-
 bool OptionsScreen::HoverOwn() {
-  const int x = game_.MouseX, y = game_.MouseY;
+  const int x = game_.Menu.MouseX, y = game_.Menu.MouseY;
   if (game_.Flags.ExitConfirmationOpen) return false;
   for (const Box& word : kOptionWords)
     if (word.Contains(x, y)) game_.Window.SetCursor(platform::PointerShape::crHandPoint);
   if (kControlsWord.Contains(x, y)) game_.Window.SetCursor(platform::PointerShape::crHandPoint);
   if (kCountryField.Contains(x, y)) game_.Window.SetCursor(platform::PointerShape::crIBeam);
-  if (kFootMiddle.Contains(x, y))
-    return game_.HighlightButton(MenuPicture("Help_Back_p"), 187, 523, 2);
-  return false;
+  return game_.Menu.Hover(buttons_);
 }
 
 void OptionsScreen::ClickOwn() {
-  Game& g = game_;
-  ProgramFlags& flags = g.Flags;
-  const int x = g.MouseX, y = g.MouseY;
+  const ProgramFlags& flags = game_.Flags;
+  const int x = game_.Menu.MouseX, y = game_.Menu.MouseY;
   // With a country entered any click ends the typing; with none it cannot be ended.
-  if (!g.CountryTyped.empty()) flags.FieldTakesTyping = false;
+  if (!game_.CountryTyped.empty()) game_.Flags.FieldTakesTyping = false;
+  // A setting switches on a click on its word not in force; the word in force does nothing.
   if (kWindowWord.Contains(x, y)) {
-    if (!flags.FullScreen) return;
-    g.ToggleFullScreen();
+    if (flags.FullScreen) SwitchDisplay();
   } else if (kFullScreenWord.Contains(x, y)) {
-    if (flags.FullScreen) return;
-    g.ToggleFullScreen();
+    if (!flags.FullScreen) SwitchDisplay();
   } else if (kMusicOnWord.Contains(x, y)) {
-    if (flags.MusicOn) return;
-    g.ToggleMusic();
-    g.PlaySound(MenuSound("button_down"));
-    g.PlayMusic(MusicGroup::Menus);
-    return;
+    if (!flags.MusicOn) SwitchMusic();
   } else if (kMusicOffWord.Contains(x, y)) {
-    if (!flags.MusicOn) return;
-    g.ToggleMusic();
-    g.PlaySound(MenuSound("button_down"));
-    g.StopMusic();
-    return;
+    if (flags.MusicOn) SwitchMusic();
   } else if (kSoundOnWord.Contains(x, y)) {
-    if (flags.SoundOn) return;
-    g.ToggleSound();
+    if (!flags.SoundOn) SwitchSound();
   } else if (kSoundOffWord.Contains(x, y)) {
-    if (!flags.SoundOn) return;
-    g.ToggleSound();  // the click's own sound is then silent
+    if (flags.SoundOn) SwitchSound();
   } else if (kCountryField.Contains(x, y)) {
-    flags.FieldTakesTyping = true;
+    TypeCountry();
   } else if (kControlsWord.Contains(x, y)) {
-    g.SetScreen(ssControls);
+    OpenControls();
   } else if (kFootMiddle.Contains(x, y)) {
-    g.SetScreen(ssMainMenu);
-  } else {
-    return;
+    Back();
   }
-  g.PlaySound(MenuSound("button_down"));
+}
+
+void OptionsScreen::SwitchDisplay() {
+  game_.ToggleFullScreen();
+  game_.PlaySound(MenuSound("button_down"));
+}
+
+void OptionsScreen::SwitchMusic() {
+  game_.ToggleMusic();
+  game_.PlaySound(MenuSound("button_down"));
+  if (game_.Flags.MusicOn)
+    game_.PlayMusic(MusicGroup::Menus);
+  else
+    game_.StopMusic();
+}
+
+void OptionsScreen::SwitchSound() {
+  game_.ToggleSound();  // switched off, the click's own sound is then silent
+  game_.PlaySound(MenuSound("button_down"));
+}
+
+void OptionsScreen::TypeCountry() {
+  game_.Flags.FieldTakesTyping = true;
+  game_.PlaySound(MenuSound("button_down"));
+}
+
+void OptionsScreen::OpenControls() {
+  game_.SetScreen(ssControls);
+  game_.PlaySound(MenuSound("button_down"));
+}
+
+void OptionsScreen::Back() {
+  game_.SetScreen(ssMainMenu);
+  game_.PlaySound(MenuSound("button_down"));
 }
 
 }  // namespace krantovar

@@ -14,8 +14,9 @@ void PanelScreen::AddColumnAndBackdrop() {
 }
 
 void PanelScreen::WarpPointerIntoPanel() {
-  const int x = game_.PointerBeforeKeyPress ? game_.PointerBeforeKeyPress->first : game_.MouseX;
-  if (x > 512) game_.Window.WarpPointer(255, 320);
+  // Entered by a key, the pointer is where the player left it: over the column it would
+  // return to the main menu, elsewhere its warp's move would put out the row the keys lit.
+  if (game_.Menu.MouseX > 512) game_.Window.WarpPointer(255, 320);
 }
 
 void PanelScreen::Key(uint16_t key, platform::ShiftState shift) {
@@ -28,12 +29,20 @@ bool PanelScreen::PointerMove() {
   game_.Window.SetCursor(platform::PointerShape::crDefault);
   // An open confirmation holds the screen: leaving it would leave the confirmation answering
   // clicks while nothing of it shows.
-  const bool confirming = game_.Flags.ExitConfirmationOpen || game_.ClearConfirmationOpen();
-  const bool inside = kPanel.Contains(game_.MouseX, game_.MouseY);
-  if (inside) game_.PointerAfterModeSwitch = false;
-  if (!confirming && !inside && !game_.PointerAfterModeSwitch) game_.SetScreen(ssMainMenu);
+  const bool confirming = game_.Flags.ExitConfirmationOpen || game_.Overlay.ClearOpen();
+  MenuControl& menu = game_.Menu;
+  const bool inside = kPanel.Contains(menu.MouseX, menu.MouseY);
+  if (inside) menu.PointerAfterModeSwitch = false;
+  if (!confirming && !inside && !menu.PointerAfterModeSwitch) game_.SetScreen(ssMainMenu);
   const bool lit = game_.HoverMainMenu();
   return HoverOwn() || lit;
 }
+
+bool PanelScreen::HoverOwn() {
+  if (game_.Flags.ExitConfirmationOpen) return false;
+  return game_.Menu.Hover(Buttons());
+}
+
+void PanelScreen::ClickOwn() { game_.Menu.Click(Buttons()); }
 
 }  // namespace krantovar

@@ -5,18 +5,16 @@
 
 #include "screens/game.h"
 #include "screens/menu_assets.h"
-#include "screens/menu_sprites.h"
 
 namespace krantovar {
 
 void Game::PointerMoved(int x, int y) {
-  for (platform::Sprite* s : SpriteEngine.Sprites())
-    if (dynamic_cast<ButtonHighlight*>(s)) s->Kill();
-  MouseX = x;
-  MouseY = y;
+  Menu.KillHighlights();
+  Menu.MouseX = x;
+  Menu.MouseY = y;
   const bool lit = Current().PointerMove();
-  FocusFromPointer();
-  if (!lit) HoverSoundArmed = true;
+  Menu.FocusFromPointer(Current().Buttons());
+  if (!lit) Menu.HoverSoundArmed = true;
 }
 
 void Game::PointerPressed(platform::MouseButton button, int /*x*/, int /*y*/) {
@@ -24,32 +22,21 @@ void Game::PointerPressed(platform::MouseButton button, int /*x*/, int /*y*/) {
   Current().PointerDown(button);
 }
 
-bool Game::HighlightButton(const std::string& lit, double x, double y, int z) {
-  Window.SetCursor(platform::PointerShape::crHandPoint);
-  SpriteEngine.Add<ButtonHighlight>(*this, lit, x, y, z);
-  if (HoverSoundArmed) {
-    StopHoverSound();
-    PlaySound(MenuSound("button_up"));
-  }
-  HoverSoundArmed = false;
-  return true;
-}
-
 bool Game::HoverMainMenu() {
   bool lit = false;
-  if (kLogo.Contains(MouseX, MouseY))
-    lit = HighlightButton(MenuPicture("qzl_active"), 682, 531, 802);
-  if (Flags.ExitConfirmationOpen) return HoverExitChoices() || lit;
+  const int x = Menu.MouseX, y = Menu.MouseY;
+  if (kLogo.Contains(x, y)) lit = Menu.Highlight(MenuPicture("qzl_active"), 682, 531, 802);
+  if (Flags.ExitConfirmationOpen) return Overlay.HoverChoices() || lit;
   // Under the clear confirmation the column is as inactive as under the exit one.
-  if (ClearConfirmationOpen()) return lit;
+  if (Overlay.ClearOpen()) return lit;
   for (const MenuButton& b : MainMenuButtons())
-    if (b.box.Contains(MouseX, MouseY)) lit = HighlightButton(b.lit, b.x, b.y, 1);
+    if (b.box.Contains(x, y)) lit = Menu.Highlight(b.lit, b.x, b.y, 1);
   return lit;
 }
 
 void Game::ClickColumn() {
   for (const MenuButton& b : MainMenuButtons()) {
-    if (!b.box.Contains(MouseX, MouseY)) continue;
+    if (!b.box.Contains(Menu.MouseX, Menu.MouseY)) continue;
     b.press(*this);
     PlaySound(MenuSound("button_down"));
     return;

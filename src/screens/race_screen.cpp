@@ -154,7 +154,7 @@ void RaceScreen::Pause() { pending_.pause = !pending_.pause; }
 
 void RaceScreen::AskToLeave() {
   // Leaving waits while a level starts or ends, and while the race is paused.
-  if (game_.World.CanHold()) game_.ToggleExitConfirmation();
+  if (game_.World.CanHold()) game_.Overlay.Exit.Toggle();
 }
 
 void RaceScreen::Key(uint16_t key, platform::ShiftState shift) {
@@ -167,15 +167,15 @@ void RaceScreen::Key(uint16_t key, platform::ShiftState shift) {
 }
 
 bool RaceScreen::PointerMove() {
-  return game_.Flags.ExitConfirmationOpen && game_.HoverExitChoices();
+  return game_.Flags.ExitConfirmationOpen && game_.Overlay.HoverChoices();
 }
 
 void RaceScreen::PointerDown(platform::MouseButton) {
   if (!game_.Flags.ExitConfirmationOpen) return;
-  const ConfirmChoice* choice = ChoiceAt(game_.MouseX, game_.MouseY);
+  const ConfirmChoice* choice = ChoiceAt(game_.Menu.MouseX, game_.Menu.MouseY);
   if (choice == nullptr) return;
   game_.PlaySound(MenuSound("button_down"));
-  game_.Exit.Answer(choice->yes);
+  game_.Overlay.Exit.Answer(choice->yes);
 }
 
 bool RaceScreen::HoldsDirections() const { return !game_.Flags.ExitConfirmationOpen; }

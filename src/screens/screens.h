@@ -14,8 +14,9 @@
 #include "platform/window.h"
 #include "race/run_file.h"
 #include "race/tick_command.h"
-#include "screens/confirmations.h"
+#include "screens/menu_control.h"
 #include "screens/menu_layout.h"
+#include "screens/overlays.h"
 #include "screens/screen_state.h"
 #include "screens/screen_text.h"
 #include "screens/sound_requests.h"
@@ -41,7 +42,7 @@ class Screen {
   virtual void Frame(int /*moveCount*/) {}
   // A key that no confirmation took.
   virtual void Key(uint16_t /*key*/, platform::ShiftState /*shift*/) {}
-  // The pointer moved to the game's MouseX, MouseY (the old highlights are gone). True when
+  // The pointer moved to the menus' MouseX, MouseY (the old highlights are gone). True when
   // a button lit up under it.
   virtual bool PointerMove() { return false; }
   virtual void PointerDown(platform::MouseButton /*button*/) {}
@@ -52,10 +53,9 @@ class Screen {
   virtual bool PadButton(int /*button*/) { return false; }
   // The D-pad and the stick are held (driving), not one step per push.
   virtual bool HoldsDirections() const { return false; }
-  // The buttons the keyboard and the controller move through, top to bottom.
-  virtual std::span<const FocusButton> FocusRow() const { return {}; }
-  // Where pressing the lit button clicks: by default in the middle of where it takes clicks.
-  virtual Box FocusTarget(int index) const { return FocusRow()[size_t(index)].box; }
+  // The screen's buttons, which the keyboard and the controller move through top to bottom
+  // and the pointer lights and presses.
+  virtual std::span<const Button> Buttons() const { return {}; }
   // The exit confirmation can be opened here.
   virtual bool OffersExit() const { return false; }
 
@@ -100,14 +100,18 @@ class MenuScreen : public Screen {
 
 class MainMenuScreen final : public MenuScreen {
  public:
-  explicit MainMenuScreen(Game& game) : MenuScreen(game, ssMainMenu) {}
+  explicit MainMenuScreen(Game& game);
   void Enter() override;
   void Frame(int moveCount) override;
   // The hint at the foot of the screen: how to choose and press the column's buttons.
   std::vector<ScreenText> Texts() const;
   void Key(uint16_t key, platform::ShiftState shift) override;
   bool PointerMove() override;
-  std::span<const FocusButton> FocusRow() const override;
+  std::span<const Button> Buttons() const override { return buttons_; }
+
+ private:
+  // The column's buttons, each pressed as a click on it.
+  std::vector<Button> buttons_;
 };
 
 // A panel screen (help, options, high score): the panel left of the main menu's column. The
@@ -119,8 +123,11 @@ class PanelScreen : public MenuScreen {
   bool PointerMove() override;
 
  protected:
-  // The panel's own buttons under the pointer: lights and pointer shapes.
-  virtual bool HoverOwn() { return false; }
+  // The panel's own buttons under the pointer: lights and pointer shapes. By default its
+  // buttons' own, while no confirmation covers them.
+  virtual bool HoverOwn();
+  // By default a click presses the button under it.
+  void ClickOwn() override;
   // The panel, the column and the backdrop every panel screen starts with.
   void AddPanel();
   void AddColumnAndBackdrop();
@@ -134,8 +141,29 @@ class HelpScreen final : public PanelScreen {
   explicit HelpScreen(Game& game) : PanelScreen(game, ssHelp) {}
   void Enter() override;
   void Frame(int moveCount) override;
-  std::span<const FocusButton> FocusRow() const override;
+  std::span<const Button> Buttons() const override { return buttons_; }
   // The texts the frame writes on the page shown now.
+  std::vector<ScreenText> Texts() const;
+
+ private:
+  // The page before or after this one (a step of -1 or 1), when there is one.
+  void TurnPage(int step);
+  // The foot's buttons: previous, back, and next but on the last page.
+  std::vector<Button> buttons_;
+  // The About page's logo is made on the first frame that shows the page.
+  bool logoMade_ = false;
+};
+
+class OptionsScreen final : public PanelScreen {
+ public:
+  explicit OptionsScreen(Game& game);
+  void Enter() override;
+  void Leave() override;
+  void Frame(int moveCount) override;
+  void Key(uint16_t key, platform::ShiftState shift) override;
+  // The three settings, the country field, CONTROLS and BACK. A setting's press switches it, as
+  // a click on its word not in force does.
+  std::span<const Button> Buttons() const override { return buttons_; }
   std::vector<ScreenText> Texts() const;
 
  protected:
@@ -143,26 +171,14 @@ class HelpScreen final : public PanelScreen {
   void ClickOwn() override;
 
  private:
-  // The About page's logo is made on the first frame that shows the page.
-  bool logoMade_ = false;
-};
-
-class OptionsScreen final : public PanelScreen {
- public:
-  explicit OptionsScreen(Game& game) : PanelScreen(game, ssOptions) {}
-  void Enter() override;
-  void Leave() override;
-  void Frame(int moveCount) override;
-  void Key(uint16_t key, platform::ShiftState shift) override;
-  // The three settings, the country field and BACK. A setting's press is a click on its word
-  // not in force, so the keys switch it as the pointer does.
-  std::span<const FocusButton> FocusRow() const override;
-  Box FocusTarget(int index) const override;
-  std::vector<ScreenText> Texts() const;
-
- protected:
-  bool HoverOwn() override;
-  void ClickOwn() override;
+  // What the buttons do, each with its click's sound.
+  void SwitchDisplay();
+  void SwitchMusic();
+  void SwitchSound();
+  void TypeCountry();
+  void OpenControls();
+  void Back();
+  std::vector<Button> buttons_;
 };
 
 // The Controls page: every action's keys and controller buttons. The lit row's new key or button
@@ -170,23 +186,22 @@ class OptionsScreen final : public PanelScreen {
 // What is chosen is in force at once and written to krantovar.conf.
 class ControlsScreen final : public PanelScreen {
  public:
-  explicit ControlsScreen(Game& game) : PanelScreen(game, ssControls) {}
+  explicit ControlsScreen(Game& game);
   void Enter() override;
   void Frame(int moveCount) override;
   void Key(uint16_t key, platform::ShiftState shift) override;
-  std::span<const FocusButton> FocusRow() const override;
+  std::span<const Button> Buttons() const override { return buttons_; }
   std::vector<ScreenText> Texts() const;
   // Waiting for the new key or button of an action.
   bool Listening() const { return listening_ >= 0; }
   void TakeKey(uint16_t key);
   void TakePad(int button);
 
- protected:
-  bool HoverOwn() override;
-  void ClickOwn() override;
-
  private:
   void Listen(int row);
+  void ResetToDefaults();
+  // Each action's row, RESET and BACK.
+  std::vector<Button> buttons_;
   // The action row waited for (-1: none), and what the last change did.
   int listening_ = -1;
   std::string said_;
@@ -194,22 +209,18 @@ class ControlsScreen final : public PanelScreen {
 
 class HighScoreScreen final : public PanelScreen {
  public:
-  explicit HighScoreScreen(Game& game) : PanelScreen(game, ssHighScore), Clear(game) {}
+  explicit HighScoreScreen(Game& game) : PanelScreen(game, ssHighScore) {}
   void Enter() override;
   void Leave() override;
   void Frame(int moveCount) override;
-  std::span<const FocusButton> FocusRow() const override;
+  std::span<const Button> Buttons() const override { return buttons_; }
   std::vector<ScreenText> Texts() const;
-  // The confirmation before the table goes back to the defaults.
-  ClearConfirmation Clear;
 
  protected:
   bool HoverOwn() override;
   void ClickOwn() override;
 
  private:
-  // The row of the table under the pointer, -1 for none.
-  static int RowAt(int x, int y);
   // Plays the run of the entry in `row`, or says why it cannot be played.
   void WatchEntry(int row);
   // With a score server: the line below the table that fetches its best run to watch.
@@ -218,7 +229,7 @@ class HighScoreScreen final : public PanelScreen {
   // The run each entry keeps, read when the screen is entered.
   std::array<std::optional<RunIndexRow>, 10> runs_;
   // The foot buttons, each row that has a run to watch, then the online table's best run.
-  std::vector<FocusButton> focus_;
+  std::vector<Button> buttons_;
 };
 
 class RaceScreen final : public Screen {
@@ -307,7 +318,7 @@ class WatchScreen final : public Screen {
 
 class GameOverScreen final : public Screen {
  public:
-  explicit GameOverScreen(Game& game) : Screen(game, ssGameOver), Name(game) {}
+  explicit GameOverScreen(Game& game) : Screen(game, ssGameOver) {}
   MusicGroup MusicOf() const override { return MusicGroup::GameOver; }
   void Enter() override;
   void Leave() override;
@@ -321,8 +332,6 @@ class GameOverScreen final : public Screen {
   std::vector<ScreenText> Texts() const;
   // After the delay a score without a place in the table is shown, with how to go on.
   bool ScoreWithoutPlaceShown() const;
-  // The name entry with its send box, for a score good enough for the table.
-  NameEntry Name;
 };
 
 }  // namespace krantovar

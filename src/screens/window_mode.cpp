@@ -3,7 +3,7 @@
 namespace krantovar {
 
 void Game::ToggleFullScreen() {
-  PointerAfterModeSwitch = true;
+  Menu.PointerAfterModeSwitch = true;
   Flags.FullScreen = !Flags.FullScreen;
   Flags.FieldTakesTyping = false;
   if (Flags.FullScreen) {

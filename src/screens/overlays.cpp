@@ -1,7 +1,7 @@
 // The exit and clear confirmations: opening and closing them, their answers, and the keys and
 // pointer moves that choose between YES and NO. The pointer, the keyboard and a controller all
 // end in the same answers.
-#include "screens/confirmations.h"
+#include "screens/overlays.h"
 
 #include <filesystem>
 
@@ -18,9 +18,9 @@ namespace {
 
 // Confirmation panels are centred on the display, a little above the middle.
 void AddConfirmationPanel(Game& game, int z) {
-  const platform::Picture& pic = game.FindImage(MenuPicture("Exit_Main"));
+  platform::Picture& pic = game.FindImage(MenuPicture("Exit_Main"));
   game.SpriteEngine.Add<OverlayPicture>(
-      game, MenuPicture("Exit_Main"), (platform::Display::kWidth - pic.PatternWidth()) / 2.0,
+      pic, (platform::Display::kWidth - pic.PatternWidth()) / 2.0,
       (platform::Display::kHeight - pic.PatternHeight()) / 2.0 - 5, z);
 }
 
@@ -49,9 +49,9 @@ void ExitConfirmation::Toggle(bool overPause) {
     g.Window.SetCursor(platform::PointerShape::crHandPoint);
     g.PlaySound(MenuSound("pause"));
     AddConfirmationPanel(g, 901);
-    g.SpriteEngine.Add<OverlayPicture>(g, MenuPicture("Exit_Main_Word"), 235, 220, 902);
-    g.ConfirmYesLit = false;
-    g.LightConfirmChoice();
+    g.SpriteEngine.Add<OverlayPicture>(g.FindImage(MenuPicture("Exit_Main_Word")), 235, 220, 902);
+    g.Overlay.ConfirmYesLit = false;
+    g.Overlay.LightChoice();
   } else {
     g.Window.SetCaption(kCaption);
     g.Window.SetCursor(platform::PointerShape::crNone);
@@ -83,9 +83,10 @@ void ClearConfirmation::Toggle() {
   g.Flags.ClearConfirmationShown = !g.Flags.ClearConfirmationShown;
   if (g.Flags.ClearConfirmationShown) {
     AddConfirmationPanel(g, 801);
-    g.SpriteEngine.Add<OverlayPicture>(g, MenuPicture("HighScore_Clear_Word"), 205, 210, 802);
-    g.ConfirmYesLit = false;
-    g.LightConfirmChoice();
+    g.SpriteEngine.Add<OverlayPicture>(g.FindImage(MenuPicture("HighScore_Clear_Word")), 205, 210,
+                                       802);
+    g.Overlay.ConfirmYesLit = false;
+    g.Overlay.LightChoice();
   } else {
     KillOverlays(g.SpriteEngine);
   }
@@ -96,30 +97,34 @@ void ClearConfirmation::Answer(bool yes) {
   Toggle();
 }
 
-void Game::LightConfirmChoice() {
+void Overlays::LightChoice() {
   const ConfirmChoice& lit = ConfirmYesLit ? kYesChoice : kNoChoice;
-  SpriteEngine.Add<ButtonHighlight>(*this, lit.lit, lit.x, lit.y, 902);
+  game_.SpriteEngine.Add<ButtonHighlight>(game_.FindImage(lit.lit), lit.x, lit.y, 902);
 }
 
-void Game::ShowConfirmChoice() {
-  for (platform::Sprite* s : SpriteEngine.Sprites())
-    if (dynamic_cast<ButtonHighlight*>(s)) s->Kill();
-  LightConfirmChoice();
+void Overlays::ShowChoice() {
+  game_.Menu.KillHighlights();
+  LightChoice();
 }
 
-bool Game::HoverExitChoices() {
-  if (const ConfirmChoice* choice = ChoiceAt(MouseX, MouseY)) {
+bool Overlays::HoverChoices() {
+  MenuControl& menu = game_.Menu;
+  if (const ConfirmChoice* choice = ChoiceAt(menu.MouseX, menu.MouseY)) {
     ConfirmYesLit = choice->yes;
-    return HighlightButton(choice->lit, choice->x, choice->y, 902);
+    return menu.Highlight(choice->lit, choice->x, choice->y, 902);
   }
-  LightConfirmChoice();
+  LightChoice();
   return false;
 }
 
-bool Game::ConfirmationKey(uint16_t key, platform::ShiftState shift) {
+bool Overlays::ClearOpen() const {
+  return game_.ScreenState == ssHighScore && game_.Flags.ClearConfirmationShown;
+}
+
+bool Overlays::Key(uint16_t key, platform::ShiftState shift) {
   using namespace platform::vk;
-  const bool exitOpen = Flags.ExitConfirmationOpen;
-  if (!exitOpen && !ClearConfirmationOpen()) return false;
+  const bool exitOpen = game_.Flags.ExitConfirmationOpen;
+  if (!exitOpen && !ClearOpen()) return false;
   if (key == Return && shift.Alt) return false;  // the window mode still switches
   bool yes = false;
   switch (key) {
@@ -137,26 +142,27 @@ bool Game::ConfirmationKey(uint16_t key, platform::ShiftState shift) {
     case 'W':
     case 'S':
       ConfirmYesLit = !ConfirmYesLit;
-      ShowConfirmChoice();
-      StopHoverSound();
-      PlaySound(MenuSound("button_up"));
+      ShowChoice();
+      game_.StopHoverSound();
+      game_.PlaySound(MenuSound("button_up"));
       return true;
     default: return true;
   }
-  PlaySound(MenuSound("button_down"));
+  game_.PlaySound(MenuSound("button_down"));
   if (exitOpen)
     Exit.Answer(yes);
   else
-    HighScore.Clear.Answer(yes);
+    Clear.Answer(yes);
   return true;
 }
 
-void Game::CloseConfirmations() {
-  if (Flags.ExitConfirmationOpen) {
-    Flags.ExitConfirmationOpen = false;
-    Window.SetCaption(kCaption);
+void Overlays::CloseConfirmations() {
+  ProgramFlags& flags = game_.Flags;
+  if (flags.ExitConfirmationOpen) {
+    flags.ExitConfirmationOpen = false;
+    game_.Window.SetCaption(kCaption);
   }
-  Flags.ClearConfirmationShown = false;
+  flags.ClearConfirmationShown = false;
 }
 
 }  // namespace krantovar
