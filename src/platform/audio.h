@@ -29,11 +29,18 @@ class AudioDevice {
   void Start();
   bool Started() const { return started_; }
   bool Open() const { return open_; }
+  // A device that plays nothing costs nothing: Rest pauses it when no channel sounds (the
+  // caller knows that no music plays), Wake lets it play again before a sound or a song.
+  void Rest();
+  void Wake();
+  bool Resting() const { return resting_; }
 
  private:
   bool headless_;
   bool started_ = false;
   bool open_ = false;
+  bool resting_ = false;
+  uint32_t id_ = 0;  // SDL's number of the device the mixer opened (0: not known)
 };
 
 // The wave list: the named waves of a .dxw collection. Waves play asynchronously and may
@@ -55,6 +62,8 @@ class SoundEffects {
   void StopAll();
   // Ends looped pieces that are no longer requested; called once per frame.
   void Update();
+  // A looped piece sounds: Update still has to end it.
+  bool LoopSounding() const;
 
   bool Has(const std::string& name) const { return waves_.count(name) != 0; }
   size_t Count() const { return waves_.size(); }
