@@ -12,7 +12,10 @@ MainWindow::MainWindow(platform::Application& app, GamePaths paths)
       SoundEffects(SoundDevice, app.GetClock(), app.GetTrace()),
       Music(SoundDevice, app.GetClock(), app.GetTrace()),
       LateStart(!app.GetWindow().Headless() && !app.GetTape().Recording()) {
-  if (!LateStart) SoundDevice.Start();
+  if (!LateStart) {
+    SoundDevice.Start();
+    KeepSongs();
+  }
   TheGame.Display.SetPresenter(&TheGame.Window);
   TheGame.Display.OnInitializing = [this] { DisplayInitializing(); };
   TheGame.Display.OnInitialize = [this] { DisplayInitialized(); };

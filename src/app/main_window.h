@@ -65,8 +65,10 @@ class MainWindow final : public SoundRequests, public platform::EventSink {
   std::set<std::string> BrokenSongs;
   // Loads the wave collection (at every initialization of the surface, once audio started).
   void LoadWaves();
-  // Opens the sound device, loads the waves and plays the music asked for meanwhile.
+  // Opens the sound device, loads the waves, parses the songs ahead (a screen change then
+  // only starts one) and plays the music asked for meanwhile.
   void StartAudio();
+  void KeepSongs();
   // The music asked for before audio started.
   MusicGroup PendingMusic = MusicGroup::None;
 

@@ -304,14 +304,39 @@ ModulePlayer::~ModulePlayer() {
     xmp_free_context(s->ctx);
   }
   songs_.clear();
+  for (auto& [path, ctx] : kept_) {
+    xmp_release_module(static_cast<xmp_context>(ctx));
+    xmp_free_context(static_cast<xmp_context>(ctx));
+  }
+}
+
+namespace {
+// A libxmp context with the song of `path` loaded; null when it cannot be loaded.
+xmp_context LoadedSong(const std::string& path) {
+  xmp_context ctx = xmp_create_context();
+  if (!ctx) return nullptr;
+  if (xmp_load_module(ctx, path.c_str()) != 0) {
+    xmp_free_context(ctx);
+    return nullptr;
+  }
+  return ctx;
+}
+}  // namespace
+
+void ModulePlayer::KeepSong(const std::string& path) {
+  if (kept_.count(path) != 0) return;
+  if (xmp_context ctx = LoadedSong(path)) kept_[path] = ctx;
 }
 
 int32_t ModulePlayer::SongLoadFromFile(const std::string& path) {
   auto song = std::make_unique<Song>();
-  song->ctx = xmp_create_context();
-  if (!song->ctx) return 0;
-  if (xmp_load_module(song->ctx, path.c_str()) != 0) {
-    xmp_free_context(song->ctx);
+  if (auto kept = kept_.find(path); kept != kept_.end()) {
+    song->ctx = static_cast<xmp_context>(kept->second);
+    kept_.erase(kept);
+  } else {
+    song->ctx = LoadedSong(path);
+  }
+  if (!song->ctx) {
     trace_.Line("song load " + std::filesystem::path(path).filename().string() + " failed");
     return 0;
   }
@@ -358,8 +383,13 @@ void ModulePlayer::SongFree(int32_t handle) {
   Song& s = *it->second;
   if (playing_ == &s) playing_ = nullptr;
   if (s.started) xmp_end_player(s.ctx);
-  xmp_release_module(s.ctx);
-  xmp_free_context(s.ctx);
+  // Kept for the next time the song is asked for: a screen change plays it again.
+  if (kept_.count(s.path) == 0) {
+    kept_[s.path] = s.ctx;
+  } else {
+    xmp_release_module(s.ctx);
+    xmp_free_context(s.ctx);
+  }
   songs_.erase(it);
   lastReported_.erase(handle);
   trace_.Line("song free " + std::to_string(handle));

@@ -105,8 +105,12 @@ class ModulePlayer {
   ModulePlayer(const ModulePlayer&) = delete;
   ModulePlayer& operator=(const ModulePlayer&) = delete;
 
-  // 0 when the file cannot be loaded (no message).
+  // 0 when the file cannot be loaded (no message). A file read before (ahead by KeepSong, or
+  // by a song freed since) is not read nor parsed again.
   int32_t SongLoadFromFile(const std::string& path);
+  // Reads and parses a song file ahead and keeps it: starting its song later (at a screen
+  // change, in the middle of a key press) then only starts the player. Silent either way.
+  void KeepSong(const std::string& path);
   void SongPlay(int32_t handle);
   void SongFree(int32_t handle);
   int32_t SongGetOrder(int32_t handle);
@@ -124,6 +128,8 @@ class ModulePlayer {
   Trace& trace_;
   std::mutex mutex_;  // the sound thread mixes the playing song
   std::map<int32_t, std::unique_ptr<Song>> songs_;
+  // Parsed songs not in use, by file (libxmp contexts with their module loaded).
+  std::map<std::string, void*> kept_;
   Song* playing_ = nullptr;
   int32_t nextHandle_ = 1;
   bool hooked_ = false;  // mixed into the device's stream
