@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <xmp.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -98,6 +99,35 @@ TEST(ModulePlayer, ReportsTheOrderPositionAndSeesTheWrap) {
   EXPECT_EQ(player.LoopCount(h), 1);
   player.SongFree(h);
   EXPECT_EQ(player.SongGetOrder(h), 0);
+}
+
+// A song parsed once is kept (ahead by KeepSong, or after it was freed): played again it
+// starts from its beginning and goes through its orders at the same times as the first time.
+TEST(ModulePlayer, AKeptSongPlaysAgainFromItsStartAsAFreshlyReadOne) {
+  platform::VirtualClock clock;
+  platform::Trace trace;
+  platform::AudioDevice device(true);
+  platform::ModulePlayer player(device, clock, trace);
+  auto orders = [&] {
+    const int32_t h = player.SongLoadFromFile(TestModule());
+    EXPECT_NE(h, 0);
+    player.SongPlay(h);
+    std::vector<int> seen;
+    for (int ms = 0; ms < 3000; ms += 15) {
+      clock.Advance(15);
+      seen.push_back(player.SongGetOrder(h));
+    }
+    player.SongFree(h);
+    return seen;
+  };
+  const std::vector<int> fresh = orders();
+  // It went on past its first order.
+  ASSERT_TRUE(std::any_of(fresh.begin(), fresh.end(), [](int order) { return order != 0; }));
+  EXPECT_EQ(orders(), fresh);  // kept after its free
+  player.KeepSong(TestModule());
+  EXPECT_EQ(orders(), fresh);
+  player.KeepSong("/nonexistent.xm");  // nothing to keep, silently
+  EXPECT_EQ(player.SongLoadFromFile("/nonexistent.xm"), 0);
 }
 
 // Without a device the song is followed in silence: at every moment its position must be

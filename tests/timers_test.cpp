@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/application.h"
 #include "platform/clock.h"
 
 namespace {
@@ -136,6 +137,29 @@ TEST(FrameTimer, KeepsItsPaceWhenTicksComeLate) {
     EXPECT_TRUE(t.Poll());
   }
   EXPECT_EQ(fired, (std::vector<uint32_t>{18, 30, 52, 74, 76, 90}));
+}
+
+TEST(LoopWait, SleepsPastStillTicksButNeverPastATimerNorTheLongestGap) {
+  constexpr uint32_t kNone = UINT32_MAX;
+  struct Case {
+    const char* what;
+    platform::LoopWaitInputs in;
+    uint32_t wait;
+  };
+  const Case cases[] = {
+      {"ticking: until the next tick", {15, kNone, 0, false}, 15},
+      {"a timer before the tick", {15, 4, 0, false}, 4},
+      {"still until an event: the longest gap", {15, kNone, kNone, false}, 250},
+      {"still, a timer comes first", {15, 100, kNone, false}, 100},
+      {"still until a time past the tick", {15, kNone, 40, false}, 40},
+      {"still for less than the tick: the tick", {15, kNone, 5, false}, 15},
+      {"a tick due now, still", {0, kNone, kNone, false}, 250},
+      {"virtual time keeps its steps", {15, kNone, kNone, true}, 15},
+      {"inactive window: the longest gap", {kNone, kNone, 0, false}, 250},
+      {"inactive window, a timer", {kNone, 30, 0, false}, 30},
+      {"a timer due now", {15, 0, kNone, false}, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::LoopWait(c.in), c.wait) << c.what;
 }
 
 }  // namespace

@@ -25,9 +25,15 @@ void MainWindow::LoadWaves() {
   SoundEffects.LoadFromFile(TheGame.Paths.Data(kSounds));
 }
 
+void MainWindow::KeepSongs() {
+  for (const MusicGroup music : {MusicGroup::Menus, MusicGroup::Race, MusicGroup::GameOver})
+    Music.KeepSong(TheGame.Paths.MusicDir + "/" + SongName(music) + ".xm");
+}
+
 void MainWindow::StartAudio() {
   SoundDevice.Start();
   LoadWaves();
+  KeepSongs();
   if (PendingMusic != MusicGroup::None) PlayMusic(std::exchange(PendingMusic, MusicGroup::None));
 }
 

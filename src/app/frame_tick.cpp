@@ -45,6 +45,28 @@ void MainWindow::FrameTick(int moveCount) {
 
   ++TickNumber;
   TraceTick(moveCount);
+  still_ = TickLeavesAllStill();
+  timerPassesWhenStill_ = TheGame.App.TimerPasses();
+  // Without music the device rests once the last sound has ended.
+  if (SongHandle == 0) SoundDevice.Rest();
+}
+
+bool MainWindow::TickLeavesAllStill() {
+  // A demo keeps every step of its virtual clock, and a recording writes every pass down.
+  if (TheGame.App.GetClock().IsVirtual() || TheGame.App.GetTape().Recording()) return false;
+  // What the tick drew was on screen already, the screen draws from its state alone, and the
+  // scene it leaves is the one the tick before left (none made, moved or killed after the
+  // drawing), with no sprite that changes by its moves: the next ticks would draw the same.
+  std::optional<std::vector<SpriteLook>> scene = StillSceneLooks(TheGame.SpriteEngine);
+  const bool sameScene = scene && scene == lastScene_;
+  lastScene_ = std::move(scene);
+  if (!sameScene || !TheGame.Display.LastFlipUnchanged() || !TheGame.Current().FramesStill())
+    return false;
+  // Nor is anything going on that a tick looks after: the typing cursor's blink, a resize
+  // to answer, the song's wrap, a looped sound to end, an answer of the score server.
+  return !TheGame.Flags.FieldTakesTyping && !ResizePending && SongHandle == 0 &&
+         !SoundEffects.LoopSounding() && !TheGame.Exchange.Running() &&
+         !TheGame.Ranked.Submitting();
 }
 
 void MainWindow::TraceTick(int moveCount) {

@@ -12,7 +12,10 @@ MainWindow::MainWindow(platform::Application& app, GamePaths paths)
       SoundEffects(SoundDevice, app.GetClock(), app.GetTrace()),
       Music(SoundDevice, app.GetClock(), app.GetTrace()),
       LateStart(!app.GetWindow().Headless() && !app.GetTape().Recording()) {
-  if (!LateStart) SoundDevice.Start();
+  if (!LateStart) {
+    SoundDevice.Start();
+    KeepSongs();
+  }
   TheGame.Display.SetPresenter(&TheGame.Window);
   TheGame.Display.OnInitializing = [this] { DisplayInitializing(); };
   TheGame.Display.OnInitialize = [this] { DisplayInitialized(); };
@@ -21,6 +24,12 @@ MainWindow::MainWindow(platform::Application& app, GamePaths paths)
   FrameTimer.OnTimer = [this](int moveCount) { FrameTick(moveCount); };
   Music.SetTape(&app.GetTape());
   TheGame.Window.SetCaption(kCaption);
+  app.SetStillness([this] { return StillFor(); });
+}
+
+uint32_t MainWindow::StillFor() const {
+  if (!still_ || TheGame.App.TimerPasses() != timerPassesWhenStill_) return 0;
+  return UINT32_MAX;
 }
 
 MainWindow::~MainWindow() {
@@ -120,24 +129,39 @@ void MainWindow::ShowInactive() { TheGame.Window.SetCaption(kPausedCaption); }
 // ---- Platform events ----
 
 void MainWindow::KeyDown(uint16_t key, platform::ShiftState shift, uint32_t agoMs) {
+  still_ = false;
   const bool repeat = TheGame.Input.Holds(key);
   TheGame.Input.KeyDown(key);
   TheGame.KeyPressed(key, shift, agoMs, repeat);
 }
 
-void MainWindow::KeyUp(uint16_t key, platform::ShiftState) { TheGame.Input.KeyUp(key); }
+void MainWindow::KeyUp(uint16_t key, platform::ShiftState) {
+  still_ = false;
+  TheGame.Input.KeyUp(key);
+}
 
-void MainWindow::MouseMove(int x, int y) { TheGame.PointerMoved(x, y); }
+void MainWindow::MouseMove(int x, int y) {
+  still_ = false;
+  TheGame.PointerMoved(x, y);
+}
 
 void MainWindow::MouseDown(platform::MouseButton button, int x, int y) {
+  still_ = false;
   TheGame.PointerPressed(button, x, y);
 }
 
-void MainWindow::CloseRequest() { CloseRequested(); }
+void MainWindow::CloseRequest() {
+  still_ = false;
+  CloseRequested();
+}
 
-void MainWindow::Resized() { WindowResized(); }
+void MainWindow::Resized() {
+  still_ = false;
+  WindowResized();
+}
 
 void MainWindow::ActiveChanged(bool active) {
+  still_ = false;
   if (active) {
     // The time spent away is not played: the first tick back moves by one interval.
     FrameTimer.Restart();
@@ -150,6 +174,7 @@ void MainWindow::ActiveChanged(bool active) {
 }
 
 void MainWindow::PadAxis(int axis, int value) {
+  still_ = false;
   TheGame.Input.SetAxis(axis, value);
   if (axis < 0 || axis > 1) return;
   // Off the race (and under the race's confirmation) a push of the stick moves the lit button
@@ -166,6 +191,7 @@ void MainWindow::PadAxis(int axis, int value) {
 }
 
 void MainWindow::PadButton(int button, bool down) {
+  still_ = false;
   // The race's held buttons (instant stop, hand brake, the D-pad's steering) are polled.
   TheGame.Input.SetPadButton(button, down);
   if (down) TheGame.PadPressed(button);

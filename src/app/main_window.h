@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "app/still_scene.h"
 #include "platform/application.h"
 #include "platform/audio.h"
 #include "platform/timers.h"
@@ -47,6 +48,9 @@ class MainWindow final : public SoundRequests, public platform::EventSink {
   // The frame tick: input, the score exchange, the text cursor, the screen's frame, the flip,
   // the sounds and the music's keep-alive, the trace.
   void FrameTick(int moveCount);
+  // How long the next frame ticks would change nothing (the loop's LoopWaitInputs::stillFor):
+  // UINT32_MAX after a tick that found nothing going on, until an event or a timer comes.
+  uint32_t StillFor() const;
 
   // ---- Audio (SoundRequests) ----
   void PlaySound(const std::string& name) override;
@@ -61,8 +65,10 @@ class MainWindow final : public SoundRequests, public platform::EventSink {
   std::set<std::string> BrokenSongs;
   // Loads the wave collection (at every initialization of the surface, once audio started).
   void LoadWaves();
-  // Opens the sound device, loads the waves and plays the music asked for meanwhile.
+  // Opens the sound device, loads the waves, parses the songs ahead (a screen change then
+  // only starts one) and plays the music asked for meanwhile.
   void StartAudio();
+  void KeepSongs();
   // The music asked for before audio started.
   MusicGroup PendingMusic = MusicGroup::None;
 
@@ -89,6 +95,14 @@ class MainWindow final : public SoundRequests, public platform::EventSink {
 
  private:
   void TraceTick(int moveCount);
+  // Whether the tick just played leaves nothing to change by itself (see StillFor).
+  bool TickLeavesAllStill();
+  bool still_ = false;
+  // The loop's passes with a timer due when still_ was set: a timer since may have changed
+  // anything.
+  uint64_t timerPassesWhenStill_ = 0;
+  // The scene at the end of the last tick (nothing when a sprite may change by itself).
+  std::optional<std::vector<SpriteLook>> lastScene_;
 };
 
 }  // namespace krantovar

@@ -44,6 +44,12 @@ std::string IntervalSummary(std::vector<double> ms) {
 
 }  // namespace
 
+uint32_t LoopWait(const LoopWaitInputs& in) {
+  uint32_t frame = in.frameDueIn;
+  if (!in.virtualClock && in.stillFor > frame) frame = in.stillFor;
+  return std::min({frame, in.timerDueIn, kLongestPassGapMs});
+}
+
 std::string TickStats::Report() const {
   if (microseconds.empty()) return "no ticks";
   std::string r = "ticks " + std::to_string(microseconds.size()) + ", wall " +
@@ -82,6 +88,10 @@ void Application::RunOnce(EventSink& sink, EventSource& source, Display& draw) {
   };
   tape_.BeginPass(passes_);
   clock_.BeginPass();
+  // The ticks slept through changed nothing: they count as played, and the next one moves by
+  // one interval, not by the whole time slept.
+  if (sleptStill_ && dxTimer_.DueIn() == 0) dxTimer_.Restart();
+  sleptStill_ = false;
   source.Pump(sink);
   // Seen after the pass's events, so that a recording replays a signal where it came.
   if (watchSignals_ && QuitSignals::Pending()) {
@@ -90,6 +100,7 @@ void Application::RunOnce(EventSink& sink, EventSource& source, Display& draw) {
     terminated_ = true;
   }
   if (terminated_) return;
+  if (timers_.NextDue() == 0) ++timerPasses_;
   timers_.FireDue();
   if (terminated_) return;
   if (window_.Active()) {
@@ -126,9 +137,15 @@ void Application::RunOnce(EventSink& sink, EventSource& source, Display& draw) {
   workers_.HoldTimeForJobs();
   if (const uint32_t step = source.VirtualStepMs(); step != 0 && clock_.IsVirtual())
     timers_.AdvanceVirtual(static_cast<VirtualClock&>(clock_), clock_.Milliseconds() + step);
-  uint32_t wait = timers_.NextDue();
-  if (window_.Active()) wait = std::min(wait, dxTimer_.DueIn());
-  source.Wait(clock_.Remaining(std::min(wait, kLongestPassGapMs)));
+  LoopWaitInputs in;
+  in.timerDueIn = timers_.NextDue();
+  if (window_.Active()) in.frameDueIn = dxTimer_.DueIn();
+  in.virtualClock = clock_.IsVirtual();
+  if (stillFor_ && !in.virtualClock) in.stillFor = stillFor_();
+  const uint32_t wait = LoopWait(in);
+  sleptStill_ = wait > in.frameDueIn;
+  if (sleptStill_) trace_.Flush();
+  source.Wait(clock_.Remaining(wait));
 }
 
 uint64_t Application::RaceSeed(std::optional<uint64_t> given) {

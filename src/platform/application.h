@@ -53,6 +53,22 @@ struct TickStats {
 // without focus): a recording's passes are never further apart than this.
 inline constexpr uint32_t kLongestPassGapMs = 250;
 
+// How long the loop may sleep after a pass (see LoopWait).
+struct LoopWaitInputs {
+  // Until the frame timer is due (UINT32_MAX when it is off or the window is inactive).
+  uint32_t frameDueIn = UINT32_MAX;
+  // Until the next ordinary timer is due (UINT32_MAX when none is enabled).
+  uint32_t timerDueIn = UINT32_MAX;
+  // The game's frame ticks would change nothing until an event, a timer or this long from
+  // now (UINT32_MAX: until an event or a timer); 0 when they may change something.
+  uint32_t stillFor = 0;
+  // Virtual time keeps its steps: a demo plays every tick whatever the game says.
+  bool virtualClock = false;
+};
+// The milliseconds to sleep: until the next frame tick, or past the frame ticks that would
+// change nothing, but never past an ordinary timer nor longer than kLongestPassGapMs.
+uint32_t LoopWait(const LoopWaitInputs& in);
+
 // The message loop: events, then due timers, then the frame tick when it is due; it sleeps
 // when nothing is due.
 class Application {
@@ -89,6 +105,13 @@ class Application {
   // the first frame does not need waits for it (its time counts in that frame's tick).
   void AfterFirstFrame(std::function<void()> job) { afterFirstFrame_ = std::move(job); }
 
+  // Asked before each sleep on a real clock: how long the game's frame ticks would change
+  // nothing (LoopWaitInputs::stillFor). Without it every tick is played.
+  void SetStillness(std::function<uint32_t()> stillFor) { stillFor_ = std::move(stillFor); }
+  // Passes in which an ordinary timer came due: a change tells that a timer may have changed
+  // anything.
+  uint64_t TimerPasses() const { return timerPasses_; }
+
   // Runs until Terminate, the tick limit or the end of a demo. One pass of the loop.
   void RunOnce(EventSink& sink, EventSource& source, Display& draw);
   void Run(EventSink& sink, EventSource& source, Display& draw);
@@ -112,6 +135,10 @@ class Application {
   bool watchSignals_ = false;
   TickStats stats_;
   std::function<void()> afterFirstFrame_;
+  std::function<uint32_t()> stillFor_;
+  // The last sleep went past frame ticks that would have changed nothing.
+  bool sleptStill_ = false;
+  uint64_t timerPasses_ = 0;
 };
 
 }  // namespace platform

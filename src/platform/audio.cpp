@@ -105,6 +105,22 @@ void AudioDevice::Start() {
   }
   Mixer().AllocateChannels(32);
   open_ = true;
+  // The mixer does not tell which device it opened; it is the only one open, and SDL numbers
+  // the devices opened by name from 2 on.
+  for (uint32_t id = 2; id < 2 + 16 && id_ == 0; ++id)
+    if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) id_ = id;
+}
+
+void AudioDevice::Rest() {
+  if (!open_ || resting_ || id_ == 0 || Mixer().Playing(-1) != 0) return;
+  SDL_PauseAudioDevice(id_, 1);
+  resting_ = true;
+}
+
+void AudioDevice::Wake() {
+  if (!resting_) return;
+  SDL_PauseAudioDevice(id_, 0);
+  resting_ = false;
 }
 
 AudioDevice::~AudioDevice() {
@@ -197,6 +213,7 @@ void SoundEffects::Play(const std::string& name) {
   if (w.maxCopies == 1) {
     w.wantedUntil = now + kLoopGraceMs;
     if (w.loopChannel != -1) return;  // sounding: the request keeps it going
+    device_.Wake();
     w.loopChannel = device_.Open() ? Mixer().PlayChannelTimed(-1, w.chunk, -1, -1) : 0;
     if (w.loopChannel == -1) return;  // no free channel
     trace_.Line("wave play " + name);
@@ -204,6 +221,7 @@ void SoundEffects::Play(const std::string& name) {
   }
   Prune(w);
   if (int(w.endsAt.size()) >= w.maxCopies) return;
+  device_.Wake();
   if (device_.Open() && Mixer().PlayChannelTimed(-1, w.chunk, 0, -1) == -1) return;
   w.endsAt.push_back(now + w.durationMs);
   trace_.Line("wave play " + name);
@@ -216,6 +234,11 @@ void SoundEffects::Update() {
     if (device_.Open()) Mixer().FadeOutChannel(w.loopChannel, 20);
     w.loopChannel = -1;
   }
+}
+
+bool SoundEffects::LoopSounding() const {
+  return std::any_of(waves_.begin(), waves_.end(),
+                     [](const auto& named) { return named.second.loopChannel != -1; });
 }
 
 void SoundEffects::Stop(const std::string& name) {
@@ -281,14 +304,39 @@ ModulePlayer::~ModulePlayer() {
     xmp_free_context(s->ctx);
   }
   songs_.clear();
+  for (auto& [path, ctx] : kept_) {
+    xmp_release_module(static_cast<xmp_context>(ctx));
+    xmp_free_context(static_cast<xmp_context>(ctx));
+  }
+}
+
+namespace {
+// A libxmp context with the song of `path` loaded; null when it cannot be loaded.
+xmp_context LoadedSong(const std::string& path) {
+  xmp_context ctx = xmp_create_context();
+  if (!ctx) return nullptr;
+  if (xmp_load_module(ctx, path.c_str()) != 0) {
+    xmp_free_context(ctx);
+    return nullptr;
+  }
+  return ctx;
+}
+}  // namespace
+
+void ModulePlayer::KeepSong(const std::string& path) {
+  if (kept_.count(path) != 0) return;
+  if (xmp_context ctx = LoadedSong(path)) kept_[path] = ctx;
 }
 
 int32_t ModulePlayer::SongLoadFromFile(const std::string& path) {
   auto song = std::make_unique<Song>();
-  song->ctx = xmp_create_context();
-  if (!song->ctx) return 0;
-  if (xmp_load_module(song->ctx, path.c_str()) != 0) {
-    xmp_free_context(song->ctx);
+  if (auto kept = kept_.find(path); kept != kept_.end()) {
+    song->ctx = static_cast<xmp_context>(kept->second);
+    kept_.erase(kept);
+  } else {
+    song->ctx = LoadedSong(path);
+  }
+  if (!song->ctx) {
     trace_.Line("song load " + std::filesystem::path(path).filename().string() + " failed");
     return 0;
   }
@@ -305,6 +353,7 @@ void ModulePlayer::SongPlay(int32_t handle) {
   // Hooked into the stream by the first song played on an open device (the device may open
   // after the player is made). Not under the lock: the sound thread mixes holding SDL's audio
   // lock and then takes this one.
+  device_.Wake();
   if (device_.Open() && !hooked_) {
     Mixer().HookMusic(&ModulePlayer::Mix, this);
     hooked_ = true;
@@ -334,8 +383,13 @@ void ModulePlayer::SongFree(int32_t handle) {
   Song& s = *it->second;
   if (playing_ == &s) playing_ = nullptr;
   if (s.started) xmp_end_player(s.ctx);
-  xmp_release_module(s.ctx);
-  xmp_free_context(s.ctx);
+  // Kept for the next time the song is asked for: a screen change plays it again.
+  if (kept_.count(s.path) == 0) {
+    kept_[s.path] = s.ctx;
+  } else {
+    xmp_release_module(s.ctx);
+    xmp_free_context(s.ctx);
+  }
   songs_.erase(it);
   lastReported_.erase(handle);
   trace_.Line("song free " + std::to_string(handle));

@@ -29,11 +29,18 @@ class AudioDevice {
   void Start();
   bool Started() const { return started_; }
   bool Open() const { return open_; }
+  // A device that plays nothing costs nothing: Rest pauses it when no channel sounds (the
+  // caller knows that no music plays), Wake lets it play again before a sound or a song.
+  void Rest();
+  void Wake();
+  bool Resting() const { return resting_; }
 
  private:
   bool headless_;
   bool started_ = false;
   bool open_ = false;
+  bool resting_ = false;
+  uint32_t id_ = 0;  // SDL's number of the device the mixer opened (0: not known)
 };
 
 // The wave list: the named waves of a .dxw collection. Waves play asynchronously and may
@@ -55,6 +62,8 @@ class SoundEffects {
   void StopAll();
   // Ends looped pieces that are no longer requested; called once per frame.
   void Update();
+  // A looped piece sounds: Update still has to end it.
+  bool LoopSounding() const;
 
   bool Has(const std::string& name) const { return waves_.count(name) != 0; }
   size_t Count() const { return waves_.size(); }
@@ -96,8 +105,12 @@ class ModulePlayer {
   ModulePlayer(const ModulePlayer&) = delete;
   ModulePlayer& operator=(const ModulePlayer&) = delete;
 
-  // 0 when the file cannot be loaded (no message).
+  // 0 when the file cannot be loaded (no message). A file read before (ahead by KeepSong, or
+  // by a song freed since) is not read nor parsed again.
   int32_t SongLoadFromFile(const std::string& path);
+  // Reads and parses a song file ahead and keeps it: starting its song later (at a screen
+  // change, in the middle of a key press) then only starts the player. Silent either way.
+  void KeepSong(const std::string& path);
   void SongPlay(int32_t handle);
   void SongFree(int32_t handle);
   int32_t SongGetOrder(int32_t handle);
@@ -115,6 +128,8 @@ class ModulePlayer {
   Trace& trace_;
   std::mutex mutex_;  // the sound thread mixes the playing song
   std::map<int32_t, std::unique_ptr<Song>> songs_;
+  // Parsed songs not in use, by file (libxmp contexts with their module loaded).
+  std::map<std::string, void*> kept_;
   Song* playing_ = nullptr;
   int32_t nextHandle_ = 1;
   bool hooked_ = false;  // mixed into the device's stream

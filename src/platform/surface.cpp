@@ -228,6 +228,7 @@ void Display::Flip() {
   // same list again over all of it would change no pixel.
   const bool unchanged = applied_ == 0 && shownValid_ && frame_ == shown_ &&
                          std::any_of(frame_.begin(), frame_.end(), CoversSurface);
+  lastUnchanged_ = unchanged;
   if (unchanged) {
     frame_.clear();
     return;

@@ -103,6 +103,8 @@ class Display {
   int FlipCount() const { return flips_; }
   // Frames shown (Flip sent them to the presenter) and frames left out as unchanged.
   int ShownCount() const { return shownCount_; }
+  // The last Flip left its frame out: it drew exactly what was shown already.
+  bool LastFlipUnchanged() const { return lastUnchanged_; }
 
   Canvas& GetCanvas() { return canvas_; }
   // The surface with the frame's drawing so far applied.
@@ -164,6 +166,7 @@ class Display {
   bool drawingOff_ = false;
   int flips_ = 0;
   int shownCount_ = 0;
+  bool lastUnchanged_ = false;
   std::vector<DrawCommand> frame_;  // this frame's drawing; the first applied_ are applied
   size_t applied_ = 0;
   std::vector<DrawCommand> shown_;  // the drawing of the frame on screen

@@ -16,6 +16,10 @@ void Trace::Line(const std::string& text) {
   std::fputc('\n', file_);
 }
 
+void Trace::Flush() {
+  if (file_) std::fflush(file_);
+}
+
 void Trace::Close() {
   if (file_) std::fclose(file_);
   file_ = nullptr;

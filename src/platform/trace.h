@@ -16,6 +16,9 @@ class Trace {
   bool Open(const std::string& path);
   bool Enabled() const { return file_ != nullptr; }
   void Line(const std::string& text);
+  // Hands the lines written so far to the file (before the loop sleeps long: whoever reads the
+  // trace meanwhile sees every tick played).
+  void Flush();
   void Close();
 
  private:

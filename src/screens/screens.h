@@ -58,6 +58,9 @@ class Screen {
   virtual std::span<const Button> Buttons() const { return {}; }
   // The exit confirmation can be opened here.
   virtual bool OffersExit() const { return false; }
+  // Its frame draws from the game's state alone: with nothing changed by an event or a timer,
+  // every frame draws the same (the loop may then sleep through them).
+  virtual bool FramesStill() const { return false; }
 
  protected:
   Game& game_;
@@ -82,6 +85,8 @@ class SplashScreen final : public Screen {
   void Key(uint16_t key, platform::ShiftState shift) override;
   void PointerDown(platform::MouseButton button) override;
   void ScreenTimerDue() override;
+  // Its pictures stand still; its end comes by the screen timer.
+  bool FramesStill() const override { return true; }
 };
 
 // The main menu and the panels beside its column share the column, the logo and the exit
@@ -92,6 +97,7 @@ class MenuScreen : public Screen {
   MusicGroup MusicOf() const override { return MusicGroup::Menus; }
   void PointerDown(platform::MouseButton button) override;
   bool OffersExit() const override { return true; }
+  bool FramesStill() const override { return true; }
 
  protected:
   // A click on the screen's own buttons (the panel's), after the column's.
