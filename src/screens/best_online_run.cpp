@@ -5,6 +5,7 @@
 #include "platform/http.h"
 #include "platform/tape.h"
 #include "race_logic.h"
+#include "screens/server_http.h"
 
 namespace krantovar {
 
@@ -60,11 +61,8 @@ void BestOnlineRun::Fetch(platform::Application& app, const ScoreServerSettings&
   auto answer = std::make_shared<Answer>();
   answer_ = answer;
   job_ = app.GetWorkers().Start([answer, server] {
-    platform::HttpClient::Options options;
-    options.ConnectTimeoutMs = server.ConnectTimeoutMs;
-    options.TotalTimeoutMs = server.TotalTimeoutMs;
+    platform::HttpClient::Options options = ScoreServerHttpOptions(server);
     options.MaxBodyBytes = kMaxRunBytes;  // a run file, not a short answer
-    options.CaFile = server.CaFile;
     platform::HttpSession http(options);
     const auto got = http.Get(BestRunUrl(server.Address));
     answer->reached = got.Ok || got.Status != 0;

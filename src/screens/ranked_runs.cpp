@@ -7,6 +7,7 @@
 #include "platform/tape.h"
 #include "race/run_file.h"
 #include "race_logic.h"
+#include "screens/server_http.h"
 #include "version.h"
 
 namespace krantovar {
@@ -14,15 +15,6 @@ namespace krantovar {
 namespace sp = score_protocol;
 
 namespace {
-
-platform::HttpClient::Options HttpOptions(const ScoreServerSettings& server) {
-  platform::HttpClient::Options options;
-  options.ConnectTimeoutMs = server.ConnectTimeoutMs;
-  options.TotalTimeoutMs = server.TotalTimeoutMs;
-  options.MaxBodyBytes = server.MaxAnswerBytes;
-  options.CaFile = server.CaFile;
-  return options;
-}
 
 // The `code=` of a refusal answer (Other when there is none).
 sp::RefusalCode AnswerCode(const std::string& body) {
@@ -45,7 +37,7 @@ ServerVerdict SendRun(const ScoreServerSettings& server, const std::string& runI
   while (!ended && elapsedMs() < server.TotalTimeoutMs)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
-  platform::HttpSession http(HttpOptions(server));
+  platform::HttpSession http(ScoreServerHttpOptions(server));
   const auto sent =
       http.Post(RunSubmitUrl(server.Address, runId, name, country), runBytes, kRunMimeType);
   if (!sent.Ok) {
@@ -151,7 +143,7 @@ void RankedRuns::KeepTicketReady(platform::Application& app, const ScoreServerSe
   auto answer = std::make_shared<TicketAnswer>();
   ticketAnswer_ = answer;
   ticketJob_ = app.GetWorkers().Start([answer, server] {
-    platform::HttpSession http(HttpOptions(server));
+    platform::HttpSession http(ScoreServerHttpOptions(server));
     const auto got =
         http.Post(TicketUrl(server.Address), sp::TicketRequestBody(kLogicHash, kVersion),
                   "application/x-www-form-urlencoded");
@@ -192,7 +184,7 @@ void RankedRuns::EndRace(platform::Application& app, const ScoreServerSettings& 
   if (app.GetTape().Replaying()) return;
   // Nobody waits for this job but the submission, which waits on `ended`.
   app.GetWorkers().Start([ended, server, runId] {
-    platform::HttpSession http(HttpOptions(server));
+    platform::HttpSession http(ScoreServerHttpOptions(server));
     http.Post(RunEndUrl(server.Address, runId), "", "application/x-www-form-urlencoded");
     *ended = true;
   });

@@ -9,18 +9,14 @@
 #include "race/race_world.h"
 #include "race/run_file.h"
 #include "screens/game.h"
+#include "screens/server_http.h"
 
 namespace krantovar {
 
 ExchangeOutcome ExchangeScore(const ScoreServerSettings& server, const std::string& name,
                               int32_t score, const std::string& country, std::string& detail) {
-  platform::HttpClient::Options options;
-  options.ConnectTimeoutMs = server.ConnectTimeoutMs;
-  options.TotalTimeoutMs = server.TotalTimeoutMs;
-  options.MaxBodyBytes = server.MaxAnswerBytes;
-  options.CaFile = server.CaFile;
   // One store for both requests: a cookie the version answer sets goes with the submission.
-  platform::HttpSession http(options);
+  platform::HttpSession http(ScoreServerHttpOptions(server));
 
   const std::string versionUrl = VersionRequestUrl(server.Address);
   if (versionUrl.empty()) {
