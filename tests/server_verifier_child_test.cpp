@@ -219,30 +219,13 @@ TEST(VerifierChild, AServerWhoseVerifierNeverEndsKeepsServing) {
   s.childLimits.cpuSeconds = 1;
   s.childLimits.wallTime = 20s;
   kvtest::ServiceRig rig(s);
-  ServiceRequest ticket;
-  ticket.method = "POST";
-  ticket.target = sp::kRunsPath;
-  const std::string form = sp::TicketRequestBody(krantovar::kLogicHash, "9.9");
-  ticket.body = form;
-  ticket.address = "10.0.0.1";
-  const auto t = sp::ReadTicketAnswer(rig.service->Handle(ticket).body);
-  ASSERT_TRUE(t);
-  ServiceRequest end = ticket;
-  const std::string endTarget = sp::RunEndTarget(t->runId);
-  end.target = endTarget;
-  end.body = "";
-  ASSERT_EQ(rig.service->Handle(end).status, 200);
-  ServiceRequest submit = end;
-  const std::string submitTarget = sp::RunSubmitTarget(t->runId, "Ann", "EE");
-  submit.target = submitTarget;
-  submit.body = "any run";
-  submit.contentType = "application/x-krantovar-run";
-  ASSERT_EQ(rig.service->Handle(submit).status, 202);
+  const std::string id = SendRun(*rig.service);
+  ASSERT_FALSE(id.empty());
   // Served while the check spins.
   EXPECT_EQ(rig.Get("/scores.json").status, 200);
   std::optional<sp::RunStatus> v;
   for (int i = 0; i < 3000; ++i) {
-    v = sp::ReadRunStatus(rig.Get(sp::RunStatusTarget(t->runId)).body);
+    v = sp::ReadRunStatus(rig.Get(sp::RunStatusTarget(id)).body);
     if (!v || v->state != sp::RunStatus::State::Queued) break;
     std::this_thread::sleep_for(10ms);
   }
