@@ -23,6 +23,9 @@ inline constexpr std::size_t kMaxBodiesInFlight = 16 * 1024 * 1024;
 inline constexpr std::size_t kMaxHeaderLines = 64;
 // What one connection may hold in memory: the request line and headers must fit in it.
 inline constexpr std::size_t kConnectionMemory = 16 * 1024;
+// Requests that may wait for the database answered at once (ScoreService::MayWait): as many
+// submissions as this are stored by one commit at most; more wait for the next.
+inline constexpr unsigned kWaiters = 16;
 
 // The limits an operator may change (krantovar-scores --help lists them).
 struct FrontLimits {
