@@ -82,7 +82,7 @@ std::string UsageText() {
          "  --max-requests N     requests on one kept-alive connection (default " +
          n(d.maxRequestsPerConnection) +
          ")\n"
-         "  --threads N          threads serving connections (default " +
+         "  --threads N          threads serving connections (default one per core: " +
          n(d.threads) +
          ")\n"
          "  --verifier PATH      a verifier program for ranked runs (krantovar-verify); give one\n"
