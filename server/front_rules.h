@@ -1,10 +1,12 @@
 #pragma once
 // What the HTTP front decides before and around the service, kept apart from the HTTP library
 // so that it can be tested and fuzzed on its own.
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -23,6 +25,12 @@ inline constexpr std::size_t kMaxBodiesInFlight = 16 * 1024 * 1024;
 inline constexpr std::size_t kMaxHeaderLines = 64;
 // What one connection may hold in memory: the request line and headers must fit in it.
 inline constexpr std::size_t kConnectionMemory = 16 * 1024;
+// Requests that may wait for the database answered at once (ScoreService::MayWait): as many
+// submissions as this are stored by one commit at most; more wait for the next.
+inline constexpr unsigned kWaiters = 16;
+
+// The cores of this machine (1 when it cannot tell; 64 at most, the most --threads takes).
+inline unsigned CoreCount() { return std::clamp(std::thread::hardware_concurrency(), 1u, 64u); }
 
 // The limits an operator may change (krantovar-scores --help lists them).
 struct FrontLimits {
@@ -35,7 +43,9 @@ struct FrontLimits {
   std::chrono::seconds idleTimeout{5};
   // Requests on one kept-alive connection; the last answer closes it.
   unsigned maxRequestsPerConnection = 100;
-  unsigned threads = 4;
+  // One a core: a serving thread never waits for the disk (kWaiters do), so more would only
+  // take turns on the same cores (on two cores, 4 stored a quarter fewer submissions than 2).
+  unsigned threads = CoreCount();
 };
 
 using HeaderList = std::vector<std::pair<std::string_view, std::string_view>>;

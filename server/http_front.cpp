@@ -11,9 +11,12 @@
 #include <charconv>
 #include <condition_variable>
 #include <ctime>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <unordered_set>
+#include <vector>
 
 namespace krantovar::scores {
 
@@ -52,6 +55,66 @@ struct Request {
   std::size_t bodyBytes = 0;
   bool headersSeen = false;
   bool answered = false;
+  // A request answered by a waiter: what it asked (its views stay valid while its connection
+  // is suspended), and once `ready`, the answer and the client's address.
+  RequestView view;
+  Answer answer;
+  std::string address;
+  std::atomic<bool> ready{false};
+};
+
+// The threads that answer requests which may wait for the database (ScoreService::MayWait),
+// each with its connection suspended meanwhile: the serving threads go on with every other
+// connection, and all the submissions that wait at once are stored by one commit.
+class Waiters {
+ public:
+  explicit Waiters(unsigned threads) {
+    for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+  }
+  ~Waiters() { Close(); }
+  Waiters(const Waiters&) = delete;
+  Waiters& operator=(const Waiters&) = delete;
+
+  // Runs `start` and queues `job`, unless closing: false then, and neither is run.
+  bool Offer(const std::function<void()>& start, std::function<void()> job) {
+    const std::lock_guard lock(mutex_);
+    if (closing_) return false;
+    start();
+    jobs_.push_back(std::move(job));
+    changed_.notify_one();
+    return true;
+  }
+
+  // Takes no more jobs, finishes those queued and ends the threads.
+  void Close() {
+    {
+      const std::lock_guard lock(mutex_);
+      closing_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& t : threads_)
+      if (t.joinable()) t.join();
+  }
+
+ private:
+  void Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [&] { return closing_ || !jobs_.empty(); });
+      if (jobs_.empty()) return;  // closing, and nothing left
+      const std::function<void()> job = std::move(jobs_.front());
+      jobs_.pop_front();
+      lock.unlock();
+      job();
+      lock.lock();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::function<void()>> jobs_;
+  bool closing_ = false;
+  std::vector<std::thread> threads_;
 };
 
 std::string PeerAddress(MHD_Connection* c) {
@@ -95,7 +158,7 @@ std::string LogSafe(std::string_view text, std::size_t limit) {
 
 struct HttpFront::Impl {
   Impl(ScoreService& s, LogSink l, bool trust, FrontLimits f)
-      : service(s), log(std::move(l)), trustForwardedFor(trust), limits(f) {}
+      : service(s), log(std::move(l)), trustForwardedFor(trust), limits(f), waiters(kWaiters) {}
   ScoreService& service;
   LogSink log;
   bool trustForwardedFor;
@@ -113,6 +176,8 @@ struct HttpFront::Impl {
   // The bodies of the requests under way, together (kMaxBodiesInFlight).
   std::atomic<std::size_t> bodiesInFlight{0};
 
+  Waiters waiters;
+
   void Log(const std::string& address, std::string_view method, std::string_view target,
            const Answer& a) {
     // The path only: the query holds the record, and with it the key.
@@ -124,20 +189,43 @@ struct HttpFront::Impl {
         " " + std::to_string(a.status) + " " + a.note);
   }
 
-  MHD_Result Send(MHD_Connection* c, Request& r, const Answer& a) {
-    r.answered = true;
+  static MHD_Response* MakeResponse(const Answer& a) {
     MHD_Response* response = MHD_create_response_from_buffer(
         a.body.size(), const_cast<char*>(a.body.data()), MHD_RESPMEM_MUST_COPY);
-    if (response == nullptr) return MHD_NO;
+    if (response == nullptr) return nullptr;
     MHD_add_response_header(response, "Content-Type", a.contentType.c_str());
     MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
     for (const auto& [name, value] : a.headers)
       MHD_add_response_header(response, name.c_str(), value.c_str());
+    return response;
+  }
+
+  // The library's form of a kept answer, made by the first to send it and shared by every
+  // connection after (the library counts who still sends it); none when it could not be made.
+  static MHD_Response* KeptResponse(const Answer& a) {
+    const KeptAnswer& kept = *a.kept;
+    std::call_once(kept.made, [&] {
+      if (MHD_Response* response = MakeResponse(a))
+        kept.front = std::shared_ptr<void>(
+            response, [](void* r) { MHD_destroy_response(static_cast<MHD_Response*>(r)); });
+    });
+    return static_cast<MHD_Response*>(kept.front.get());
+  }
+
+  MHD_Result Send(MHD_Connection* c, Request& r, const Answer& a) {
+    r.answered = true;
+    bool last = false;
     if (Connection* state = ConnectionOf(c)) {
-      if (++state->requests >= limits.maxRequestsPerConnection)
-        MHD_add_response_header(response, "Connection", "close");
+      last = ++state->requests >= limits.maxRequestsPerConnection;
       state->requestStartMs = SteadyMs();
     }
+    // The last answer on a connection says so in a header of its own: never a shared one.
+    if (a.kept != nullptr && !last)
+      if (MHD_Response* kept = KeptResponse(a))
+        return MHD_queue_response(c, static_cast<unsigned>(a.status), kept);
+    MHD_Response* response = MakeResponse(a);
+    if (response == nullptr) return MHD_NO;
+    if (last) MHD_add_response_header(response, "Connection", "close");
     const MHD_Result queued = MHD_queue_response(c, static_cast<unsigned>(a.status), response);
     MHD_destroy_response(response);
     return queued;
@@ -150,6 +238,10 @@ struct HttpFront::Impl {
     if (r->answered) {  // the rest of a body already refused
       *uploadSize = 0;
       return MHD_YES;
+    }
+    if (r->ready) {  // back from a waiter
+      Log(r->address, method, r->target, r->answer);
+      return Send(c, *r, r->answer);
     }
     if (!r->headersSeen) {
       r->headersSeen = true;
@@ -186,7 +278,7 @@ struct HttpFront::Impl {
       *uploadSize = 0;
       return MHD_YES;
     }
-    RequestView view;
+    RequestView& view = r->view;
     view.method = method;
     view.target = r->target;
     view.peer = PeerAddress(c);
@@ -198,6 +290,16 @@ struct HttpFront::Impl {
           return MHD_YES;
         },
         &view.headers);
+    // The method, the target, the headers and the body stay where they are while the
+    // connection waits; the answer comes back to this function when the waiter resumes it.
+    if (ScoreService::MayWait(view.method, view.target) &&
+        waiters.Offer([c] { MHD_suspend_connection(c); },
+                      [this, c, r] {
+                        r->answer = AnswerRequest(service, r->view, trustForwardedFor, r->address);
+                        r->ready = true;
+                        MHD_resume_connection(c);
+                      }))
+      return MHD_YES;
     std::string address;
     const Answer a = AnswerRequest(service, view, trustForwardedFor, address);
     Log(address, method, r->target, a);
@@ -309,8 +411,8 @@ bool HttpFront::Run() {
   Impl& m = *impl_;
   if (m.listenFd < 0) return false;
   MHD_Daemon* daemon = MHD_start_daemon(
-      MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL, 0, nullptr, nullptr, &OnAccess, &m,
-      MHD_OPTION_LISTEN_SOCKET, m.listenFd, MHD_OPTION_THREAD_POOL_SIZE,
+      MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr,
+      nullptr, &OnAccess, &m, MHD_OPTION_LISTEN_SOCKET, m.listenFd, MHD_OPTION_THREAD_POOL_SIZE,
       static_cast<unsigned>(m.limits.threads), MHD_OPTION_CONNECTION_LIMIT,
       static_cast<unsigned>(m.limits.maxConnections), MHD_OPTION_PER_IP_CONNECTION_LIMIT,
       static_cast<unsigned>(m.limits.maxConnectionsPerAddress), MHD_OPTION_CONNECTION_TIMEOUT,
@@ -328,6 +430,9 @@ bool HttpFront::Run() {
       if (!m.stopping) m.Sweep();
     }
   }
+  // Every suspended connection is resumed before the library stops: the waiters finish what
+  // they hold (a submission under way is stored and answered), and take nothing more.
+  m.waiters.Close();
   MHD_stop_daemon(daemon);
   return true;
 }

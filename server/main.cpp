@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "server/http_front.h"
@@ -114,12 +114,18 @@ int Serve(const Command& c) {
   settings.verifiers = verifiers;
   settings.verifyWorkers = static_cast<int>(c.verifyWorkers);
   ScoreService service(*store, clock, settings);
-  std::mutex logMutex;
+  // Each line in one write, which the kernel keeps whole among the other threads' lines: no
+  // lock for the serving threads to wait on, and one system call a request.
   HttpFront front(
       service,
-      [&](const std::string& line) {
-        const std::lock_guard lock(logMutex);
-        std::cerr << line << "\n";
+      [](const std::string& line) {
+        const std::string whole = line + "\n";
+        for (std::size_t at = 0; at < whole.size();) {
+          const ssize_t n = ::write(STDERR_FILENO, whole.data() + at, whole.size() - at);
+          if (n < 0 && errno == EINTR) continue;
+          if (n <= 0) return;  // a log that takes nothing more loses lines, not requests
+          at += static_cast<std::size_t>(n);
+        }
       },
       c.trustForwardedFor, c.limits);
   const int port = front.Bind(c.listen, c.port);

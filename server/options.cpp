@@ -82,7 +82,7 @@ std::string UsageText() {
          "  --max-requests N     requests on one kept-alive connection (default " +
          n(d.maxRequestsPerConnection) +
          ")\n"
-         "  --threads N          threads serving connections (default " +
+         "  --threads N          threads serving connections (default one per core: " +
          n(d.threads) +
          ")\n"
          "  --verifier PATH      a verifier program for ranked runs (krantovar-verify); give one\n"
@@ -104,7 +104,11 @@ std::string UsageText() {
          n(kConnectionMemory / 1024) +
          " KiB, a request\n"
          "  target of at most 1024 bytes; one-time values last 600 s and cost no memory\n"
-         "  until used\n"
+         "  until used; " +
+         n(kWaiters) +
+         " submissions or runs wait for the database\n"
+         "  at once, more wait their turn (each on an open connection, within\n"
+         "  --max-connections)\n"
          "\n"
          "With --accept-unverified, the key (the value old games have in KRANTOVAR_SCORE_KEY)\n"
          "comes from the environment variable KRANTOVAR_SCORE_KEY or from --key-file, never\n"

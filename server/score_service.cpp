@@ -76,6 +76,15 @@ Answer ScoreService::Handle(std::string_view target, const std::string& address)
   return Handle(request);
 }
 
+bool ScoreService::MayWait(std::string_view method, std::string_view target) {
+  const std::size_t mark = target.find('?');
+  const std::string_view path = target.substr(0, mark);
+  if (path == kRunsPath || path.starts_with(std::string(kRunsPath) + "/")) return method == "POST";
+  if (path != kScriptPath || mark == std::string_view::npos) return false;
+  const auto query = ParseQuery(target.substr(mark + 1));
+  return query && Flag(*query, kSubmitParam);
+}
+
 Answer ScoreService::Handle(const ServiceRequest& request) {
   const std::string_view target = request.target;
   const std::string& address = request.address;
@@ -187,17 +196,30 @@ Answer ScoreService::Submit(const std::string& encoded, const std::string& addre
   return a;
 }
 
-ScoreService::Pages ScoreService::CurrentPages() {
+std::shared_ptr<const ScoreService::Pages> ScoreService::CurrentPages() {
   const std::uint64_t version = store_.DataVersion();
   const std::lock_guard lock(pagesMutex_);
-  if (pages_.html == nullptr || pages_.dataVersion != version) {
+  if (pages_ == nullptr || pages_->dataVersion != version) {
+    auto page = [](std::string body, const char* type, const char* note) {
+      Answer a;
+      a.contentType = type;
+      a.body = std::move(body);
+      AddPageHeaders(a);
+      a.note = note;
+      a.kept = std::make_shared<const KeptAnswer>();
+      return a;
+    };
+    constexpr const char* kHtml = "text/html; charset=utf-8";
+    constexpr const char* kJson = "application/json";
     const auto verified = store_.Best(settings_.tableSize, false);
     const auto all = store_.Best(settings_.tableSize, true);
-    pages_.html = std::make_shared<const std::string>(ScoresHtml(verified, false));
-    pages_.json = std::make_shared<const std::string>(ScoresJson(verified));
-    pages_.htmlAll = std::make_shared<const std::string>(ScoresHtml(all, true));
-    pages_.jsonAll = std::make_shared<const std::string>(ScoresJson(all));
-    pages_.dataVersion = version;
+    auto pages = std::make_shared<Pages>();
+    pages->html = page(ScoresHtml(verified, false), kHtml, "page");
+    pages->json = page(ScoresJson(verified), kJson, "json");
+    pages->htmlAll = page(ScoresHtml(all, true), kHtml, "page");
+    pages->jsonAll = page(ScoresJson(all), kJson, "json");
+    pages->dataVersion = version;
+    pages_ = std::move(pages);
   }
   return pages_;
 }
@@ -216,23 +238,13 @@ Answer ScoreService::Home() {
 }
 
 Answer ScoreService::Page(bool all) {
-  Answer a;
-  a.contentType = "text/html; charset=utf-8";
-  const Pages pages = CurrentPages();
-  a.body = all ? *pages.htmlAll : *pages.html;
-  AddPageHeaders(a);
-  a.note = "page";
-  return a;
+  const auto pages = CurrentPages();
+  return all ? pages->htmlAll : pages->html;
 }
 
 Answer ScoreService::Json(bool all) {
-  Answer a;
-  a.contentType = "application/json";
-  const Pages pages = CurrentPages();
-  a.body = all ? *pages.jsonAll : *pages.json;
-  AddPageHeaders(a);
-  a.note = "json";
-  return a;
+  const auto pages = CurrentPages();
+  return all ? pages->jsonAll : pages->json;
 }
 
 }  // namespace krantovar::scores

@@ -50,6 +50,16 @@ struct ServiceSettings {
   int tableSize = 100;
 };
 
+// What a front keeps beside an answer the service hands out again and again (a score page, until
+// the table changes): its own ready-to-send form of the whole answer, made once by the first to
+// send it, so that such an answer costs the front no more than the shortest refusal.
+struct KeptAnswer {
+  mutable std::once_flag made;
+  // Opaque to the service; it goes when the service has moved on to a newer answer and the
+  // last copy of this one has been sent.
+  mutable std::shared_ptr<void> front;
+};
+
 struct Answer {
   int status = 200;
   std::string contentType = "text/plain; charset=utf-8";
@@ -57,6 +67,8 @@ struct Answer {
   std::vector<std::pair<std::string, std::string>> headers;
   // What the request was and what became of it, for the log: never the key, never `inf`.
   std::string note;
+  // Set on a kept answer: the same object for every copy of the same answer.
+  std::shared_ptr<const KeptAnswer> kept;
 };
 
 // One request as the service sees it.
@@ -93,6 +105,12 @@ class ScoreService {
   // A GET.
   Answer Handle(std::string_view target, const std::string& address);
 
+  // True for a request whose answer may wait for the database to write (a submission, a
+  // ranked run's ticket, end or file): a front answers these apart from the others, so that
+  // no other request waits behind a disk flush, and the more of them wait together, the more
+  // one commit stores.
+  static bool MayWait(std::string_view method, std::string_view target);
+
   // Runs queued or being checked.
   std::size_t RunsWaiting();
 
@@ -115,12 +133,13 @@ class ScoreService {
   // False when the check was stopped before its verdict.
   bool Check(const std::string& id);
   Answer Home();
+  // The table's pages as whole answers, made once for each version of the table.
   struct Pages {
     std::uint64_t dataVersion = 0;
-    std::shared_ptr<const std::string> html, json, htmlAll, jsonAll;
+    Answer html, json, htmlAll, jsonAll;
   };
   // The table's pages as of now: the kept ones, or new ones when the table changed.
-  Pages CurrentPages();
+  std::shared_ptr<const Pages> CurrentPages();
 
   ScoreStore& store_;
   const Clock& clock_;
@@ -129,7 +148,7 @@ class ScoreService {
   RateLimiter versionLimit_;
   RateLimiter submitLimit_;
   std::mutex pagesMutex_;
-  Pages pages_;
+  std::shared_ptr<const Pages> pages_;
 
   RunTickets tickets_;
   RateLimiter ticketLimit_;

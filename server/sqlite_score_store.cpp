@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -138,7 +139,9 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
     Exec("COMMIT");
     if (sqlite3_prepare_v2(db_,
                            "INSERT INTO scores (name, country, score, created) VALUES (?, ?, ?, ?)",
-                           -1, &insert_, nullptr) != SQLITE_OK)
+                           -1, &insert_, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db_, "BEGIN IMMEDIATE", -1, &begin_, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db_, "COMMIT", -1, &commit_, nullptr) != SQLITE_OK)
       Fail("prepare");
     reader_ = OpenFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
     const std::string best = std::string(kBestColumns) + "ORDER BY score DESC, id ASC LIMIT ?";
@@ -148,6 +151,16 @@ SqliteScoreStore::SqliteScoreStore(const std::string& path) {
         sqlite3_prepare_v2(reader_, verified.c_str(), -1, &bestVerified_, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(reader_, "PRAGMA data_version", -1, &dataVersion_, nullptr) != SQLITE_OK)
       Fail("prepare", reader_);
+    // The log's index as SQLite's own readers see it (the WAL-index layout SQLite documents:
+    // two copies of a 48-byte head at the start of its first region). A read first, so that
+    // the index exists.
+    AskDataVersion();
+    sqlite3_file* file = nullptr;
+    void volatile* region = nullptr;
+    if (sqlite3_file_control(reader_, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK &&
+        file != nullptr && file->pMethods != nullptr && file->pMethods->iVersion >= 2 &&
+        file->pMethods->xShmMap(file, 0, 32768, 0, &region) == SQLITE_OK && region != nullptr)
+      walIndex_ = static_cast<const volatile std::uint32_t*>(region);
   } catch (...) {
     Close();
     throw;
@@ -158,6 +171,8 @@ SqliteScoreStore::~SqliteScoreStore() { Close(); }
 
 void SqliteScoreStore::Close() {
   sqlite3_finalize(insert_);
+  sqlite3_finalize(begin_);
+  sqlite3_finalize(commit_);
   sqlite3_finalize(best_);
   sqlite3_finalize(bestVerified_);
   sqlite3_finalize(dataVersion_);
@@ -185,7 +200,7 @@ std::int64_t SqliteScoreStore::Add(const NewScore& score) {
 void SqliteScoreStore::CommitTogether(const std::vector<CommitQueue::Waiting*>& batch) {
   const std::lock_guard lock(mutex_);
   try {
-    Exec("BEGIN IMMEDIATE");
+    if (!Step(begin_)) Fail("begin");
     try {
       for (CommitQueue::Waiting* w : batch) {
         const Statement s(db_, insert_);
@@ -197,7 +212,7 @@ void SqliteScoreStore::CommitTogether(const std::vector<CommitQueue::Waiting*>& 
         if (sqlite3_step(insert_) != SQLITE_DONE) Fail("insert");
         w->id = sqlite3_last_insert_rowid(db_);
       }
-      Exec("COMMIT");
+      if (!Step(commit_)) Fail("commit");
     } catch (...) {
       sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
       throw;
@@ -208,11 +223,46 @@ void SqliteScoreStore::CommitTogether(const std::vector<CommitQueue::Waiting*>& 
   }
 }
 
-std::uint64_t SqliteScoreStore::DataVersion() {
+bool SqliteScoreStore::Step(sqlite3_stmt* stmt) {
+  const int rc = sqlite3_step(stmt);
+  sqlite3_reset(stmt);
+  return rc == SQLITE_DONE;
+}
+
+std::uint64_t SqliteScoreStore::AskDataVersion() {
   const std::lock_guard lock(readMutex_);
   const Statement s(reader_, dataVersion_);
   if (sqlite3_step(dataVersion_) != SQLITE_ROW) Fail("data_version", reader_);
   return static_cast<std::uint64_t>(sqlite3_column_int64(dataVersion_, 0));
+}
+
+std::uint64_t SqliteScoreStore::DataVersion() {
+  // The head as SQLite's readers take it: the first copy, then the second (a writer writes
+  // the second first). A copy being written, an index not set up (isInit, the byte after the
+  // change counter) or of a layout other than the one known here is no answer.
+  constexpr std::uint32_t kIndexLayout = 3007000;
+  std::uint32_t head[12], second[12];
+  bool whole = walIndex_ != nullptr;
+  if (whole) {
+    for (int i = 0; i < 12; ++i) head[i] = walIndex_[i];
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    for (int i = 0; i < 12; ++i) second[i] = walIndex_[12 + i];
+    whole = std::memcmp(head, second, sizeof head) == 0 && head[0] == kIndexLayout &&
+            reinterpret_cast<const unsigned char*>(head)[12] != 0;
+  }
+  if (whole) {
+    const std::lock_guard lock(versionMutex_);
+    if (versionKnown_ && std::memcmp(head, versionIndex_, sizeof head) == 0) return version_;
+  }
+  // Asked after the head was read: a commit in between shows as a changed head next time.
+  const std::uint64_t version = AskDataVersion();
+  if (whole) {
+    const std::lock_guard lock(versionMutex_);
+    std::memcpy(versionIndex_, head, sizeof head);
+    version_ = version;
+    versionKnown_ = true;
+  }
+  return version;
 }
 
 std::vector<StoredScore> SqliteScoreStore::Best(int count, bool all) {

@@ -52,15 +52,32 @@ class SqliteScoreStore final : public ScoreStore {
   [[noreturn]] void Fail(const std::string& what, sqlite3* db = nullptr);
   void CommitTogether(const std::vector<CommitQueue::Waiting*>& batch);
 
+  // Runs one of the prepared statements that take no values; false when it failed.
+  bool Step(sqlite3_stmt* stmt);
+  // The version as SQLite tells it, asked on the reading connection.
+  std::uint64_t AskDataVersion();
+
   std::mutex mutex_;  // the writing connection
   sqlite3* db_ = nullptr;
   sqlite3_stmt* insert_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
 
   std::mutex readMutex_;  // the reading connection
   sqlite3* reader_ = nullptr;
   sqlite3_stmt* best_ = nullptr;
   sqlite3_stmt* bestVerified_ = nullptr;
   sqlite3_stmt* dataVersion_ = nullptr;
+
+  // The head of the write-ahead log's index, which every commit by any connection rewrites:
+  // while it stays as it was when the version was last asked, nothing was committed since,
+  // and the version is known without a read transaction (whose file locks cost a page more
+  // than all the rest of it). None where the index is not shared memory.
+  const volatile std::uint32_t* walIndex_ = nullptr;
+  std::mutex versionMutex_;
+  bool versionKnown_ = false;
+  std::uint32_t versionIndex_[12] = {};
+  std::uint64_t version_ = 0;
 
   CommitQueue queue_;
   std::string ticketSecret_;

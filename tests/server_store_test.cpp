@@ -203,10 +203,14 @@ TEST(ServerCommandLine, SettingsAndSubcommands) {
   for (const char* line :
        {"--max-connections N  open connections in all (default 1000)",
         "from one address (default 16;", "take (default 10)", "stay quiet (default 5)",
-        "connection (default 100)", "connections (default 4)",
-        "at most 1024 bytes (a run: 1048576), with a length", "at most 64 header lines",
-        "within 16 KiB"})
+        "connection (default 100)", "at most 1024 bytes (a run: 1048576), with a length",
+        "at most 64 header lines", "within 16 KiB"})
     EXPECT_NE(help.find(line), std::string::npos) << line;
+  // The serving threads: one per core of the machine it runs on.
+  const std::string threads =
+      "connections (default one per core: " + std::to_string(CoreCount()) + ")";
+  EXPECT_NE(help.find(threads), std::string::npos) << help;
+  EXPECT_EQ(ParseCommandLine({}).limits.threads, CoreCount());
 }
 
 TEST(ServerCommandLine, TheKeyComesFromItsFileOrTheEnvironment) {

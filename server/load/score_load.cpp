@@ -64,6 +64,10 @@ class Connection {
     sockaddr_in a{};
     a.sin_family = AF_INET;
     if (source != 0) {
+      // The port is picked at the connect, for the whole address pair: a bind alone would
+      // search for a port free on that address for any peer, which costs more the longer the
+      // loop runs (thousands of closed connections wait out their time on these addresses).
+      setsockopt(fd_, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &on, sizeof on);
       a.sin_addr.s_addr = htonl(source);
       if (bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) Close();
     }
