@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <system_error>
 
 namespace {
 // Screenshots are how demos are checked and how players show a bug: zlib
@@ -105,7 +106,12 @@ Display::Display() : pixels_(size_t(kWidth) * kHeight, 0xFF000000u) {
                                                 SDL_PIXELFORMAT_ARGB8888);
   if (!surface_) throw DataError("Out of memory for the drawing surface");
   SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
-  textStart_ = std::async(std::launch::async, StartText);
+  try {
+    textStart_ = std::async(std::launch::async, StartText);
+  } catch (const std::system_error&) {
+    // No thread to be had (a run checked where new threads are refused): the first font
+    // starts the library on this thread instead (see FontBytes).
+  }
 }
 
 Display::~Display() {
