@@ -62,11 +62,10 @@ SDL_Surface* ScrollView::Show(const Pattern& p, int top) {
     pattern_ = p;
     TakeSamples();
     const size_t size = size_t(width_) * size_t(rows);
-    if (size != size_) {
+    if (size > pixels_.Size()) {
       SDL_FreeSurface(view_);
       view_ = nullptr;
-      pixels_.reset(new uint32_t[size]);
-      size_ = size;
+      pixels_ = PixelMemory(size);
     }
     painted_.assign(size_t(rows), 0);
     drawn_.clear();

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/pixel_memory.h"
+
 struct SDL_Surface;
 
 namespace platform {
@@ -66,8 +68,9 @@ class ScrollView {
   Pattern pattern_;  // the buffer's row r is the pattern's row r % pattern_.height
   Pattern asked_;    // the last pattern Wants was asked about
   int top_ = 0;      // the buffer row that is the view's first
-  std::unique_ptr<uint32_t[]> pixels_;
-  size_t size_ = 0;
+  // Kept while the next pattern fits in it: a race after the menus, or the next race, draws
+  // into memory already brought in.
+  PixelMemory pixels_;
   std::vector<uint8_t> painted_;  // per buffer row: holds the pattern's pixels, but for drawn_
   SDL_Surface* view_ = nullptr;
   std::vector<Area> drawn_;  // drawn over since the last Show, in buffer rows

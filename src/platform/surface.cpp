@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <system_error>
 
 namespace {
 // Screenshots are how demos are checked and how players show a bug: zlib
@@ -56,6 +57,34 @@ std::string FontFile(const std::string& /*face*/) {
 
 constexpr size_t kTextCacheLimit = 512;
 
+// The text library's start, on a worker while the window opens and the splash shows: its
+// first font, first measure and first text cost some 3 ms (the libraries set themselves up),
+// which the first frame to write a text (a menu's hints, a race's first head-up display) paid
+// whole. The font file is read into memory once; each size opens from there.
+std::string StartText() {
+  if (!TTF_WasInit() && TTF_Init() != 0) throw DataError(std::string("SDL_ttf: ") + TTF_GetError());
+  const std::string file = FontFile("");
+  std::string bytes;
+  if (SDL_RWops* f = SDL_RWFromFile(file.c_str(), "rb")) {
+    const Sint64 size = SDL_RWsize(f);
+    if (size > 0) {
+      bytes.resize(size_t(size));
+      if (SDL_RWread(f, bytes.data(), 1, bytes.size()) != bytes.size()) bytes.clear();
+    }
+    SDL_RWclose(f);
+  }
+  if (bytes.empty()) throw DataError("Cannot read the font " + file);
+  // A measure and a text drawn once leave the shaping and glyph code set up.
+  if (TTF_Font* font =
+          TTF_OpenFontDPIRW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1, 12, 96, 96)) {
+    int w = 0, h = 0;
+    TTF_SizeUTF8(font, "Krantovar 0", &w, &h);
+    SDL_FreeSurface(TTF_RenderUTF8_Blended(font, "Krantovar 0", SDL_Color{0, 0, 0, 255}));
+    TTF_CloseFont(font);
+  }
+  return bytes;
+}
+
 }  // namespace
 
 void Canvas::TextOut(int x, int y, const std::string& text) {
@@ -77,9 +106,17 @@ Display::Display() : pixels_(size_t(kWidth) * kHeight, 0xFF000000u) {
                                                 SDL_PIXELFORMAT_ARGB8888);
   if (!surface_) throw DataError("Out of memory for the drawing surface");
   SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
+  try {
+    textStart_ = std::async(std::launch::async, StartText);
+  } catch (const std::system_error&) {
+    // No thread to be had (a run checked where new threads are refused): the first font
+    // starts the library on this thread instead (see FontBytes).
+  }
 }
 
 Display::~Display() {
+  // The worker may still be setting the text library up: it finishes before the fonts go.
+  if (textStart_.valid()) textStart_.wait();
   for (auto& [key, line] : textCache_) SDL_FreeSurface(line.surface);
   for (auto& [key, f] : fonts_) TTF_CloseFont(f);
   SDL_FreeSurface(surface_);
@@ -267,13 +304,27 @@ TTF_Font* Display::FontFor(const std::string& face, int size) {
   const auto key = std::make_pair(face, size);
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
-  // Point sizes are meant at 96 DPI, as the game's text positions assume.
-  // Started with the first font: the splash, the first frame, draws no text.
-  if (!TTF_WasInit() && TTF_Init() != 0) throw DataError(std::string("SDL_ttf: ") + TTF_GetError());
-  TTF_Font* f = TTF_OpenFontDPI(FontFile(face).c_str(), size, 96, 96);
+  // Point sizes are meant at 96 DPI, as the game's text positions assume. Every face is the
+  // one file (see FontFile), kept in memory for as long as its fonts are open.
+  const std::string& bytes = FontBytes();
+  TTF_Font* f =
+      TTF_OpenFontDPIRW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1, size, 96, 96);
   if (!f) throw DataError(std::string("Cannot open the font: ") + TTF_GetError());
   fonts_[key] = f;
   return f;
+}
+
+const std::string& Display::FontBytes() {
+  if (!fontRead_) {
+    // A failed start (no font) is thrown again at every font asked for, as before.
+    if (textStart_.valid()) {
+      fontBytes_ = textStart_.get();
+    } else {
+      fontBytes_ = StartText();
+    }
+    fontRead_ = true;
+  }
+  return fontBytes_;
 }
 
 const Display::RenderedLine* Display::RenderedText(const std::string& text, const std::string& face,

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <list>
 #include <map>
 #include <memory>
@@ -146,6 +147,9 @@ class Display {
   SDL_Surface* Target() const { return target_ ? target_ : surface_; }
 
   TTF_Font* FontFor(const std::string& face, int size);
+  // The font file's bytes, once the worker started with the surface has read them (see
+  // StartText in surface.cpp); throws when there is no font.
+  const std::string& FontBytes();
   // A text drawn once in a face, size and colour, kept for the frames that draw it again.
   struct RenderedLine {
     SDL_Surface* surface = nullptr;
@@ -173,6 +177,9 @@ class Display {
   bool shownValid_ = false;
   Canvas canvas_{*this};
   std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+  std::future<std::string> textStart_;  // the font file's bytes, read on a worker
+  std::string fontBytes_;
+  bool fontRead_ = false;
   using TextKey = std::tuple<std::string, std::string, int, Rgb>;
   std::map<TextKey, RenderedLine> textCache_;
   // Text sizes by text, face and size: the menus lay their words out again on every frame.
