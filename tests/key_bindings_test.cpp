@@ -277,7 +277,7 @@ TEST_F(BindingsInPlay, HelpAndMainMenuNameTheKeysInForce) {
   b.Pads[size_t(Action::Fire)] = {kPadY};
   b.Keys[size_t(Action::MenuPress)] = {vk::Space};
   game.SetBindings(b);
-  game.HelpPage = 2;
+  game.Help.Page = 2;
   game.SetScreen(ssHelp);
   std::string words;
   for (const ScreenText& t : game.Help.Texts()) words += t.text + "\n";

@@ -43,13 +43,13 @@ class ControllerAlone : public ::testing::Test {
   bool RunUntil(const std::function<bool()>& done) {
     for (int pass = 0; pass < 2000; ++pass) {
       if (done()) return true;
-      g.app->RunOnce(*g.form, *g.window, g.form->TheGame.Display);
+      g.app->RunOnce(*g.form, *g.window, g.form->TheGame.Canvas.Display);
     }
     return done();
   }
   void Run(int passes) {
     for (int pass = 0; pass < passes; ++pass)
-      g.app->RunOnce(*g.form, *g.window, g.form->TheGame.Display);
+      g.app->RunOnce(*g.form, *g.window, g.form->TheGame.Canvas.Display);
   }
   // A press: down, a few passes for the game to see it, up.
   void Press(SDL_GameControllerButton button) {

@@ -27,7 +27,10 @@ constexpr Box RowBox(int row) {
 
 }  // namespace
 
-ControlsScreen::ControlsScreen(Game& game) : PanelScreen(game, ssControls) {
+ControlsScreen::ControlsScreen(Game& game)
+    : PanelScreen(game.Canvas, game, ssControls, game.Column, game.Menu, game.Overlay, game.Sounds,
+                  game.Window),
+      game_(game) {
   // The action rows, RESET and BACK; a row is lit by the options' marker left of its label,
   // and the pointer over it shows the hand.
   const auto row = [this](int i, std::function<void()> press) {
@@ -50,22 +53,22 @@ ControlsScreen::ControlsScreen(Game& game) : PanelScreen(game, ssControls) {
 void ControlsScreen::Enter() {
   WarpPointerIntoPanel();
   AddPanel();
-  game_.AddPicture("Options_Back_n", 187, 523, 1);
+  game_.Canvas.AddPicture("Options_Back_n", 187, 523, 1);
   AddColumnAndBackdrop();
   listening_ = -1;
   said_.clear();
   game_.Menu.Focus = 0;
-  game_.LightMenuFocus();
+  LightFocus();
 }
 
 void ControlsScreen::Frame(int) {
-  game_.PanelFrameStart();
-  game_.WriteTexts(Texts());
+  game_.Canvas.PanelFrameStart();
+  game_.Canvas.WriteTexts(Texts());
 }
 
 std::vector<ScreenText> ControlsScreen::Texts() const {
   std::vector<ScreenText> out;
-  out.push_back({20, game_.CentredX(254, 20, "CONTROLS"), 120, "CONTROLS"});
+  out.push_back({20, game_.Canvas.CentredX(254, 20, "CONTROLS"), 120, "CONTROLS"});
   if (game_.Flags.ExitConfirmationOpen) return out;
   const Bindings& b = game_.Bound;
   out.push_back({kTextSize, kLabelX, kHeadY, "ACTION", platform::clWhite});
@@ -103,8 +106,8 @@ void ControlsScreen::Key(uint16_t key, platform::ShiftState shift) {
     game_.SetScreen(ssOptions);
     return;
   }
-  if (key == platform::vk::Return && !shift.Alt) game_.PressMenuFocus();
-  game_.MenuMoveKey(key);
+  if (key == platform::vk::Return && !shift.Alt) PressFocus();
+  MoveKey(key);
 }
 
 void ControlsScreen::Listen(int row) {

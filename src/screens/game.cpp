@@ -8,22 +8,22 @@
 namespace krantovar {
 
 Game::Game(platform::Application& app, GamePaths paths, SoundRequests& sounds)
-    : sounds_(sounds),
+    : ScreenSwitch(app.Timers()),
+      Sounds(sounds),
       App(app),
       Window(app.GetWindow()),
-      ScreenTimer(app.Timers(), 4000),
+      Canvas(app.GetTrace(), paths.DataDir),
       Shell(app.GetWindow().Headless(), app.GetTrace()),
       Paths(std::move(paths)),
-      world_(std::make_unique<RaceWorld>(SpriteEngine, ImageList, app.GetTrace(), Display,
-                                         static_cast<RaceHost&>(*this))),
+      world_(std::make_unique<RaceWorld>(Canvas.SpriteEngine, Canvas.ImageList, app.GetTrace(),
+                                         Canvas.Display, static_cast<RaceHost&>(*this))),
       World(*world_) {
-  MakerWebPage = Paths.WebPage;
   Profile.RunsFolder = Paths.RunsFolder;
   ScreenTimer.OnTimer = [this] { ScreenTimerDue(); };
   SetBindings(Bindings::Defaults());
 }
 
-Game::~Game() { SpriteEngine.ClearAll(); }
+Game::~Game() { Canvas.SpriteEngine.ClearAll(); }
 
 Screen& Game::ScreenOf(uint8_t state) {
   Screen* const screens[] = {&None,      &Splash, &MainMenu, &Race,  &Help,    &Options,
@@ -45,10 +45,6 @@ void Game::SetScreen(uint8_t state) {
 MusicGroup Game::MusicOf(uint8_t state) { return ScreenOf(state).MusicOf(); }
 
 void Game::ScreenTimerDue() { Current().ScreenTimerDue(); }
-
-void Screen::Leave() { game_.SpriteEngine.ClearAll(); }
-
-void Screen::ScreenTimerDue() { game_.ScreenTimer.SetEnabled(false); }
 
 void Game::KeyPressed(uint16_t key, platform::ShiftState shift, uint32_t agoMs, bool repeat) {
   const uint32_t now = App.GetClock().Milliseconds();
@@ -107,36 +103,6 @@ void Game::SaveBindings() {
   if (const std::string error = OwnConf.Save(OwnConfPath, Bindings::Help()); !error.empty())
     Notes.Show("The keys could not be saved: " + error +
                ". They stay in force until the game ends.");
-}
-
-// ---- Drawing helpers ----
-
-platform::ImageSprite* Game::AddPicture(const std::string& name, double x, double y, int z) {
-  return SpriteEngine.AddPicture(FindImage(name), x, y, z);
-}
-
-platform::BackgroundSprite* Game::AddBackdrop(const std::string& name) {
-  auto* bg = SpriteEngine.Add<platform::BackgroundSprite>();
-  bg->SetMapSize(1, 1);
-  bg->Image = &FindImage(name);
-  bg->Tiled = true;
-  return bg;
-}
-
-void Game::AddMenuColumn() {
-  for (const MenuButton& b : MainMenuButtons()) AddPicture(b.picture, b.x, b.y, 0);
-  AddPicture("qzl_inactiv", 680, 530, 0);
-}
-
-void Game::LoadPictures(const std::string& collection) {
-  // Loaded once and kept; later calls only switch the collection pictures are found in.
-  ImageList.LoadFromFile(Paths.Data(collection));
-}
-
-void Game::MenuFrame() {
-  SpriteEngine.MoveAll(16);
-  SpriteEngine.CollectDead();
-  SpriteEngine.DrawAll();
 }
 
 }  // namespace krantovar
