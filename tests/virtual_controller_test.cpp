@@ -83,7 +83,7 @@ TEST_F(ControllerAlone, FromTheSplashIntoARaceAndBackToTheMenu) {
   ASSERT_TRUE(pad->Attached()) << SDL_GetError();
   Run(10);
   Press(SDL_CONTROLLER_BUTTON_A);
-  EXPECT_TRUE(game().PadLastUsed);
+  EXPECT_TRUE(game().Keys.PadLastUsed);
   ASSERT_TRUE(RunUntil([&] { return game().ScreenState == ssMainMenu; }));
   // START GAME is the column's first button: the D-pad lights it, A presses it.
   Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);

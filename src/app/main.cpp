@@ -296,11 +296,11 @@ int main(int argc, char** argv) {
     form.TheGame.Canvas.Display.SetDrawingOff(opt.noDraw);
     form.TheGame.ScoreServer.Address = chosen.ScoreServer;
     form.TheGame.ScoreServer.Key = chosen.ScoreKey;
-    form.TheGame.SetBindings(bindings);
-    form.TheGame.OwnConf = conf;
+    form.TheGame.Keys.SetBindings(bindings);
+    form.TheGame.Keys.OwnConf = conf;
     // The Controls page writes the player's own file; a demo only its scratch copy.
     if (opt.demo.empty() || !scratch.Path().empty())
-      form.TheGame.OwnConfPath = LocalConfPath(paths.ConfigFile);
+      form.TheGame.Keys.OwnConfPath = LocalConfPath(paths.ConfigFile);
 
     form.TheGame.ScoreServer.CaFile = chosen.ScoreCa;
     if (menuPictures.filling)

@@ -67,7 +67,7 @@ void MainWindow::Create() {
   TheGame.Profile.ResetTable();
   // A recording replays with the bindings it was played with, whatever the replay's own.
   if (TheGame.App.GetTape().Recording())
-    for (const BindingLine& line : TheGame.Bound.ToLines(/*everything=*/true))
+    for (const BindingLine& line : TheGame.Keys.Bound.ToLines(/*everything=*/true))
       TheGame.App.GetTape().Event("bind " + line.Key + " = " + line.Value);
   LoadSettings();
   // Written at once: a first start leaves a file to edit, and a table another game added
@@ -185,7 +185,7 @@ void MainWindow::PadAxis(int axis, int value) {
   const bool changed = side != TheGame.Menu.StickSide[axis];
   TheGame.Menu.StickSide[axis] = side;
   if (!changed || side == 0) return;
-  TheGame.PadLastUsed = true;
+  TheGame.Keys.PadLastUsed = true;
   if (TheGame.Current().HoldsDirections() || TheGame.Notes.Close("a key")) return;
   using namespace platform::vk;
   TheGame.MenuKey(axis == 0 ? (side < 0 ? Left : Right) : (side < 0 ? Up : Down));

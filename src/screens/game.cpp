@@ -20,7 +20,7 @@ Game::Game(platform::Application& app, GamePaths paths, SoundRequests& sounds)
       World(*world_) {
   Profile.RunsFolder = Paths.RunsFolder;
   ScreenTimer.OnTimer = [this] { ScreenTimerDue(); };
-  SetBindings(Bindings::Defaults());
+  Keys.SetBindings(Bindings::Defaults());
 }
 
 Game::~Game() { Canvas.SpriteEngine.ClearAll(); }
@@ -49,7 +49,7 @@ void Game::ScreenTimerDue() { Current().ScreenTimerDue(); }
 void Game::KeyPressed(uint16_t key, platform::ShiftState shift, uint32_t agoMs, bool repeat) {
   const uint32_t now = App.GetClock().Milliseconds();
   KeyPressedAt = now - std::min(agoMs, now);
-  PadLastUsed = false;
+  Keys.PadLastUsed = false;
   // A key that puts a note away does nothing else.
   if (Notes.Close("a key")) return;
   // The Controls page waiting for a new key takes any key as it is (not the repeat of the key
@@ -65,7 +65,7 @@ void Game::KeyPressed(uint16_t key, platform::ShiftState shift, uint32_t agoMs, 
 }
 
 void Game::PadPressed(int button) {
-  PadLastUsed = true;
+  Keys.PadLastUsed = true;
   if (Notes.Close("a button")) return;
   if (ScreenState == ssControls && Controls.Listening()) {
     Controls.TakePad(button);
@@ -73,7 +73,7 @@ void Game::PadPressed(int button) {
   }
   if (Current().PadButton(button)) return;
   // Elsewhere the controller works the menus as the keys do.
-  if (const auto action = Bound.MenuActionOfPad(button)) MenuKey(MenuKeyOfAction(*action));
+  if (const auto action = Keys.Bound.MenuActionOfPad(button)) MenuKey(MenuKeyOfAction(*action));
 }
 
 void Game::MenuKey(uint16_t key) {
@@ -84,25 +84,41 @@ void Game::MenuKey(uint16_t key) {
 uint16_t Game::MenuKeyOf(uint16_t key) const {
   // A key that types while a field takes typing is a letter there, whatever it is bound to.
   if (Flags.FieldTakesTyping && TypesCharacter(key)) return key;
-  if (const auto action = Bound.MenuActionOfKey(key)) return MenuKeyOfAction(*action);
+  if (const auto action = Keys.Bound.MenuActionOfKey(key)) return MenuKeyOfAction(*action);
   // A menu action's own key that the player has bound elsewhere does not act as it any more.
   for (const ActionInfo& info : Actions())
     if (info.place == ActionPlace::Menus && key == MenuKeyOfAction(info.action)) return 0;
   return key;
 }
 
-void Game::SetBindings(Bindings bindings) {
-  Bound = std::move(bindings);
-  Input.SetKeyTable(Bound.DrivingKeys());
-  Input.SetPadTable(Bound.DrivingPads());
+// ---- The pointer over the menus: the old highlights go, the current screen lights what lies
+// under it (with the hover sound once per button) and answers clicks ----
+
+void Game::PointerMoved(int x, int y) {
+  Menu.KillHighlights();
+  Menu.MouseX = x;
+  Menu.MouseY = y;
+  const bool lit = Current().PointerMove();
+  Menu.FocusFromPointer(Current().Buttons());
+  if (!lit) Menu.HoverSoundArmed = true;
 }
 
-void Game::SaveBindings() {
-  OwnConf.Bindings = Bound.ToLines();
-  if (OwnConfPath.empty()) return;
-  if (const std::string error = OwnConf.Save(OwnConfPath, Bindings::Help()); !error.empty())
-    Notes.Show("The keys could not be saved: " + error +
-               ". They stay in force until the game ends.");
+void Game::PointerPressed(platform::MouseButton button, int /*x*/, int /*y*/) {
+  if (Notes.Close("a click")) return;
+  Current().PointerDown(button);
+}
+
+// ---- The typing delay of the fields that take typing ----
+
+bool Game::TakeTypingTurn() {
+  if (int32_t(KeyPressedAt - TypingResumesAt) < 0) return false;
+  TypingResumesAt = KeyPressedAt + kTypingDelayMs;
+  return true;
+}
+
+uint32_t Game::TypingDelayLeft() const {
+  const auto left = int32_t(TypingResumesAt - App.GetClock().Milliseconds());
+  return left > 0 ? uint32_t(left) : 0;
 }
 
 }  // namespace krantovar

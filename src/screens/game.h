@@ -32,6 +32,7 @@
 #include "screens/menu_music.h"
 #include "screens/note.h"
 #include "screens/overlays.h"
+#include "screens/player_keys.h"
 #include "screens/player_profile.h"
 #include "screens/ranked_runs.h"
 #include "screens/score_exchange.h"
@@ -44,10 +45,6 @@
 namespace krantovar {
 
 class RaceWorld;
-
-// Game-controller buttons in SDL's numbering, which demos and traces keep.
-constexpr int kPadA = 0, kPadB = 1, kPadX = 2, kPadY = 3, kPadBack = 4, kPadStart = 6, kPadUp = 11,
-              kPadDown = 12, kPadLeft = 13, kPadRight = 14;
 
 class Game : public ScreenSwitch, private RaceHost {
  public:
@@ -107,42 +104,26 @@ class Game : public ScreenSwitch, private RaceHost {
   // The run of the race in play, or of the last one played.
   Run LastRun;
 
+  // The player's own keys and controller buttons.
+  PlayerKeys Keys{Input, Notes};
+
   // ---- The screens, one object each ----
   NoScreen None{Canvas, *this};
   SplashScreen Splash{Canvas, *this, Music};
-  MainMenuScreen MainMenu{Canvas, *this, Column, Menu,  Overlay,    Sounds,
-                          Window, Music, Help,   Bound, PadLastUsed};
+  MainMenuScreen MainMenu{Canvas, *this, Column, Menu, Overlay, Sounds, Window, Music, Help, Keys};
   RaceScreen Race{*this};
-  HelpScreen Help{Canvas, *this, Column, Menu, Overlay, Sounds, Window, Bound};
+  HelpScreen Help{Canvas, *this, Column, Menu, Overlay, Sounds, Window, Keys.Bound};
   OptionsScreen Options{*this};
   HighScoreScreen HighScore{*this};
   GameOverScreen GameOver{*this};
   WatchScreen Watch{*this};
-  ControlsScreen Controls{*this};
+  ControlsScreen Controls{Canvas, *this, Column, Menu, Overlay, Sounds, Window, Keys};
   // The screen of a state number (None for a number that has no screen).
   Screen& ScreenOf(uint8_t state);
   Screen& Current() { return ScreenOf(ScreenState); }
   void SetScreen(uint8_t state) override;
   // The music of a screen.
   MusicGroup MusicOf(uint8_t state);
-
-  // ---- Keys and buttons of the player's own ----
-  // The keys and controller buttons bound to the race's and the menus' actions.
-  Bindings Bound = Bindings::Defaults();
-  // Puts bindings in force (the race's polled states with them).
-  void SetBindings(Bindings bindings);
-  // krantovar.conf's own values and where it is ("" where it is not written, as in a demo
-  // given its settings file): the Controls page writes the bindings into it.
-  LocalConf OwnConf;
-  std::string OwnConfPath;
-  // Writes the bindings in force into krantovar.conf; a failure is told to the player.
-  void SaveBindings();
-  // The last key or button the player pressed was a controller's: hints name its buttons.
-  bool PadLastUsed = false;
-  // A hint's names for an action: the controller's buttons after a controller, else the keys.
-  std::string HintKeys(Action a, size_t most = 2) const {
-    return Bound.HintText(a, PadLastUsed, most);
-  }
 
   // ---- Events the screens answer ----
   // `agoMs`: how long before now the key went down (see KeyPressedAt). The menus see a key

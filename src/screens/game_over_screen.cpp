@@ -64,9 +64,9 @@ std::vector<ScreenText> GameOverScreen::Texts() const {
   std::vector<ScreenText> out;
   if (ScoreWithoutPlaceShown()) {
     const std::string score = "YOUR SCORE: " + std::to_string(game_.World.State().Score);
-    const std::string goOn = game_.Bound.KeyText(Action::MenuPress, 1) +
+    const std::string goOn = game_.Keys.Bound.KeyText(Action::MenuPress, 1) +
                              ", a click or the controller's " +
-                             game_.Bound.PadText(Action::MenuPress, 1) + " goes on";
+                             game_.Keys.Bound.PadText(Action::MenuPress, 1) + " goes on";
     out.push_back(
         {20, game_.Canvas.CentredX(400, 20, score), kScorePlate.y0 + 14, score, Note::kTextColour});
     out.push_back(
@@ -83,14 +83,14 @@ std::vector<ScreenText> GameOverScreen::Texts() const {
   const bool server = game_.HasScoreServer();
   const auto pad = [](int button) { return platform::PadButtonName(button); };
   std::vector<std::string> hint;
-  if (game_.PadLastUsed) {
+  if (game_.Keys.PadLastUsed) {
     hint.push_back(pad(kPadStart) + " confirms the name, " + pad(kPadB) + " takes a letter back");
     hint.push_back(pad(kPadUp) + " / " + pad(kPadDown) + " turn the letter, " + pad(kPadA) +
                    " adds one");
     if (server) hint.push_back(pad(kPadX) + " ticks the box to send it online");
   } else {
-    hint.push_back(game_.Bound.KeyText(Action::MenuPress, 1) + " confirms the name, " +
-                   game_.Bound.KeyText(Action::MenuBack, 1) + " skips it");
+    hint.push_back(game_.Keys.Bound.KeyText(Action::MenuPress, 1) + " confirms the name, " +
+                   game_.Keys.Bound.KeyText(Action::MenuBack, 1) + " skips it");
     if (server) hint.push_back("Tab ticks the box to send it online");
   }
   const int centre = server ? 450 : 400;

@@ -51,12 +51,11 @@ std::span<const MenuButton> MainMenuButtons() { return kMainMenu; }
 MainMenuScreen::MainMenuScreen(ScreenCanvas& canvas, ScreenSwitch& screens, MenuColumn& column,
                                MenuControl& menu, Confirmations& overlays, SoundRequests& sounds,
                                platform::Window& window, MenuMusic& music, HelpScreen& help,
-                               const Bindings& bound, const bool& padLastUsed)
+                               const PlayerKeys& keys)
     : MenuScreen(canvas, screens, ssMainMenu, column, menu, overlays, sounds, window),
       music_(music),
       help_(help),
-      bound_(bound),
-      padLastUsed_(padLastUsed) {
+      keys_(keys) {
   for (const MenuButton& b : kMainMenu)
     buttons_.push_back({b.box, b.lit, b.x, b.y, 1, [&column, &b] { column.Press(b); }});
 }
@@ -85,15 +84,14 @@ std::vector<ScreenText> MainMenuScreen::Texts() const {
   // What to press, with the keys in force (the controller's buttons after a controller), for a
   // player who has not found it out yet; the exit confirmation hides it.
   if (overlays_.ExitOpen()) return {};
-  const bool pad = padLastUsed_;
-  const auto hintKeys = [this, pad](Action a) { return bound_.HintText(a, pad, 2); };
-  const std::string choose = "Choose with " + hintKeys(Action::MenuUp) + " and " +
-                             hintKeys(Action::MenuDown) +
+  const bool pad = keys_.PadLastUsed;
+  const std::string choose = "Choose with " + keys_.HintKeys(Action::MenuUp) + " and " +
+                             keys_.HintKeys(Action::MenuDown) +
                              (pad ? " or the stick." : ", or the mouse.");
   const std::string press =
-      pad ? hintKeys(Action::MenuPress) + " presses it; with nothing lit it starts a race."
-          : hintKeys(Action::MenuPress) + " or a click presses it; " +
-                bound_.KeyText(Action::MenuPress, 1) + " alone starts a race.";
+      pad ? keys_.HintKeys(Action::MenuPress) + " presses it; with nothing lit it starts a race."
+          : keys_.HintKeys(Action::MenuPress) + " or a click presses it; " +
+                keys_.Bound.KeyText(Action::MenuPress, 1) + " alone starts a race.";
   const int centre = (kHintPlate.x0 + kHintPlate.x1) / 2;
   return {{12, canvas_.CentredX(centre, 12, choose), kHintPlate.y0 + 4, choose, Note::kTextColour},
           {12, canvas_.CentredX(centre, 12, press), kHintPlate.y0 + 22, press, Note::kTextColour}};

@@ -25,11 +25,12 @@ std::vector<ScreenText> RaceHint(Game& game) {
     return {};
   std::string hint;
   if (r.Paused)
-    hint = game.HintKeys(Action::Pause) + " goes on with the race";
+    hint = game.Keys.HintKeys(Action::Pause) + " goes on with the race";
   else if (r.StartGrace && r.RaceRunning)
     // A new life waits on the road, blinking, until the car drives off.
-    hint = game.HintKeys(Action::Accelerate) + " drives off; " + game.HintKeys(Action::SteerLeft) +
-           " and " + game.HintKeys(Action::SteerRight) + " steer";
+    hint = game.Keys.HintKeys(Action::Accelerate) + " drives off; " +
+           game.Keys.HintKeys(Action::SteerLeft) + " and " +
+           game.Keys.HintKeys(Action::SteerRight) + " steer";
   if (hint.empty()) return {};
   return {{kHintSize, game.Canvas.CentredX(400, kHintSize, hint), kHintTop + 3, hint,
            Note::kTextColour}};
@@ -161,7 +162,7 @@ void RaceScreen::AskToLeave() {
 }
 
 void RaceScreen::Key(uint16_t key, platform::ShiftState shift) {
-  const Bindings& b = game_.Bound;
+  const Bindings& b = game_.Keys.Bound;
   if (b.HasKey(Action::Pause, key)) Pause();
   // Ctrl fires also as the modifier of another key held down with it.
   if (b.HasKey(Action::Fire, key) || (shift.Ctrl && b.HasKey(Action::Fire, platform::vk::Control)))
@@ -186,7 +187,7 @@ bool RaceScreen::HoldsDirections() const { return !game_.Flags.ExitConfirmationO
 bool RaceScreen::PadButton(int button) {
   // Under the exit confirmation the controller answers it as on the menus.
   if (!HoldsDirections()) return false;
-  const Bindings& b = game_.Bound;
+  const Bindings& b = game_.Keys.Bound;
   if (b.HasPad(Action::Fire, button)) Fire();
   if (b.HasPad(Action::Pause, button)) Pause();
   if (b.HasPad(Action::Leave, button)) AskToLeave();

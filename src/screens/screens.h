@@ -20,6 +20,7 @@
 #include "screens/menu_layout.h"
 #include "screens/menu_music.h"
 #include "screens/overlays.h"
+#include "screens/player_keys.h"
 #include "screens/screen_canvas.h"
 #include "screens/screen_state.h"
 #include "screens/screen_switch.h"
@@ -148,12 +149,10 @@ class MenuScreen : public Screen {
 
 class MainMenuScreen final : public MenuScreen {
  public:
-  // `help` opens on its first page again after the main menu; `bound` and `padLastUsed` name
-  // the keys or buttons in the hint.
+  // `help` opens on its first page again after the main menu; `keys` are named in the hint.
   MainMenuScreen(ScreenCanvas& canvas, ScreenSwitch& screens, MenuColumn& column, MenuControl& menu,
                  Confirmations& overlays, SoundRequests& sounds, platform::Window& window,
-                 MenuMusic& music, HelpScreen& help, const Bindings& bound,
-                 const bool& padLastUsed);
+                 MenuMusic& music, HelpScreen& help, const PlayerKeys& keys);
   void Enter() override;
   void Frame(int moveCount) override;
   // The hint at the foot of the screen: how to choose and press the column's buttons.
@@ -167,8 +166,7 @@ class MainMenuScreen final : public MenuScreen {
   std::vector<Button> buttons_;
   MenuMusic& music_;
   HelpScreen& help_;
-  const Bindings& bound_;
-  const bool& padLastUsed_;
+  const PlayerKeys& keys_;
 };
 
 // A panel screen (help, options, high score): the panel left of the main menu's column. The
@@ -252,7 +250,10 @@ class OptionsScreen final : public PanelScreen {
 // What is chosen is in force at once and written to krantovar.conf.
 class ControlsScreen final : public PanelScreen {
  public:
-  explicit ControlsScreen(Game& game);
+  // `keys`: the bindings shown, changed and saved.
+  ControlsScreen(ScreenCanvas& canvas, ScreenSwitch& screens, MenuColumn& column, MenuControl& menu,
+                 Confirmations& overlays, SoundRequests& sounds, platform::Window& window,
+                 PlayerKeys& keys);
   void Enter() override;
   void Frame(int moveCount) override;
   void Key(uint16_t key, platform::ShiftState shift) override;
@@ -264,7 +265,7 @@ class ControlsScreen final : public PanelScreen {
   void TakePad(int button);
 
  private:
-  Game& game_;
+  PlayerKeys& keys_;
   void Listen(int row);
   void ResetToDefaults();
   // Each action's row, RESET and BACK.
