@@ -30,7 +30,7 @@ class ConfirmationTest : public ::testing::Test {
   }
   size_t Live(bool panels) {
     size_t n = 0;
-    for (platform::Sprite* s : g.form.TheGame.SpriteEngine.Sprites())
+    for (platform::Sprite* s : g.form.TheGame.Canvas.SpriteEngine.Sprites())
       if (!s->Dying() && (panels ? dynamic_cast<OverlayPicture*>(s) != nullptr
                                  : dynamic_cast<ButtonHighlight*>(s) != nullptr))
         ++n;

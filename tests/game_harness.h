@@ -53,7 +53,7 @@ struct Game {
   }
   // One pass of the loop per 15 ms step: events, timers, the frame tick.
   void Step(int steps = 1) {
-    for (int i = 0; i < steps; ++i) app.RunOnce(form, source, form.TheGame.Display);
+    for (int i = 0; i < steps; ++i) app.RunOnce(form, source, form.TheGame.Canvas.Display);
   }
   void Key(uint16_t key, platform::ShiftState shift = {}) {
     form.KeyDown(key, shift);

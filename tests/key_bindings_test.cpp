@@ -130,14 +130,14 @@ class BindingsInPlay : public ::testing::Test {
   kvtest::Game g;
   Game& game = g.form.TheGame;
   void SetUp() override {
-    game.OwnConfPath = (g.work.Path() / kLocalConfName).string();
+    game.Keys.OwnConfPath = (g.work.Path() / kLocalConfName).string();
     g.StartOnMainMenu();
   }
   void Pad(int button) {
     g.form.PadButton(button, true);
     g.form.PadButton(button, false);
   }
-  std::string Conf() { return kvtest::ReadFile(game.OwnConfPath); }
+  std::string Conf() { return kvtest::ReadFile(game.Keys.OwnConfPath); }
   std::string AllTexts() {
     std::string all;
     for (const ScreenText& t : game.Controls.Texts()) all += t.text + "\n";
@@ -157,13 +157,13 @@ TEST_F(BindingsInPlay, KeyboardAloneReachesTheControlsRebindsAndSaves) {
   ASSERT_TRUE(game.Controls.Listening());
   g.Key('Q');
   EXPECT_FALSE(game.Controls.Listening());
-  EXPECT_EQ(game.Bound.KeysOf(Action::Accelerate), std::vector<uint16_t>{'Q'});
+  EXPECT_EQ(game.Keys.Bound.KeysOf(Action::Accelerate), std::vector<uint16_t>{'Q'});
   EXPECT_NE(Conf().find("\nkey.accelerate = Q\n"), std::string::npos) << Conf();
   // Esc while waiting keeps the old key.
   g.Key(vk::Down);
   g.Key(vk::Return);
   g.Key(vk::Escape);
-  EXPECT_EQ(game.Bound, [] {
+  EXPECT_EQ(game.Keys.Bound, [] {
     Bindings b = Bindings::Defaults();
     b.Keys[size_t(Action::Accelerate)] = {'Q'};
     return b;
@@ -185,7 +185,7 @@ TEST_F(BindingsInPlay, ControllerAloneRebindsAndSeesTheClashNamedThenResets) {
   Pad(kPadA);  // ACCELERATE, lit on entering
   ASSERT_TRUE(game.Controls.Listening());
   Pad(kPadX);
-  EXPECT_EQ(game.Bound.PadsOf(Action::Accelerate), std::vector<int>{kPadX});
+  EXPECT_EQ(game.Keys.Bound.PadsOf(Action::Accelerate), std::vector<int>{kPadX});
   g.Step();
   EXPECT_NE(AllTexts().find("Clash: X is both ACCELERATE and FIRE"), std::string::npos)
       << AllTexts();
@@ -193,7 +193,7 @@ TEST_F(BindingsInPlay, ControllerAloneRebindsAndSeesTheClashNamedThenResets) {
   // Down to RESET (the row below the last action) and press it.
   for (size_t i = 0; i < kActionCount; ++i) Pad(kPadDown);
   Pad(kPadA);
-  EXPECT_EQ(game.Bound, Bindings::Defaults());
+  EXPECT_EQ(game.Keys.Bound, Bindings::Defaults());
   EXPECT_EQ(AllTexts().find("Clash"), std::string::npos);
   EXPECT_EQ(Conf().find("pad.accelerate"), std::string::npos);
   Pad(kPadB);
@@ -205,7 +205,7 @@ TEST_F(BindingsInPlay, PointerChoosesTheRowTheKeyboardGivesTheKey) {
   g.Click(100, 181 + 6 * 19 + 8);  // the FIRE row
   ASSERT_TRUE(game.Controls.Listening());
   g.Key('F');
-  EXPECT_EQ(game.Bound.KeysOf(Action::Fire), std::vector<uint16_t>{'F'});
+  EXPECT_EQ(game.Keys.Bound.KeysOf(Action::Fire), std::vector<uint16_t>{'F'});
 }
 
 TEST_F(BindingsInPlay, MenusAndRaceFollowRemappedKeys) {
@@ -213,7 +213,7 @@ TEST_F(BindingsInPlay, MenusAndRaceFollowRemappedKeys) {
   b.Keys[size_t(Action::MenuPress)] = {vk::Space};
   b.Keys[size_t(Action::Pause)] = {'K'};
   b.Pads[size_t(Action::Pause)] = {kPadY};
-  game.SetBindings(b);
+  game.Keys.SetBindings(b);
   g.Key(vk::Return);  // no longer the menus' press
   EXPECT_EQ(game.ScreenState, ssMainMenu);
   g.Key(vk::Space);  // nothing lit: starts a race
@@ -234,7 +234,7 @@ TEST_F(BindingsInPlay, MenusAndRaceFollowRemappedKeys) {
 TEST_F(BindingsInPlay, LettersBoundToMenusStillTypeInAField) {
   Bindings b = Bindings::Defaults();
   b.Keys[size_t(Action::MenuDown)] = {'K'};
-  game.SetBindings(b);
+  game.Keys.SetBindings(b);
   game.SetScreen(ssOptions);  // no country yet: its row is lit, the field waits for Enter
   ASSERT_EQ(game.Menu.Focus, 3);
   g.Key('K');
@@ -256,7 +256,7 @@ TEST_F(BindingsInPlay, RaceHintsNameTheKeysInForce) {
   ASSERT_TRUE(g.StartTrace());
   Bindings b = Bindings::Defaults();
   b.Keys[size_t(Action::Pause)] = {'K'};
-  game.SetBindings(b);
+  game.Keys.SetBindings(b);
   game.SetScreen(ssRace);
   g.Step(400);  // past the level's banner: the first life waits on the road
   EXPECT_NE(g.TraceSince().find("\"Up/W drives off; Left/A and Right/D steer\""),
@@ -276,8 +276,8 @@ TEST_F(BindingsInPlay, HelpAndMainMenuNameTheKeysInForce) {
   b.Keys[size_t(Action::Fire)] = {'F'};
   b.Pads[size_t(Action::Fire)] = {kPadY};
   b.Keys[size_t(Action::MenuPress)] = {vk::Space};
-  game.SetBindings(b);
-  game.HelpPage = 2;
+  game.Keys.SetBindings(b);
+  game.Help.Page = 2;
   game.SetScreen(ssHelp);
   std::string words;
   for (const ScreenText& t : game.Help.Texts()) words += t.text + "\n";
@@ -332,7 +332,7 @@ TEST(RemappedRecording, ReplaysTheSameUnderTheDefaults) {
       Bindings b = Bindings::Defaults();
       b.Keys[size_t(Action::Accelerate)] = {'Q'};
       b.Keys[size_t(Action::Pause)] = {'K'};
-      form.TheGame.SetBindings(b);
+      form.TheGame.Keys.SetBindings(b);
     });
     using kvtest::KeyAt;
     session.Play(g,

@@ -133,11 +133,11 @@ TEST_F(MenuKeysTest, HelpPagesTurnByKeysAndTheButtonStaysLit) {
   ASSERT_EQ(g.form.TheGame.ScreenState, ssHelp);
   g.Key(vk::Left);  // from nothing lit backwards: NEXT
   g.Key(vk::Return);
-  EXPECT_EQ(g.form.TheGame.HelpPage, 2);
+  EXPECT_EQ(g.form.TheGame.Help.Page, 2);
   g.Key(vk::Return);
-  EXPECT_EQ(g.form.TheGame.HelpPage, 3);
+  EXPECT_EQ(g.form.TheGame.Help.Page, 3);
   size_t lit = 0;
-  for (platform::Sprite* s : g.form.TheGame.SpriteEngine.Sprites())
+  for (platform::Sprite* s : g.form.TheGame.Canvas.SpriteEngine.Sprites())
     if (dynamic_cast<ButtonHighlight*>(s) && !s->Dying()) ++lit;
   EXPECT_EQ(lit, 1u);
 }

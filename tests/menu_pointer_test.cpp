@@ -24,13 +24,13 @@ class PointerTest : public ::testing::Test {
   // Highlights shown now (the ones a move killed wait for the next frame to be collected).
   size_t Highlights() {
     size_t n = 0;
-    for (platform::Sprite* s : g.form.TheGame.SpriteEngine.Sprites())
+    for (platform::Sprite* s : g.form.TheGame.Canvas.SpriteEngine.Sprites())
       if (dynamic_cast<ButtonHighlight*>(s) && !s->Dying()) ++n;
     return n;
   }
   size_t Panels() {
     size_t n = 0;
-    for (platform::Sprite* s : g.form.TheGame.SpriteEngine.Sprites())
+    for (platform::Sprite* s : g.form.TheGame.Canvas.SpriteEngine.Sprites())
       if (dynamic_cast<OverlayPicture*>(s) && !s->Dying()) ++n;
     return n;
   }
@@ -185,7 +185,7 @@ TEST_F(PointerTest, ChoosingAScreenInTheColumnMovesThePointerIntoThePanel) {
   EXPECT_EQ(g.window.WarpX(), 255);
   EXPECT_EQ(g.window.WarpY(), 320);
   Click(400, 538);  // next page: the pointer is already in the panel
-  ASSERT_EQ(g.form.TheGame.HelpPage, 2);
+  ASSERT_EQ(g.form.TheGame.Help.Page, 2);
   EXPECT_EQ(g.window.Warps(), 1);
 }
 

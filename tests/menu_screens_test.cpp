@@ -37,10 +37,10 @@ class ScreensTest : public ::testing::Test {
   template <class T>
   size_t Live(const char* picture = nullptr) {
     size_t n = 0;
-    for (platform::Sprite* s : g.form.TheGame.SpriteEngine.Sprites()) {
+    for (platform::Sprite* s : g.form.TheGame.Canvas.SpriteEngine.Sprites()) {
       auto* t = dynamic_cast<T*>(s);
       if (!t || s->Dying()) continue;
-      if (picture && t->Image != &g.form.TheGame.FindImage(picture)) continue;
+      if (picture && t->Image != &g.form.TheGame.Canvas.FindImage(picture)) continue;
       ++n;
     }
     return n;
@@ -62,11 +62,11 @@ TEST_F(ScreensTest, MainMenuHintSaysWhatToPress) {
   ASSERT_EQ(hint.size(), 2u);
   EXPECT_NE(hint[0].text.find("Up/W and Down/S"), std::string::npos);
   EXPECT_NE(hint[1].text.find("Enter alone starts a race"), std::string::npos);
-  EXPECT_EQ(g.form.TheGame.Display.PixelAt(44, 556), Note::kPlateColour);
+  EXPECT_EQ(g.form.TheGame.Canvas.Display.PixelAt(44, 556), Note::kPlateColour);
   g.form.TheGame.Overlay.Exit.Toggle();
   g.Step();
   EXPECT_TRUE(g.form.TheGame.MainMenu.Texts().empty());
-  EXPECT_NE(g.form.TheGame.Display.PixelAt(44, 556), Note::kPlateColour);
+  EXPECT_NE(g.form.TheGame.Canvas.Display.PixelAt(44, 556), Note::kPlateColour);
 }
 
 // ---- Help ----
@@ -86,12 +86,12 @@ TEST_P(HelpPageTest, FootButtonsTurnPagesOnlyWithinOneToThree) {
   const PageCase& c = GetParam();
   Open(350);
   ASSERT_EQ(g.form.TheGame.ScreenState, ssHelp);
-  g.form.TheGame.HelpPage = c.page;
+  g.form.TheGame.Help.Page = c.page;
   Sounds("button_down");
   Click(c.x, 540);
   EXPECT_EQ(g.form.TheGame.ScreenState, c.screen);
   if (c.screen == ssHelp) {
-    EXPECT_EQ(g.form.TheGame.HelpPage, c.pageAfter);
+    EXPECT_EQ(g.form.TheGame.Help.Page, c.pageAfter);
   }
   EXPECT_EQ(Sounds("button_down"), c.sounds);
 }
@@ -132,7 +132,7 @@ TEST_F(ScreensTest, NextOnTheLastHelpPageShowsItIsTheLast) {
   Open(350);
   for (const int page : {1, 2, 3}) {
     SCOPED_TRACE(page);
-    g.form.TheGame.HelpPage = page;
+    g.form.TheGame.Help.Page = page;
     g.form.TheGame.SetScreen(ssHelp);
     g.form.TheGame.PointerMoved(400, 540);
     const bool last = page == 3;
@@ -147,14 +147,14 @@ TEST_F(ScreensTest, NextOnTheLastHelpPageShowsItIsTheLast) {
 // every line within the panel and clear of its buttons (whose tops are at 523).
 TEST_F(ScreensTest, ControlsPageListsEveryDeviceAndFitsThePanel) {
   Open(350);
-  g.form.TheGame.HelpPage = 2;
+  g.form.TheGame.Help.Page = 2;
   g.form.TheGame.SetScreen(ssHelp);
   g.Step();
   std::string words;
-  platform::Canvas& canvas = g.form.TheGame.Display.GetCanvas();
+  platform::Canvas& canvas = g.form.TheGame.Canvas.Display.GetCanvas();
   for (const ScreenText& t : g.form.TheGame.Help.Texts()) {
     words += t.text + "\n";
-    canvas.Font.Name = g.form.TheGame.FontFace;
+    canvas.Font.Name = g.form.TheGame.Canvas.FontFace;
     canvas.Font.Size = t.size;
     EXPECT_LE(t.x + canvas.TextWidth(t.text), 475) << t.text;
     EXPECT_LE(t.y + canvas.TextHeight(t.text), 515) << t.text;
@@ -169,7 +169,7 @@ TEST_F(ScreensTest, AboutPageShowsItsLogoAndUnderTheExitConfirmationOnlyTheTitle
   Open(350);
   Click(400, 540);
   Click(400, 540);
-  ASSERT_EQ(g.form.TheGame.HelpPage, 3);
+  ASSERT_EQ(g.form.TheGame.Help.Page, 3);
   g.Step();
   EXPECT_EQ(Live<platform::ImageSprite>("qzl_active"), 1u);
   g.Step();
@@ -179,10 +179,10 @@ TEST_F(ScreensTest, AboutPageShowsItsLogoAndUnderTheExitConfirmationOnlyTheTitle
   EXPECT_EQ(At(texts, 231, 290)->text, "Krantovar, v.2.3");
   // The licences, each line clear of the panel's rim.
   std::string words;
-  platform::Canvas& canvas = g.form.TheGame.Display.GetCanvas();
+  platform::Canvas& canvas = g.form.TheGame.Canvas.Display.GetCanvas();
   for (const ScreenText& t : texts) {
     words += t.text + "\n";
-    canvas.Font.Name = g.form.TheGame.FontFace;
+    canvas.Font.Name = g.form.TheGame.Canvas.FontFace;
     canvas.Font.Size = t.size;
     EXPECT_LE(t.x + canvas.TextWidth(t.text), 475) << t.text;
   }
@@ -299,7 +299,7 @@ TEST_F(ScreensTest, EmptyCountryCursorBlinksFourteenTicksOnSixteenOffAtX272) {
     const size_t cursors = Live<TextCursor>();
     seen += cursors ? '#' : '.';
     if (cursors) {
-      for (platform::Sprite* s : g.form.TheGame.SpriteEngine.Sprites()) {
+      for (platform::Sprite* s : g.form.TheGame.Canvas.SpriteEngine.Sprites()) {
         if (!dynamic_cast<TextCursor*>(s)) continue;
         EXPECT_EQ(s->X, 272);
         EXPECT_EQ(s->Y, 349);  // level with the text written at y 343
@@ -401,8 +401,8 @@ class GameOverTest : public ScreensTest {
   // The left edge of a size-20 text centred on 400: half its width, an odd width's .5 going
   // to the even neighbour.
   int CentredOn400(const std::string& text) {
-    platform::Canvas& canvas = g.form.TheGame.Display.GetCanvas();
-    canvas.Font.Name = g.form.TheGame.FontFace;
+    platform::Canvas& canvas = g.form.TheGame.Canvas.Display.GetCanvas();
+    canvas.Font.Name = g.form.TheGame.Canvas.FontFace;
     canvas.Font.Size = 20;
     const int w = canvas.TextWidth(text);
     int half = w / 2;
@@ -473,7 +473,7 @@ TEST_F(GameOverTest, AScoreWithoutAPlaceIsShownWithHowToGoOn) {
     if (c.score > 100) continue;
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_NE(texts[1].text.find("goes on"), std::string::npos);
-    EXPECT_EQ(g.form.TheGame.Display.PixelAt(224, 300), Note::kPlateColour);
+    EXPECT_EQ(g.form.TheGame.Canvas.Display.PixelAt(224, 300), Note::kPlateColour);
   }
 }
 
@@ -564,7 +564,7 @@ TEST_F(GameOverTest, TheSendBoxShowsOnlyWithAServer) {
     // Where the box and its words stand.
     for (int y = 362; y < 428; y += 3)
       for (int x = 198; x < 560; x += 3)
-        shown[server].push_back(g.form.TheGame.Display.PixelAt(x, y));
+        shown[server].push_back(g.form.TheGame.Canvas.Display.PixelAt(x, y));
   }
   EXPECT_NE(shown[0], shown[1]);
 }

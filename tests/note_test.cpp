@@ -71,7 +71,8 @@ TEST(Note, TheGamesMessagesAreNotesDrawnOverTheScreen) {
     ASSERT_TRUE(note.Open());
     EXPECT_NE(note.Text().find(c.words), std::string::npos) << note.Text();
     // On its plate in the middle of the surface, its words in the trace's texts.
-    EXPECT_EQ(g.form.TheGame.Display.PixelAt(400 - Note::kWidth / 2 + 4, 300), Note::kPlateColour);
+    EXPECT_EQ(g.form.TheGame.Canvas.Display.PixelAt(400 - Note::kWidth / 2 + 4, 300),
+              Note::kPlateColour);
     const std::string trace = g.TraceSince();
     EXPECT_NE(trace.find("message "), std::string::npos) << trace;
     EXPECT_NE(trace.find(std::string("\"") + Note::kHint + "\""), std::string::npos) << trace;
@@ -118,7 +119,8 @@ TEST(Note, AnyPressPutsItAwayAndDoesNothingElse) {
     EXPECT_EQ(kvtest::Occurrences(trace, "message No score server"), 1u) << trace;
     EXPECT_NE(trace.find(c.traced), std::string::npos) << trace;
     // The plate is gone, and the next press is the screen's again.
-    EXPECT_NE(g.form.TheGame.Display.PixelAt(400 - Note::kWidth / 2 + 4, 300), Note::kPlateColour);
+    EXPECT_NE(g.form.TheGame.Canvas.Display.PixelAt(400 - Note::kWidth / 2 + 4, 300),
+              Note::kPlateColour);
     g.Key(platform::vk::Escape);
     EXPECT_EQ(g.form.TheGame.ScreenState, ssMainMenu);
   }
@@ -160,9 +162,9 @@ TEST(Note, LongTextsStayOnThePlate) {
   g.Step();
   const std::vector<ScreenText> texts = note.Texts();
   EXPECT_LE(texts.size(), Note::kMostLines + 1);
-  platform::Canvas& canvas = g.form.TheGame.Display.GetCanvas();
+  platform::Canvas& canvas = g.form.TheGame.Canvas.Display.GetCanvas();
   for (const ScreenText& t : texts) {
-    canvas.Font.Name = g.form.TheGame.FontFace;
+    canvas.Font.Name = g.form.TheGame.Canvas.FontFace;
     canvas.Font.Size = t.size;
     EXPECT_GE(t.x, 400 - Note::kWidth / 2) << t.text;
     EXPECT_LE(t.x + canvas.TextWidth(t.text), 400 + Note::kWidth / 2) << t.text;

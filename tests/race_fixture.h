@@ -31,7 +31,7 @@ struct RaceGame : Game, RaceScene<RaceGame> {
   }
 
   krantovar::RaceWorld& World() { return form.TheGame.World; }
-  platform::SpriteEngine& Sprites() { return form.TheGame.SpriteEngine; }
+  platform::SpriteEngine& Sprites() { return form.TheGame.Canvas.SpriteEngine; }
 
   void Hold(uint16_t key) { form.KeyDown(key, {}); }
   void Release(uint16_t key) { form.KeyUp(key, {}); }

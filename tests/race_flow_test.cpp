@@ -44,7 +44,7 @@ TEST(RaceFlow, StartsLevel1WithThreeLivesAndATwoSecondIntro) {
   EXPECT_FALSE(r.Paused || r.GameOverPending || r.GunsLoaded || r.StopMeLoaded || r.NitroActive ||
                r.HandBrake || r.CarCaught);
   EXPECT_EQ(g.window.Cursor(), platform::PointerShape::crNone);
-  EXPECT_NE(f.TheGame.ImageList.LoadedFile().find("GraphicsMain.dxg"), std::string::npos);
+  EXPECT_NE(f.TheGame.Canvas.ImageList.LoadedFile().find("GraphicsMain.dxg"), std::string::npos);
   // The intro: nothing moves until LevelIntroTimer fires 2000 ms after the start.
   EXPECT_FALSE(r.RaceRunning);
   EXPECT_TRUE(f.TheGame.World.LevelIntroTimer.Enabled());
@@ -259,7 +259,7 @@ TEST_P(GameOverTest, LastLifeLeadsToTheGameOverScreenAndItsDelay) {
   g.R().StartGrace = false;
   g.R().Health = 10;
   g.R().Speed = 5;
-  auto* wall = g.form.TheGame.SpriteEngine.Add<RoadTraffic>(g.form.TheGame.World);
+  auto* wall = g.form.TheGame.Canvas.SpriteEngine.Add<RoadTraffic>(g.form.TheGame.World);
   wall->X = g.Car().X;
   wall->Y = g.Car().Y - 50;
   // No life left: the scene is not rebuilt, and the race frame right after the move changes
@@ -269,9 +269,9 @@ TEST_P(GameOverTest, LastLifeLeadsToTheGameOverScreenAndItsDelay) {
   EXPECT_FALSE(g.R().RaceRunning);
   EXPECT_TRUE(g.R().GameOverPending);  // until the game-over screen is left
   EXPECT_EQ(g.form.TheGame.ScreenState, ssGameOver);
-  EXPECT_TRUE(g.form.TheGame.MenuMusicPending);
-  ASSERT_EQ(g.form.TheGame.SpriteEngine.Count(), 1u);
-  auto* picture = dynamic_cast<platform::ImageSprite*>(g.form.TheGame.SpriteEngine.At(0));
+  EXPECT_TRUE(g.form.TheGame.Music.Pending);
+  ASSERT_EQ(g.form.TheGame.Canvas.SpriteEngine.Count(), 1u);
+  auto* picture = dynamic_cast<platform::ImageSprite*>(g.form.TheGame.Canvas.SpriteEngine.At(0));
   ASSERT_NE(picture, nullptr);
   EXPECT_EQ(picture->Image->Name(), "gameOver");
   EXPECT_EQ(picture->Z, -1);
@@ -355,8 +355,9 @@ TEST(RaceFlow, NitroLastsFiveSecondsThenRestoresTheSavedSpeed) {
 TEST(RaceFlow, LeavingTheRaceClearsItAndBringsBackTheMenuPictures) {
   kvtest::RaceGame g;
   g.form.TheGame.SetScreen(ssMainMenu);
-  EXPECT_TRUE(g.form.TheGame.MenuMusicPending == false);  // the main menu restarted its music
-  EXPECT_NE(g.form.TheGame.ImageList.LoadedFile().find("GraphicsMenu.dxg"), std::string::npos);
+  EXPECT_TRUE(g.form.TheGame.Music.Pending == false);  // the main menu restarted its music
+  EXPECT_NE(g.form.TheGame.Canvas.ImageList.LoadedFile().find("GraphicsMenu.dxg"),
+            std::string::npos);
   EXPECT_TRUE(g.Live<PlayerCar>().empty());
 }
 

@@ -361,14 +361,14 @@ TEST(RaceHud, BannersAndLevelCompletedAreDrawn) {
   kvtest::RaceGame g(false);
   g.ClearRoad();
   g.Step();
-  const Snapshot intro(g.form.TheGame.Display);
+  const Snapshot intro(g.form.TheGame.Canvas.Display);
   g.form.TheGame.World.LevelIntroTimer.OnTimer();
   g.Drive(1);
-  const Snapshot driving(g.form.TheGame.Display);
+  const Snapshot driving(g.form.TheGame.Canvas.Display);
   EXPECT_GT(intro.Differ(driving, 320, 250, 480, 300), 300);  // "Level 1"
   g.Key('P');
   g.Drive(1);
-  const Snapshot paused(g.form.TheGame.Display);
+  const Snapshot paused(g.form.TheGame.Canvas.Display);
   EXPECT_GT(paused.Differ(driving, 335, 270, 470, 320), 300);  // "PAUSE"
   g.Key('P');
   // The countdown: the HUD gives way to "LEVEL COMPLETED!" at (250, 400).
@@ -376,7 +376,7 @@ TEST(RaceHud, BannersAndLevelCompletedAreDrawn) {
   g.R().LevelEndStage = 3;
   g.form.TheGame.World.LevelCountdownTimer.SetEnabled(true);
   g.Drive(1);
-  const Snapshot done(g.form.TheGame.Display);
+  const Snapshot done(g.form.TheGame.Canvas.Display);
   EXPECT_GT(done.Differ(driving, 250, 400, 560, 440), 500);
   EXPECT_GT(done.Differ(driving, 70, 100, 130, 125), 20);  // the speed text is gone
 }

@@ -395,7 +395,7 @@ TEST(LiveRun, ChecksOutThroughPausesStallsAndFocusLosses) {
       wall.BeginPass();
       stalled += 3000;
     }
-    app.RunOnce(form, *g.window, form.TheGame.Display);
+    app.RunOnce(form, *g.window, form.TheGame.Canvas.Display);
   }
   const RaceRun& run = form.TheGame.LastRun;
   ASSERT_GT(run.ticks.size(), 100u) << "the race never ran";

@@ -17,20 +17,10 @@
 #include "screens/game.h"
 #include "screens/menu_control.h"
 #include "screens/menu_sprites.h"
+#include "sound_recorder.h"
 #include "test_files.h"
 
 namespace kvtest {
-
-// Writes down what the screens ask to hear.
-struct SoundRecorder final : krantovar::SoundRequests {
-  std::vector<std::string> sounds;
-  std::vector<krantovar::MusicGroup> music;
-  void PlaySound(const std::string& name) override { sounds.push_back(name); }
-  void StopAllSounds() override {}
-  void StopHoverSound() override {}
-  void PlayMusic(krantovar::MusicGroup m) override { music.push_back(m); }
-  void StopMusic() override {}
-};
 
 // Where the rig's game writes its files (Config.cfg, when a screen saves the settings).
 inline krantovar::GamePaths RigPaths(const TempFolder& folder) {
@@ -48,8 +38,8 @@ struct ScreenRig {
   krantovar::Game game{app, RigPaths(folder), heard};
 
   ScreenRig() {
-    game.Display.SetDrawingOff(true);
-    game.ImageList.UseCollection(krantovar::kMenuPictures, PlainPictures("menu"));
+    game.Canvas.Display.SetDrawingOff(true);
+    game.Canvas.ImageList.UseCollection(krantovar::kMenuPictures, PlainPictures("menu"));
   }
 };
 
@@ -77,14 +67,7 @@ struct MenuRig {
     return lit;
   }
   // The highlights showing, as their pictures' names.
-  std::vector<std::string> Lit() {
-    sprites.CollectDead();
-    std::vector<std::string> out;
-    for (platform::Sprite* s : sprites.Sprites())
-      if (auto* h = dynamic_cast<krantovar::ButtonHighlight*>(s); h && h->Image)
-        out.push_back(h->Image->Name());
-    return out;
-  }
+  std::vector<std::string> Lit() { return LitPictures(sprites); }
 };
 
 }  // namespace kvtest

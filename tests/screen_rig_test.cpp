@@ -147,7 +147,7 @@ TEST(PanelButtons, EachPanelButtonDoesItsActionByPointerAndByKeys) {
     std::function<bool(Game&)> done;
   } cases[] = {
       {"help's next", ssHelp, 2,
-       [](Game& g) { return g.ScreenState == ssHelp && g.HelpPage == 2; }},
+       [](Game& g) { return g.ScreenState == ssHelp && g.Help.Page == 2; }},
       {"help's back", ssHelp, 1, [](Game& g) { return g.ScreenState == ssMainMenu; }},
       {"options' controls", ssOptions, 4, [](Game& g) { return g.ScreenState == ssControls; }},
       {"options' back", ssOptions, 5, [](Game& g) { return g.ScreenState == ssMainMenu; }},

@@ -32,8 +32,8 @@ TEST(StartUp, ShowsTheSplashWithDefaults) {
   g.Start();
   MainWindow& f = g.form;
   EXPECT_EQ(f.TheGame.ScreenState, ssSplash);
-  EXPECT_EQ(f.TheGame.FontFace, "Arial");
-  EXPECT_EQ(f.TheGame.SpriteEngine.Count(), 2u);
+  EXPECT_EQ(f.TheGame.Canvas.FontFace, "Arial");
+  EXPECT_EQ(f.TheGame.Canvas.SpriteEngine.Count(), 2u);
   EXPECT_TRUE(f.TheGame.ScreenTimer.Enabled());
   EXPECT_EQ(f.TheGame.ScreenTimer.Interval(), 4000u);
   EXPECT_EQ(g.window.Cursor(), platform::PointerShape::crNone);
@@ -44,7 +44,7 @@ TEST(StartUp, ShowsTheSplashWithDefaults) {
                f.TheGame.Flags.FieldTakesTyping || f.TheGame.Flags.NameEntryOpen ||
                f.TheGame.Flags.SendScoreTicked || f.TheGame.Flags.ClearConfirmationShown);
   EXPECT_EQ(f.TheGame.Profile.HighScores, DefaultHighScores());
-  EXPECT_TRUE(f.TheGame.Display.CanDraw());
+  EXPECT_TRUE(f.TheGame.Canvas.Display.CanDraw());
   EXPECT_TRUE(f.FrameTimer.Enabled());
 }
 
@@ -59,7 +59,7 @@ TEST(StartUp, SplashGivesWayToTheMainMenuAfterFourSeconds) {
   EXPECT_EQ(g.clock.Milliseconds(), 4005u);
   EXPECT_EQ(g.form.TheGame.ScreenState, ssMainMenu);
   EXPECT_FALSE(g.form.TheGame.ScreenTimer.Enabled());
-  EXPECT_EQ(g.form.TheGame.SpriteEngine.Count(), 8u);
+  EXPECT_EQ(g.form.TheGame.Canvas.SpriteEngine.Count(), 8u);
   EXPECT_EQ(g.window.Cursor(), platform::PointerShape::crDefault);
 }
 
@@ -68,7 +68,8 @@ TEST(StartUp, SplashAndMenuPicturesAreWhereTheyBelong) {
   g.Start();
   g.Step(2);
   MainWindow& f = g.form;
-  EXPECT_EQ(CoverAt(f.TheGame.Display, f.TheGame.FindImage("mySplash"), 150, 250), 1.0);
+  EXPECT_EQ(CoverAt(f.TheGame.Canvas.Display, f.TheGame.Canvas.FindImage("mySplash"), 150, 250),
+            1.0);
   g.Key(platform::vk::Escape);
   g.Step(2);
   ASSERT_EQ(f.TheGame.ScreenState, ssMainMenu);
@@ -79,10 +80,12 @@ TEST(StartUp, SplashAndMenuPicturesAreWhereTheyBelong) {
                {"Help_n", 514, 328},          {"Exit_n", 514, 468},    {"qzl_inactiv", 680, 530},
                {"Visit Web Site_n", 514, 398}};
   for (const auto& it : items)
-    EXPECT_EQ(CoverAt(f.TheGame.Display, f.TheGame.FindImage(it.name), it.x, it.y), 1.0) << it.name;
+    EXPECT_EQ(CoverAt(f.TheGame.Canvas.Display, f.TheGame.Canvas.FindImage(it.name), it.x, it.y),
+              1.0)
+        << it.name;
   // The backdrop shows where no button is.
-  const platform::Picture& menu = f.TheGame.FindImage("menu");
-  EXPECT_EQ(f.TheGame.Display.PixelAt(100, 300), menu.PixelAt(100, 300) & 0xFFFFFF);
+  const platform::Picture& menu = f.TheGame.Canvas.FindImage("menu");
+  EXPECT_EQ(f.TheGame.Canvas.Display.PixelAt(100, 300), menu.PixelAt(100, 300) & 0xFFFFFF);
 }
 
 struct LeaveSplashCase {
@@ -117,11 +120,11 @@ TEST(StartUp, Timer1LeftRunningByAKeyOnlyStopsItselfOnTheMenu) {
   g.Key(platform::vk::Escape);
   ASSERT_EQ(g.form.TheGame.ScreenState, ssMainMenu);
   EXPECT_TRUE(g.form.TheGame.ScreenTimer.Enabled());
-  const size_t sprites = g.form.TheGame.SpriteEngine.Count();
+  const size_t sprites = g.form.TheGame.Canvas.SpriteEngine.Count();
   g.Step(270);
   EXPECT_FALSE(g.form.TheGame.ScreenTimer.Enabled());
   EXPECT_EQ(g.form.TheGame.ScreenState, ssMainMenu);
-  EXPECT_EQ(g.form.TheGame.SpriteEngine.Count(), sprites);
+  EXPECT_EQ(g.form.TheGame.Canvas.SpriteEngine.Count(), sprites);
 }
 
 TEST(StartUp, LosingFocusPausesTheGameAndTheCaptionSaysSo) {
@@ -159,9 +162,9 @@ TEST(StartUp, CloseRequestNeverClosesAndOpensTheConfirmationOnlyOnTheMenu) {
 TEST(StartUp, ReenteringAScreenRebuildsIt) {
   kvtest::Game g;
   g.StartOnMainMenu();
-  g.form.TheGame.SpriteEngine.Add<platform::Sprite>();
+  g.form.TheGame.Canvas.SpriteEngine.Add<platform::Sprite>();
   g.form.TheGame.SetScreen(ssMainMenu);
-  EXPECT_EQ(g.form.TheGame.SpriteEngine.Count(), 8u);
+  EXPECT_EQ(g.form.TheGame.Canvas.SpriteEngine.Count(), 8u);
 }
 
 TEST(ImageList, MissingOrDamagedCollectionsAndPicturesAreNamedInTheError) {

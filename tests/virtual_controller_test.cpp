@@ -43,13 +43,13 @@ class ControllerAlone : public ::testing::Test {
   bool RunUntil(const std::function<bool()>& done) {
     for (int pass = 0; pass < 2000; ++pass) {
       if (done()) return true;
-      g.app->RunOnce(*g.form, *g.window, g.form->TheGame.Display);
+      g.app->RunOnce(*g.form, *g.window, g.form->TheGame.Canvas.Display);
     }
     return done();
   }
   void Run(int passes) {
     for (int pass = 0; pass < passes; ++pass)
-      g.app->RunOnce(*g.form, *g.window, g.form->TheGame.Display);
+      g.app->RunOnce(*g.form, *g.window, g.form->TheGame.Canvas.Display);
   }
   // A press: down, a few passes for the game to see it, up.
   void Press(SDL_GameControllerButton button) {
@@ -83,7 +83,7 @@ TEST_F(ControllerAlone, FromTheSplashIntoARaceAndBackToTheMenu) {
   ASSERT_TRUE(pad->Attached()) << SDL_GetError();
   Run(10);
   Press(SDL_CONTROLLER_BUTTON_A);
-  EXPECT_TRUE(game().PadLastUsed);
+  EXPECT_TRUE(game().Keys.PadLastUsed);
   ASSERT_TRUE(RunUntil([&] { return game().ScreenState == ssMainMenu; }));
   // START GAME is the column's first button: the D-pad lights it, A presses it.
   Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);

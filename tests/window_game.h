@@ -107,7 +107,7 @@ class RecordedSession {
     while (!(toTheEnd && app.Terminated()) && wall.Milliseconds() < untilMs) {
       wall.BeginPass();
       while (next < script.size() && wall.Milliseconds() >= script[next].at) script[next++].act();
-      app.RunOnce(recorder, *g.window, g.form->TheGame.Display);
+      app.RunOnce(recorder, *g.window, g.form->TheGame.Canvas.Display);
     }
   }
 

@@ -35,29 +35,29 @@ TEST_F(WindowModeTest, FlagsStartAsTheGameExpects) {
 
 TEST_F(WindowModeTest, FullScreenAndBackKeepsTheScreenAndEndsTyping) {
   MainWindow& f = g.form;
-  const size_t sprites = f.TheGame.SpriteEngine.Count();
+  const size_t sprites = f.TheGame.Canvas.SpriteEngine.Count();
   f.TheGame.Flags.FieldTakesTyping = true;
   f.TheGame.ToggleFullScreen();
   EXPECT_TRUE(f.TheGame.Flags.FullScreen);
   EXPECT_TRUE(g.window.FullScreen());
-  EXPECT_TRUE(f.TheGame.Display.FullScreen);
+  EXPECT_TRUE(f.TheGame.Canvas.Display.FullScreen);
   EXPECT_FALSE(g.window.Border());
   EXPECT_TRUE(g.window.HasPlacement());
   EXPECT_FALSE(f.TheGame.Flags.FieldTakesTyping);
-  EXPECT_TRUE(f.TheGame.Display.CanDraw());
+  EXPECT_TRUE(f.TheGame.Canvas.Display.CanDraw());
   EXPECT_TRUE(f.FrameTimer.Enabled());
   EXPECT_EQ(f.SoundEffects.Count(), 19u);
   EXPECT_EQ(f.TheGame.ScreenState, ssMainMenu);
-  EXPECT_EQ(f.TheGame.SpriteEngine.Count(), sprites);
+  EXPECT_EQ(f.TheGame.Canvas.SpriteEngine.Count(), sprites);
 
   f.TheGame.ToggleFullScreen();
   EXPECT_FALSE(f.TheGame.Flags.FullScreen);
   EXPECT_FALSE(g.window.FullScreen());
-  EXPECT_FALSE(f.TheGame.Display.FullScreen);
+  EXPECT_FALSE(f.TheGame.Canvas.Display.FullScreen);
   EXPECT_TRUE(g.window.Border());
   EXPECT_FALSE(g.window.HasPlacement());  // restored and forgotten
   EXPECT_EQ(g.window.State(), platform::WindowState::wsNormal);
-  EXPECT_EQ(f.TheGame.SpriteEngine.Count(), sprites);
+  EXPECT_EQ(f.TheGame.Canvas.SpriteEngine.Count(), sprites);
   const uint64_t ticks = f.TickNumber;
   g.Step(2);
   EXPECT_GT(f.TickNumber, ticks);
@@ -107,7 +107,7 @@ TEST_F(WindowModeTest, RefusedFullScreenStaysInTheWindow) {
   g.form.TheGame.ToggleFullScreen();
   EXPECT_FALSE(g.form.TheGame.Flags.FullScreen);
   EXPECT_FALSE(g.window.FullScreen());
-  EXPECT_FALSE(g.form.TheGame.Display.FullScreen);
+  EXPECT_FALSE(g.form.TheGame.Canvas.Display.FullScreen);
   EXPECT_TRUE(g.form.FrameTimer.Enabled());
 }
 
@@ -123,14 +123,14 @@ TEST_F(WindowModeTest, MaximizedWindowGoesFullScreenOnTheNextTick) {
 
 TEST_F(WindowModeTest, SurfaceThatCannotDrawStopsTheTick) {
   MainWindow& f = g.form;
-  f.TheGame.Display.Finalize();
+  f.TheGame.Canvas.Display.Finalize();
   EXPECT_FALSE(f.FrameTimer.Enabled());
   const uint64_t ticks = f.TickNumber;
   const uint8_t blink = f.TheGame.CursorBlinkTicks;
   g.Step(10);
   EXPECT_EQ(f.TickNumber, ticks);
   EXPECT_EQ(f.TheGame.CursorBlinkTicks, blink);
-  f.TheGame.Display.Initialize();
+  f.TheGame.Canvas.Display.Initialize();
   g.Step(2);
   EXPECT_GT(f.TickNumber, ticks);
 }
@@ -152,7 +152,7 @@ TEST_P(ModeSwitchWindowTest, TheOptionsStayAcrossTheSwitch) {
     g.Start(work.Path());
     MainWindow& form = *g.form;
     const auto pass = [&](int n) {
-      for (int i = 0; i < n; ++i) g.app->RunOnce(form, *g.window, form.TheGame.Display);
+      for (int i = 0; i < n; ++i) g.app->RunOnce(form, *g.window, form.TheGame.Canvas.Display);
     };
     const auto push = [](Uint32 type, int x, int y) {
       SDL_Event e{};

@@ -26,9 +26,9 @@ TEST(WindowStart, SoundMusicControllersAndTheFirstSaveComeRightAfterTheFirstFram
   EXPECT_FALSE(std::filesystem::exists(config));
   EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
 
-  for (int pass = 0; pass < 100 && form.TheGame.Display.ShownCount() == 0; ++pass)
-    g.app->RunOnce(form, *g.window, form.TheGame.Display);
-  ASSERT_GT(form.TheGame.Display.ShownCount(), 0u);
+  for (int pass = 0; pass < 100 && form.TheGame.Canvas.Display.ShownCount() == 0; ++pass)
+    g.app->RunOnce(form, *g.window, form.TheGame.Canvas.Display);
+  ASSERT_GT(form.TheGame.Canvas.Display.ShownCount(), 0u);
 
   EXPECT_TRUE(form.SoundDevice.Started());
   EXPECT_TRUE(form.SoundDevice.Open()) << "the dummy sound device did not open";
@@ -37,7 +37,7 @@ TEST(WindowStart, SoundMusicControllersAndTheFirstSaveComeRightAfterTheFirstFram
   EXPECT_NO_THROW(form.PlaySound("button_down"));
   EXPECT_TRUE(std::filesystem::exists(config));
   // The controllers are looked for as the next events are read.
-  g.app->RunOnce(form, *g.window, form.TheGame.Display);
+  g.app->RunOnce(form, *g.window, form.TheGame.Canvas.Display);
   EXPECT_NE(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }

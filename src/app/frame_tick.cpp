@@ -7,17 +7,17 @@
 namespace krantovar {
 
 void MainWindow::FrameTick(int moveCount) {
-  if (!TheGame.Display.CanDraw()) return;
+  if (!TheGame.Canvas.Display.CanDraw()) return;
   TheGame.Input.Update();
   TheGame.PollScoreExchange();
   if (TheGame.CursorBlinkTicks != 0) --TheGame.CursorBlinkTicks;
 
   // Text cursor: visible for 14 ticks of every 30, one sprite added per visible tick.
   if (TheGame.Flags.FieldTakesTyping && TheGame.CursorBlinkTicks > 15)
-    TheGame.SpriteEngine.Add<TextCursor>(TheGame);
+    TheGame.Canvas.SpriteEngine.Add<TextCursor>(TheGame);
   if (TheGame.CursorBlinkTicks <= 15) {
     if (TheGame.CursorBlinkTicks == 0) TheGame.CursorBlinkTicks = 30;
-    for (platform::Sprite* s : TheGame.SpriteEngine.Sprites())
+    for (platform::Sprite* s : TheGame.Canvas.SpriteEngine.Sprites())
       if (dynamic_cast<TextCursor*>(s)) s->Kill();
   }
 
@@ -29,7 +29,7 @@ void MainWindow::FrameTick(int moveCount) {
   TheGame.Current().Frame(moveCount);
   TheGame.Notes.Draw();
 
-  TheGame.Display.Flip();
+  TheGame.Canvas.Display.Flip();
   SoundEffects.Update();
 
   if (SongHandle != 0) {
@@ -57,10 +57,10 @@ bool MainWindow::TickLeavesAllStill() {
   // What the tick drew was on screen already, the screen draws from its state alone, and the
   // scene it leaves is the one the tick before left (none made, moved or killed after the
   // drawing), with no sprite that changes by its moves: the next ticks would draw the same.
-  std::optional<std::vector<SpriteLook>> scene = StillSceneLooks(TheGame.SpriteEngine);
+  std::optional<std::vector<SpriteLook>> scene = StillSceneLooks(TheGame.Canvas.SpriteEngine);
   const bool sameScene = scene && scene == lastScene_;
   lastScene_ = std::move(scene);
-  if (!sameScene || !TheGame.Display.LastFlipUnchanged() || !TheGame.Current().FramesStill())
+  if (!sameScene || !TheGame.Canvas.Display.LastFlipUnchanged() || !TheGame.Current().FramesStill())
     return false;
   // Nor is anything going on that a tick looks after: the typing cursor's blink, a resize
   // to answer, the song's wrap, a looped sound to end, an answer of the score server.
@@ -75,16 +75,17 @@ void MainWindow::TraceTick(int moveCount) {
   std::ostringstream line;
   line << "tick " << TickNumber << " t=" << TheGame.App.GetClock().Milliseconds()
        << " mc=" << moveCount << " screen=" << int(TheGame.ScreenState)
-       << " sprites=" << TheGame.SpriteEngine.Count() << " caption=\"" << TheGame.Window.Caption()
-       << "\" timer1=" << TheGame.ScreenTimer.Enabled() << " song=" << SongHandle
-       << " order=" << LastSongOrder << " blink=" << int(TheGame.CursorBlinkTicks)
-       << " typing=" << TheGame.TypingDelayLeft() << " mouse=" << TheGame.Menu.MouseX << ","
-       << TheGame.Menu.MouseY << " flags=" << TheGame.Flags.FullScreen << TheGame.Flags.SoundOn
-       << TheGame.Flags.MusicOn << TheGame.Flags.ExitConfirmationOpen << TheGame.Flags.NameEntryOpen
+       << " sprites=" << TheGame.Canvas.SpriteEngine.Count() << " caption=\""
+       << TheGame.Window.Caption() << "\" timer1=" << TheGame.ScreenTimer.Enabled()
+       << " song=" << SongHandle << " order=" << LastSongOrder
+       << " blink=" << int(TheGame.CursorBlinkTicks) << " typing=" << TheGame.TypingDelayLeft()
+       << " mouse=" << TheGame.Menu.MouseX << "," << TheGame.Menu.MouseY
+       << " flags=" << TheGame.Flags.FullScreen << TheGame.Flags.SoundOn << TheGame.Flags.MusicOn
+       << TheGame.Flags.ExitConfirmationOpen << TheGame.Flags.NameEntryOpen
        << TheGame.Flags.SendScoreTicked << TheGame.Flags.FieldTakesTyping
        << TheGame.Flags.ClearConfirmationShown << " seed=" << TheGame.World.Rng.Seed();
   if (TheGame.ScreenState == ssRace || TheGame.ScreenState == ssWatch)
-    line << TheGame.World.TraceFields() << " MenuMusicPending=" << TheGame.MenuMusicPending;
+    line << TheGame.World.TraceFields() << " MenuMusicPending=" << TheGame.Music.Pending;
   trace.Line(line.str());
 }
 

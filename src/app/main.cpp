@@ -293,17 +293,18 @@ int main(int argc, char** argv) {
     }
 
     krantovar::MainWindow form(app, paths);
-    form.TheGame.Display.SetDrawingOff(opt.noDraw);
+    form.TheGame.Canvas.Display.SetDrawingOff(opt.noDraw);
     form.TheGame.ScoreServer.Address = chosen.ScoreServer;
     form.TheGame.ScoreServer.Key = chosen.ScoreKey;
-    form.TheGame.SetBindings(bindings);
-    form.TheGame.OwnConf = conf;
+    form.TheGame.Keys.SetBindings(bindings);
+    form.TheGame.Keys.OwnConf = conf;
     // The Controls page writes the player's own file; a demo only its scratch copy.
     if (opt.demo.empty() || !scratch.Path().empty())
-      form.TheGame.OwnConfPath = LocalConfPath(paths.ConfigFile);
+      form.TheGame.Keys.OwnConfPath = LocalConfPath(paths.ConfigFile);
 
     form.TheGame.ScoreServer.CaFile = chosen.ScoreCa;
-    if (menuPictures.filling) form.TheGame.ImageList.LoadInBackground(std::move(menuPictures));
+    if (menuPictures.filling)
+      form.TheGame.Canvas.ImageList.LoadInBackground(std::move(menuPictures));
     try {
       form.Create();
       if (!opt.watch.empty()) {
@@ -316,26 +317,26 @@ int main(int argc, char** argv) {
         form.Show();
         if (app.GetTape().Recording()) {
           platform::EventRecorder recorder(form, app.GetTape(), app.GetTrace());
-          app.Run(recorder, *sdl, form.TheGame.Display);
+          app.Run(recorder, *sdl, form.TheGame.Canvas.Display);
         } else {
-          app.Run(form, *sdl, form.TheGame.Display);
+          app.Run(form, *sdl, form.TheGame.Canvas.Display);
         }
       } else if (opt.window) {
         // The headless window keeps the game's window state, as in any demo; the real one
         // only shows the frames.
         platform::SdlWindow shown("Krantovar", chosen.Scale);
-        form.TheGame.Display.SetPresenter(&shown);
+        form.TheGame.Canvas.Display.SetPresenter(&shown);
         shown.Show();
         if (opt.timedemo)
           std::printf("window: presenting through the %s\n",
                       shown.Path() == platform::PresentPath::Surface ? "surface" : "texture");
         platform::WindowedDemo paced(*source, shown, source->VirtualStepMs());
         form.Show();
-        app.Run(form, paced, form.TheGame.Display);
-        form.TheGame.Display.SetPresenter(window.get());
+        app.Run(form, paced, form.TheGame.Canvas.Display);
+        form.TheGame.Canvas.Display.SetPresenter(window.get());
       } else {
         form.Show();
-        app.Run(form, *source, form.TheGame.Display);
+        app.Run(form, *source, form.TheGame.Canvas.Display);
       }
     } catch (const platform::DataError& e) {
       form.TheGame.Shell.ShowMessage(krantovar::kCaption, e.what());

@@ -16,10 +16,10 @@ MainWindow::MainWindow(platform::Application& app, GamePaths paths)
     SoundDevice.Start();
     KeepSongs();
   }
-  TheGame.Display.SetPresenter(&TheGame.Window);
-  TheGame.Display.OnInitializing = [this] { DisplayInitializing(); };
-  TheGame.Display.OnInitialize = [this] { DisplayInitialized(); };
-  TheGame.Display.OnFinalize = [this] { DisplayFinalizing(); };
+  TheGame.Canvas.Display.SetPresenter(&TheGame.Window);
+  TheGame.Canvas.Display.OnInitializing = [this] { DisplayInitializing(); };
+  TheGame.Canvas.Display.OnInitialize = [this] { DisplayInitialized(); };
+  TheGame.Canvas.Display.OnFinalize = [this] { DisplayFinalizing(); };
   FrameTimer.Interval = platform::kFrameIntervalMs;
   FrameTimer.OnTimer = [this](int moveCount) { FrameTick(moveCount); };
   Music.SetTape(&app.GetTape());
@@ -36,25 +36,26 @@ MainWindow::~MainWindow() {
   // A race still in play when the game ends (a demo's end, --ticks) keeps its run too.
   TheGame.Race.EndRun();
   FrameTimer.OnTimer = nullptr;
-  TheGame.SpriteEngine.ClearAll();
+  TheGame.Canvas.SpriteEngine.ClearAll();
   StopMusic();
 }
 
 void MainWindow::Create() {
-  TheGame.FontFace = "Arial";
+  TheGame.Canvas.FontFace = "Arial";
   ResizePending = false;
   TheGame.Window.SetCursor(platform::PointerShape::crNone);
   // Pictures are true-colour: there is no colour table to build or apply.
   // A window's first frame (the splash) waits only for its own two pictures (their load may
   // have started already: see main).
   if (TheGame.Window.Headless())
-    TheGame.LoadPictures(kMenuPictures);
+    TheGame.Canvas.LoadPictures(kMenuPictures);
   else
-    TheGame.ImageList.LoadInBackground(TheGame.Paths.Data(kMenuPictures));
+    TheGame.Canvas.ImageList.LoadInBackground(TheGame.Paths.Data(kMenuPictures));
   // The race's pictures load on a worker while the splash shows, and both collections stay:
   // starting and ending a race then loads nothing in the middle of a key press. In a window
   // the worker starts once the first frame is shown (see Show), not to slow it down.
-  if (TheGame.Window.Headless()) TheGame.ImageList.Preload(TheGame.Paths.Data(kRacePictures));
+  if (TheGame.Window.Headless())
+    TheGame.Canvas.ImageList.Preload(TheGame.Paths.Data(kRacePictures));
   TheGame.Flags.FieldTakesTyping = false;
   TheGame.Flags.ExitConfirmationOpen = false;
   TheGame.Flags.NameEntryOpen = false;
@@ -66,7 +67,7 @@ void MainWindow::Create() {
   TheGame.Profile.ResetTable();
   // A recording replays with the bindings it was played with, whatever the replay's own.
   if (TheGame.App.GetTape().Recording())
-    for (const BindingLine& line : TheGame.Bound.ToLines(/*everything=*/true))
+    for (const BindingLine& line : TheGame.Keys.Bound.ToLines(/*everything=*/true))
       TheGame.App.GetTape().Event("bind " + line.Key + " = " + line.Value);
   LoadSettings();
   // Written at once: a first start leaves a file to edit, and a table another game added
@@ -76,7 +77,7 @@ void MainWindow::Create() {
 }
 
 void MainWindow::Show() {
-  TheGame.Display.Initialize();
+  TheGame.Canvas.Display.Initialize();
   // Here, with the waves loaded: a missing picture or sound stops the game at once, not in
   // the middle of a race. A window shows its first frame first (the check reads both picture
   // collections) and is checked right after it, still long before a race can start.
@@ -88,12 +89,12 @@ void MainWindow::Show() {
   // replay has it.
   if (!TheGame.App.GetTape().Recording()) FrameTimer.DueNow();
   TheGame.App.AfterFirstFrame([this] {
-    TheGame.ImageList.GoOnLoading();
+    TheGame.Canvas.ImageList.GoOnLoading();
     if (LateStart) {
       StartAudio();
       TheGame.SaveSettings();
     }
-    TheGame.ImageList.Preload(TheGame.Paths.Data(kRacePictures));
+    TheGame.Canvas.ImageList.Preload(TheGame.Paths.Data(kRacePictures));
     CheckAssets();
   });
 }
@@ -106,7 +107,7 @@ void MainWindow::CloseRequested() {
 void MainWindow::WindowResized() { ResizePending = true; }
 
 void MainWindow::DisplayInitializing() {
-  if (TheGame.Display.FullScreen) {
+  if (TheGame.Canvas.Display.FullScreen) {
     TheGame.Window.SetBorder(false);
   } else {
     TheGame.Window.SetState(platform::WindowState::wsNormal);
@@ -184,7 +185,7 @@ void MainWindow::PadAxis(int axis, int value) {
   const bool changed = side != TheGame.Menu.StickSide[axis];
   TheGame.Menu.StickSide[axis] = side;
   if (!changed || side == 0) return;
-  TheGame.PadLastUsed = true;
+  TheGame.Keys.PadLastUsed = true;
   if (TheGame.Current().HoldsDirections() || TheGame.Notes.Close("a key")) return;
   using namespace platform::vk;
   TheGame.MenuKey(axis == 0 ? (side < 0 ? Left : Right) : (side < 0 ? Up : Down));

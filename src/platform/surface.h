@@ -80,7 +80,6 @@ class Display {
 
   void Initialize();
   void Finalize();
-  bool Initialized() const { return initialized_; }
   bool CanDraw() const { return initialized_; }
 
   void SetPresenter(Presenter* p) {
@@ -91,7 +90,6 @@ class Display {
   // measured, as the game's logic needs its widths). For timing the logic alone; a run that
   // checks its pictures must never switch it off.
   void SetDrawingOff(bool off) { drawingOff_ = off; }
-  bool DrawingOff() const { return drawingOff_; }
   void Fill(Rgb color);
   // Paints a rectangle in one colour (an overlay's plate); clipped to the surface.
   void FillBox(int x, int y, int w, int h, Rgb color);

@@ -4,7 +4,6 @@
 
 #include "persist/file_reading.h"
 #include "platform/key_names.h"
-#include "screens/game.h"
 
 namespace krantovar {
 

@@ -16,6 +16,10 @@
 
 namespace krantovar {
 
+// Game-controller buttons in SDL's numbering, which demos and traces keep.
+constexpr int kPadA = 0, kPadB = 1, kPadX = 2, kPadY = 3, kPadBack = 4, kPadStart = 6, kPadUp = 11,
+              kPadDown = 12, kPadLeft = 13, kPadRight = 14;
+
 enum class Action : uint8_t {
   Accelerate,
   Brake,

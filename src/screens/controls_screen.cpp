@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "platform/key_names.h"
-#include "screens/game.h"
 #include "screens/menu_assets.h"
+#include "screens/screens.h"
 
 namespace krantovar {
 
@@ -27,7 +27,11 @@ constexpr Box RowBox(int row) {
 
 }  // namespace
 
-ControlsScreen::ControlsScreen(Game& game) : PanelScreen(game, ssControls) {
+ControlsScreen::ControlsScreen(ScreenCanvas& canvas, ScreenSwitch& screens, MenuColumn& column,
+                               MenuControl& menu, Confirmations& overlays, SoundRequests& sounds,
+                               platform::Window& window, PlayerKeys& keys)
+    : PanelScreen(canvas, screens, ssControls, column, menu, overlays, sounds, window),
+      keys_(keys) {
   // The action rows, RESET and BACK; a row is lit by the options' marker left of its label,
   // and the pointer over it shows the hand.
   const auto row = [this](int i, std::function<void()> press) {
@@ -38,36 +42,36 @@ ControlsScreen::ControlsScreen(Game& game) : PanelScreen(game, ssControls) {
   for (int i = 0; i < kResetRow; ++i)
     buttons_.push_back(row(i, [this, i] {
       Listen(i);
-      game_.PlaySound(MenuSound("button_down"));
+      PlayPressSound();
     }));
   buttons_.push_back(row(kResetRow, [this] { ResetToDefaults(); }));
   buttons_.push_back({kFootMiddle, MenuPicture("Help_Back_p"), 187, 523, 2, [this] {
-                        game_.PlaySound(MenuSound("button_down"));
-                        game_.SetScreen(ssOptions);
+                        PlayPressSound();
+                        screens_.SetScreen(ssOptions);
                       }});
 }
 
 void ControlsScreen::Enter() {
   WarpPointerIntoPanel();
   AddPanel();
-  game_.AddPicture("Options_Back_n", 187, 523, 1);
+  canvas_.AddPicture("Options_Back_n", 187, 523, 1);
   AddColumnAndBackdrop();
   listening_ = -1;
   said_.clear();
-  game_.Menu.Focus = 0;
-  game_.LightMenuFocus();
+  menu_.Focus = 0;
+  LightFocus();
 }
 
 void ControlsScreen::Frame(int) {
-  game_.PanelFrameStart();
-  game_.WriteTexts(Texts());
+  canvas_.PanelFrameStart();
+  canvas_.WriteTexts(Texts());
 }
 
 std::vector<ScreenText> ControlsScreen::Texts() const {
   std::vector<ScreenText> out;
-  out.push_back({20, game_.CentredX(254, 20, "CONTROLS"), 120, "CONTROLS"});
-  if (game_.Flags.ExitConfirmationOpen) return out;
-  const Bindings& b = game_.Bound;
+  out.push_back({20, canvas_.CentredX(254, 20, "CONTROLS"), 120, "CONTROLS"});
+  if (overlays_.ExitOpen()) return out;
+  const Bindings& b = keys_.Bound;
   out.push_back({kTextSize, kLabelX, kHeadY, "ACTION", platform::clWhite});
   out.push_back({kTextSize, kKeysX, kHeadY, "KEYS", platform::clWhite});
   out.push_back({kTextSize, kPadsX, kHeadY, "CONTROLLER", platform::clWhite});
@@ -91,7 +95,7 @@ std::vector<ScreenText> ControlsScreen::Texts() const {
   else if (!said_.empty())
     status = said_;
   else
-    status = game_.HintKeys(Action::MenuPress) + " or a click changes a row";
+    status = keys_.HintKeys(Action::MenuPress) + " or a click changes a row";
   out.push_back({kTextSize, kLabelX, kStatusY, status, kStatusColour});
   if (const std::string clash = b.FirstClash(); !clash.empty())
     out.push_back({kTextSize, kLabelX, kStatusY + 17, "Clash: " + clash, kClashColour});
@@ -100,11 +104,11 @@ std::vector<ScreenText> ControlsScreen::Texts() const {
 
 void ControlsScreen::Key(uint16_t key, platform::ShiftState shift) {
   if (key == platform::vk::Escape) {
-    game_.SetScreen(ssOptions);
+    screens_.SetScreen(ssOptions);
     return;
   }
-  if (key == platform::vk::Return && !shift.Alt) game_.PressMenuFocus();
-  game_.MenuMoveKey(key);
+  if (key == platform::vk::Return && !shift.Alt) PressFocus();
+  MoveKey(key);
 }
 
 void ControlsScreen::Listen(int row) {
@@ -125,12 +129,12 @@ void ControlsScreen::TakeKey(uint16_t key) {
     said_ = "That key has no name and cannot be bound";
     return;
   }
-  Bindings b = game_.Bound;
+  Bindings b = keys_.Bound;
   b.Keys[size_t(info.action)] = {key};
   said_ = name + " is now " + info.label;
-  game_.SetBindings(std::move(b));
-  game_.SaveBindings();
-  game_.PlaySound(MenuSound("button_down"));
+  keys_.SetBindings(std::move(b));
+  keys_.SaveBindings();
+  PlayPressSound();
 }
 
 void ControlsScreen::TakePad(int button) {
@@ -142,20 +146,20 @@ void ControlsScreen::TakePad(int button) {
     said_ = "That button cannot be bound";
     return;
   }
-  Bindings b = game_.Bound;
+  Bindings b = keys_.Bound;
   b.Pads[size_t(info.action)] = {button};
   said_ = "The controller's " + name + " is now " + info.label;
-  game_.SetBindings(std::move(b));
-  game_.SaveBindings();
-  game_.PlaySound(MenuSound("button_down"));
+  keys_.SetBindings(std::move(b));
+  keys_.SaveBindings();
+  PlayPressSound();
 }
 
 void ControlsScreen::ResetToDefaults() {
   listening_ = -1;
-  game_.SetBindings(Bindings::Defaults());
-  game_.SaveBindings();
+  keys_.SetBindings(Bindings::Defaults());
+  keys_.SaveBindings();
   said_ = "Every action has its default keys and buttons again";
-  game_.PlaySound(MenuSound("button_down"));
+  PlayPressSound();
 }
 
 }  // namespace krantovar

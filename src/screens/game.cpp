@@ -8,22 +8,22 @@
 namespace krantovar {
 
 Game::Game(platform::Application& app, GamePaths paths, SoundRequests& sounds)
-    : sounds_(sounds),
+    : ScreenSwitch(app.Timers()),
+      Sounds(sounds),
       App(app),
       Window(app.GetWindow()),
-      ScreenTimer(app.Timers(), 4000),
+      Canvas(app.GetTrace(), paths.DataDir),
       Shell(app.GetWindow().Headless(), app.GetTrace()),
       Paths(std::move(paths)),
-      world_(std::make_unique<RaceWorld>(SpriteEngine, ImageList, app.GetTrace(), Display,
-                                         static_cast<RaceHost&>(*this))),
+      world_(std::make_unique<RaceWorld>(Canvas.SpriteEngine, Canvas.ImageList, app.GetTrace(),
+                                         Canvas.Display, static_cast<RaceHost&>(*this))),
       World(*world_) {
-  MakerWebPage = Paths.WebPage;
   Profile.RunsFolder = Paths.RunsFolder;
   ScreenTimer.OnTimer = [this] { ScreenTimerDue(); };
-  SetBindings(Bindings::Defaults());
+  Keys.SetBindings(Bindings::Defaults());
 }
 
-Game::~Game() { SpriteEngine.ClearAll(); }
+Game::~Game() { Canvas.SpriteEngine.ClearAll(); }
 
 Screen& Game::ScreenOf(uint8_t state) {
   Screen* const screens[] = {&None,      &Splash, &MainMenu, &Race,  &Help,    &Options,
@@ -46,14 +46,10 @@ MusicGroup Game::MusicOf(uint8_t state) { return ScreenOf(state).MusicOf(); }
 
 void Game::ScreenTimerDue() { Current().ScreenTimerDue(); }
 
-void Screen::Leave() { game_.SpriteEngine.ClearAll(); }
-
-void Screen::ScreenTimerDue() { game_.ScreenTimer.SetEnabled(false); }
-
 void Game::KeyPressed(uint16_t key, platform::ShiftState shift, uint32_t agoMs, bool repeat) {
   const uint32_t now = App.GetClock().Milliseconds();
   KeyPressedAt = now - std::min(agoMs, now);
-  PadLastUsed = false;
+  Keys.PadLastUsed = false;
   // A key that puts a note away does nothing else.
   if (Notes.Close("a key")) return;
   // The Controls page waiting for a new key takes any key as it is (not the repeat of the key
@@ -69,7 +65,7 @@ void Game::KeyPressed(uint16_t key, platform::ShiftState shift, uint32_t agoMs, 
 }
 
 void Game::PadPressed(int button) {
-  PadLastUsed = true;
+  Keys.PadLastUsed = true;
   if (Notes.Close("a button")) return;
   if (ScreenState == ssControls && Controls.Listening()) {
     Controls.TakePad(button);
@@ -77,7 +73,7 @@ void Game::PadPressed(int button) {
   }
   if (Current().PadButton(button)) return;
   // Elsewhere the controller works the menus as the keys do.
-  if (const auto action = Bound.MenuActionOfPad(button)) MenuKey(MenuKeyOfAction(*action));
+  if (const auto action = Keys.Bound.MenuActionOfPad(button)) MenuKey(MenuKeyOfAction(*action));
 }
 
 void Game::MenuKey(uint16_t key) {
@@ -88,55 +84,41 @@ void Game::MenuKey(uint16_t key) {
 uint16_t Game::MenuKeyOf(uint16_t key) const {
   // A key that types while a field takes typing is a letter there, whatever it is bound to.
   if (Flags.FieldTakesTyping && TypesCharacter(key)) return key;
-  if (const auto action = Bound.MenuActionOfKey(key)) return MenuKeyOfAction(*action);
+  if (const auto action = Keys.Bound.MenuActionOfKey(key)) return MenuKeyOfAction(*action);
   // A menu action's own key that the player has bound elsewhere does not act as it any more.
   for (const ActionInfo& info : Actions())
     if (info.place == ActionPlace::Menus && key == MenuKeyOfAction(info.action)) return 0;
   return key;
 }
 
-void Game::SetBindings(Bindings bindings) {
-  Bound = std::move(bindings);
-  Input.SetKeyTable(Bound.DrivingKeys());
-  Input.SetPadTable(Bound.DrivingPads());
+// ---- The pointer over the menus: the old highlights go, the current screen lights what lies
+// under it (with the hover sound once per button) and answers clicks ----
+
+void Game::PointerMoved(int x, int y) {
+  Menu.KillHighlights();
+  Menu.MouseX = x;
+  Menu.MouseY = y;
+  const bool lit = Current().PointerMove();
+  Menu.FocusFromPointer(Current().Buttons());
+  if (!lit) Menu.HoverSoundArmed = true;
 }
 
-void Game::SaveBindings() {
-  OwnConf.Bindings = Bound.ToLines();
-  if (OwnConfPath.empty()) return;
-  if (const std::string error = OwnConf.Save(OwnConfPath, Bindings::Help()); !error.empty())
-    Notes.Show("The keys could not be saved: " + error +
-               ". They stay in force until the game ends.");
+void Game::PointerPressed(platform::MouseButton button, int /*x*/, int /*y*/) {
+  if (Notes.Close("a click")) return;
+  Current().PointerDown(button);
 }
 
-// ---- Drawing helpers ----
+// ---- The typing delay of the fields that take typing ----
 
-platform::ImageSprite* Game::AddPicture(const std::string& name, double x, double y, int z) {
-  return SpriteEngine.AddPicture(FindImage(name), x, y, z);
+bool Game::TakeTypingTurn() {
+  if (int32_t(KeyPressedAt - TypingResumesAt) < 0) return false;
+  TypingResumesAt = KeyPressedAt + kTypingDelayMs;
+  return true;
 }
 
-platform::BackgroundSprite* Game::AddBackdrop(const std::string& name) {
-  auto* bg = SpriteEngine.Add<platform::BackgroundSprite>();
-  bg->SetMapSize(1, 1);
-  bg->Image = &FindImage(name);
-  bg->Tiled = true;
-  return bg;
-}
-
-void Game::AddMenuColumn() {
-  for (const MenuButton& b : MainMenuButtons()) AddPicture(b.picture, b.x, b.y, 0);
-  AddPicture("qzl_inactiv", 680, 530, 0);
-}
-
-void Game::LoadPictures(const std::string& collection) {
-  // Loaded once and kept; later calls only switch the collection pictures are found in.
-  ImageList.LoadFromFile(Paths.Data(collection));
-}
-
-void Game::MenuFrame() {
-  SpriteEngine.MoveAll(16);
-  SpriteEngine.CollectDead();
-  SpriteEngine.DrawAll();
+uint32_t Game::TypingDelayLeft() const {
+  const auto left = int32_t(TypingResumesAt - App.GetClock().Milliseconds());
+  return left > 0 ? uint32_t(left) : 0;
 }
 
 }  // namespace krantovar

@@ -26,50 +26,27 @@
 #include "screens/best_online_run.h"
 #include "screens/bindings.h"
 #include "screens/flags.h"
+#include "screens/game_paths.h"
+#include "screens/menu_column.h"
 #include "screens/menu_control.h"
+#include "screens/menu_music.h"
 #include "screens/note.h"
 #include "screens/overlays.h"
+#include "screens/player_keys.h"
 #include "screens/player_profile.h"
 #include "screens/ranked_runs.h"
 #include "screens/score_exchange.h"
+#include "screens/screen_canvas.h"
+#include "screens/screen_switch.h"
 #include "screens/screens.h"
 #include "screens/sound_requests.h"
+#include "screens/web_pages.h"
 
 namespace krantovar {
 
 class RaceWorld;
 
-// Game-controller buttons in SDL's numbering, which demos and traces keep.
-constexpr int kPadA = 0, kPadB = 1, kPadX = 2, kPadY = 3, kPadBack = 4, kPadStart = 6, kPadUp = 11,
-              kPadDown = 12, kPadLeft = 13, kPadRight = 14;
-
-// The picture collections in the data folder, the menus' and the race's, and the sounds.
-constexpr const char* kMenuPictures = "GraphicsMenu.dxg";
-constexpr const char* kRacePictures = "GraphicsMain.dxg";
-constexpr const char* kSounds = "Sound.dxw";
-// The splash's pictures lead the menus' collection: a window's first frame needs only them.
-constexpr size_t kSplashPictures = 2;
-
-// Where the game's files are (main works them out: see app/paths.h). The defaults are
-// relative to the working directory, for tests.
-struct GamePaths {
-  std::string DataDir = "Data";
-  std::string MusicDir = "Music";
-  std::string ConfigFile = "Config.cfg";
-  // The folder that holds the game's data; traces name files in it relative to it.
-  std::string DataRoot = ".";
-  // The game's own page, opened by the logo and the visit-site button.
-  std::string WebPage = "krantovar.html";
-  // Where the run of the last race played is written when it ends (--save-run); "" for
-  // nowhere.
-  std::string SaveRun;
-  // Where the high-score table's entries keep their runs; "" for nowhere.
-  std::string RunsFolder;
-  // A file of the data folder (a picture or sound collection).
-  std::string Data(const std::string& file) const { return DataDir + "/" + file; }
-};
-
-class Game : private RaceHost {
+class Game : public ScreenSwitch, private RaceHost {
  public:
   // `sounds` plays what the screens and the race ask for (the main window, or a test's
   // recorder).
@@ -79,18 +56,13 @@ class Game : private RaceHost {
   Game& operator=(const Game&) = delete;
 
   // ---- Components ----
- private:
-  SoundRequests& sounds_;
-
- public:
+  // Plays what the screens and the race ask for.
+  SoundRequests& Sounds;
   platform::Application& App;
   platform::Window& Window;
-  platform::Display Display;
-  platform::ImageList ImageList;
-  platform::SpriteEngine SpriteEngine{Display};
+  // The surface, the pictures, the sprites and the font the screens draw with.
+  ScreenCanvas Canvas;
   platform::Input Input;
-  // The screens' timer: the splash's four seconds, the game over's name-entry delay.
-  platform::Timer ScreenTimer;
   platform::Shell Shell;
   std::string CountryTyped;  // the country while it is typed
   std::string NameTyped;     // the player name while it is typed
@@ -98,10 +70,8 @@ class Game : private RaceHost {
   GamePaths Paths;
 
   // ---- State shared by the screens ----
-  uint8_t ScreenState = ssNone;
   // The player's country, name and high scores, and their saving.
   PlayerProfile Profile;
-  std::string FontFace;
   // The country field takes its next character from this clock time on (milliseconds): a
   // short gap against key repeat that does not depend on the frame rate.
   uint32_t TypingResumesAt = 0;
@@ -113,14 +83,19 @@ class Game : private RaceHost {
   // its press. Then the next character waits for the delay from this press.
   bool TakeTypingTurn();
   uint8_t CursorBlinkTicks = 0;
-  bool MenuMusicPending = false;
+  // The width of the country as written, measured by the text cursor as it moves.
   int32_t CountryTextWidth = 0;
-  int HelpPage = 1;
+  // The menus' music, started again on the way back from a race.
+  MenuMusic Music{Sounds};
   // The pointer, the lit button and the hover sound of the menus.
-  MenuControl Menu{Window, SpriteEngine, ImageList, sounds_};
+  MenuControl Menu{Window, Canvas.SpriteEngine, Canvas.ImageList, Sounds};
+  // Pages and files opened in the desktop's programs.
+  WebPages Web{Shell, Paths.DataRoot, Paths.WebPage};
+  // The main menu's column, beside every menu screen.
+  MenuColumn Column{Canvas, Menu, Overlay, *this, Sounds, Web};
 
  private:
-  // Made after ScreenTimer: timers due together fire in the order they were made.
+  // Made after the screen timer: timers due together fire in the order they were made.
   std::unique_ptr<RaceWorld> world_;
 
  public:
@@ -129,42 +104,26 @@ class Game : private RaceHost {
   // The run of the race in play, or of the last one played.
   Run LastRun;
 
+  // The player's own keys and controller buttons.
+  PlayerKeys Keys{Input, Notes};
+
   // ---- The screens, one object each ----
-  NoScreen None{*this};
-  SplashScreen Splash{*this};
-  MainMenuScreen MainMenu{*this};
+  NoScreen None{Canvas, *this};
+  SplashScreen Splash{Canvas, *this, Music};
+  MainMenuScreen MainMenu{Canvas, *this, Column, Menu, Overlay, Sounds, Window, Music, Help, Keys};
   RaceScreen Race{*this};
-  HelpScreen Help{*this};
+  HelpScreen Help{Canvas, *this, Column, Menu, Overlay, Sounds, Window, Keys.Bound};
   OptionsScreen Options{*this};
   HighScoreScreen HighScore{*this};
   GameOverScreen GameOver{*this};
   WatchScreen Watch{*this};
-  ControlsScreen Controls{*this};
+  ControlsScreen Controls{Canvas, *this, Column, Menu, Overlay, Sounds, Window, Keys};
   // The screen of a state number (None for a number that has no screen).
   Screen& ScreenOf(uint8_t state);
   Screen& Current() { return ScreenOf(ScreenState); }
-  // Leaves the current screen and enters the one of `state` (also re-enters the same one).
-  void SetScreen(uint8_t state);
+  void SetScreen(uint8_t state) override;
   // The music of a screen.
   MusicGroup MusicOf(uint8_t state);
-
-  // ---- Keys and buttons of the player's own ----
-  // The keys and controller buttons bound to the race's and the menus' actions.
-  Bindings Bound = Bindings::Defaults();
-  // Puts bindings in force (the race's polled states with them).
-  void SetBindings(Bindings bindings);
-  // krantovar.conf's own values and where it is ("" where it is not written, as in a demo
-  // given its settings file): the Controls page writes the bindings into it.
-  LocalConf OwnConf;
-  std::string OwnConfPath;
-  // Writes the bindings in force into krantovar.conf; a failure is told to the player.
-  void SaveBindings();
-  // The last key or button the player pressed was a controller's: hints name its buttons.
-  bool PadLastUsed = false;
-  // A hint's names for an action: the controller's buttons after a controller, else the keys.
-  std::string HintKeys(Action a, size_t most = 2) const {
-    return Bound.HintText(a, PadLastUsed, most);
-  }
 
   // ---- Events the screens answer ----
   // `agoMs`: how long before now the key went down (see KeyPressedAt). The menus see a key
@@ -183,31 +142,6 @@ class Game : private RaceHost {
   void PointerPressed(platform::MouseButton button, int x, int y);
   void ScreenTimerDue();
 
-  // ---- Drawing helpers of the menu screens ----
-  // Menu sprites: a picture at a position with its pattern size; a picture tiled over all.
-  platform::ImageSprite* AddPicture(const std::string& name, double x, double y, int z);
-  platform::BackgroundSprite* AddBackdrop(const std::string& name);
-  // The main menu's column of buttons and the maker's logo, as the menu screens show them.
-  void AddMenuColumn();
-  // The splash's and the main menu's frame: a fixed move of 16, collect, draw.
-  void MenuFrame();
-  // The start of every panel screen's frame: a fixed move of 16, collect, black, draw.
-  void PanelFrameStart();
-  using ScreenText = krantovar::ScreenText;
-  // Draws the texts, and writes them to the trace when they changed since the last call.
-  void WriteTexts(const std::vector<ScreenText>& texts);
-  // Draws the texts only.
-  void DrawTexts(const std::vector<ScreenText>& texts);
-  // The trace's block for the texts: "texts N", then each text's box, colour and words.
-  std::string TracedTexts(const std::vector<ScreenText>& texts);
-  // The x at which a text of this size starts to stand centred on `centre`.
-  int CentredX(int centre, int size, const std::string& text);
-  // The texts last written to the trace (they are written again only when they change).
-  std::string LastTracedTexts;
-  platform::Picture& FindImage(const std::string& name) { return ImageList.FindImage(name); }
-  // Makes a picture collection (Data/<collection>) the one pictures are found in.
-  void LoadPictures(const std::string& collection);
-
   // ---- Switches (the flags' click handlers) ----
   void ToggleFullScreen();
   void ToggleSound();
@@ -220,22 +154,6 @@ class Game : private RaceHost {
   // ---- The overlays: the exit and clear confirmations, the name entry ----
   Overlays Overlay{*this};
 
-  // ---- Menus by pointer, keyboard and controller: the current screen's buttons ----
-  // Moves the lit button by `step` through the screen's buttons, wrapping, and lights it.
-  void MoveMenuFocus(int step);
-  // Presses the lit button: calls its action. False with no button lit.
-  bool PressMenuFocus();
-  // Kills every highlight and lights the lit button again.
-  void LightMenuFocus();
-  // Up/Down (and the other arrows, and W/S/A/D where they type nothing) on a menu screen.
-  bool MenuMoveKey(uint16_t key);
-  // The main menu's column and logo under the pointer (also behind the panels).
-  bool HoverMainMenu();
-  void ClickColumn();
-  // Opens a page or file with the desktop's program.
-  void GoWeb(const std::string& target);
-  // The maker's page, opened by the logo and the visit-site button: the game's own page.
-  std::string MakerWebPage;
   // Milliseconds until the country field takes the next character (for the trace).
   uint32_t TypingDelayLeft() const;
 
@@ -287,11 +205,11 @@ class Game : private RaceHost {
   std::string NameForUnconfirmedScore() const { return Profile.NameForUnconfirmedScore(NameTyped); }
 
   // ---- Sounds and music, played by whoever owns the loudspeakers ----
-  void PlaySound(const std::string& name) override { sounds_.PlaySound(name); }
-  void StopAllSounds() { sounds_.StopAllSounds(); }
-  void StopHoverSound() { sounds_.StopHoverSound(); }
-  void PlayMusic(MusicGroup music) { sounds_.PlayMusic(music); }
-  void StopMusic() { sounds_.StopMusic(); }
+  void PlaySound(const std::string& name) override { Sounds.PlaySound(name); }
+  void StopAllSounds() { Sounds.StopAllSounds(); }
+  void StopHoverSound() { Sounds.StopHoverSound(); }
+  void PlayMusic(MusicGroup music) { Sounds.PlayMusic(music); }
+  void StopMusic() { Sounds.StopMusic(); }
 
  private:
   // RaceHost: what the race asks of the game.

@@ -18,8 +18,10 @@ constexpr Box kScorePlate{220, 580, 230, 310};
 constexpr std::string_view kNameLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 }  // namespace
 
+GameOverScreen::GameOverScreen(Game& game) : Screen(game.Canvas, game, ssGameOver), game_(game) {}
+
 void GameOverScreen::Enter() {
-  game_.AddPicture("gameOver", 0, 0, -1);
+  game_.Canvas.AddPicture("gameOver", 0, 0, -1);
   game_.PlayMusic(MusicGroup::GameOver);
   // The name entry waits five seconds; the pointer stays hidden until then.
   game_.ScreenTimer.SetEnabled(false);
@@ -28,7 +30,7 @@ void GameOverScreen::Enter() {
 }
 
 void GameOverScreen::Leave() {
-  game_.SpriteEngine.ClearAll();
+  game_.Canvas.SpriteEngine.ClearAll();
   game_.World.ClearGameOver();
   game_.Flags.NameEntryOpen = false;
   game_.Flags.FieldTakesTyping = false;
@@ -48,53 +50,53 @@ bool GameOverScreen::ScoreWithoutPlaceShown() const {
 }
 
 void GameOverScreen::Frame(int) {
-  game_.PanelFrameStart();
+  game_.Canvas.PanelFrameStart();
   if (game_.Flags.NameEntryOpen) game_.Profile.PlayerName = game_.NameTyped;
   // A score without a place is shown on a plate like a note's, with how to go on.
   if (ScoreWithoutPlaceShown()) {
-    Note::DrawPlate(game_.Display, kScorePlate.x0, kScorePlate.y0, kScorePlate.x1 - kScorePlate.x0,
-                    kScorePlate.y1 - kScorePlate.y0);
+    Note::DrawPlate(game_.Canvas.Display, kScorePlate.x0, kScorePlate.y0,
+                    kScorePlate.x1 - kScorePlate.x0, kScorePlate.y1 - kScorePlate.y0);
   }
-  game_.WriteTexts(Texts());
+  game_.Canvas.WriteTexts(Texts());
 }
 
 std::vector<ScreenText> GameOverScreen::Texts() const {
   std::vector<ScreenText> out;
   if (ScoreWithoutPlaceShown()) {
     const std::string score = "YOUR SCORE: " + std::to_string(game_.World.State().Score);
-    const std::string goOn = game_.Bound.KeyText(Action::MenuPress, 1) +
+    const std::string goOn = game_.Keys.Bound.KeyText(Action::MenuPress, 1) +
                              ", a click or the controller's " +
-                             game_.Bound.PadText(Action::MenuPress, 1) + " goes on";
+                             game_.Keys.Bound.PadText(Action::MenuPress, 1) + " goes on";
     out.push_back(
-        {20, game_.CentredX(400, 20, score), kScorePlate.y0 + 14, score, Note::kTextColour});
+        {20, game_.Canvas.CentredX(400, 20, score), kScorePlate.y0 + 14, score, Note::kTextColour});
     out.push_back(
-        {14, game_.CentredX(400, 14, goOn), kScorePlate.y0 + 50, goOn, Note::kHintColour});
+        {14, game_.Canvas.CentredX(400, 14, goOn), kScorePlate.y0 + 50, goOn, Note::kHintColour});
     return out;
   }
   if (!game_.Flags.NameEntryOpen) return out;
   const std::string score = std::to_string(game_.World.State().Score);
-  out.push_back({20, game_.CentredX(400, 20, score), 210, score});
-  out.push_back(
-      {20, game_.CentredX(400, 20, game_.Profile.PlayerName), 310, game_.Profile.PlayerName});
+  out.push_back({20, game_.Canvas.CentredX(400, 20, score), 210, score});
+  out.push_back({20, game_.Canvas.CentredX(400, 20, game_.Profile.PlayerName), 310,
+                 game_.Profile.PlayerName});
   // What confirms the name, in the panel's room below the field (beside the send box when
   // there is one), with the keys in force or the controller's buttons.
   const bool server = game_.HasScoreServer();
   const auto pad = [](int button) { return platform::PadButtonName(button); };
   std::vector<std::string> hint;
-  if (game_.PadLastUsed) {
+  if (game_.Keys.PadLastUsed) {
     hint.push_back(pad(kPadStart) + " confirms the name, " + pad(kPadB) + " takes a letter back");
     hint.push_back(pad(kPadUp) + " / " + pad(kPadDown) + " turn the letter, " + pad(kPadA) +
                    " adds one");
     if (server) hint.push_back(pad(kPadX) + " ticks the box to send it online");
   } else {
-    hint.push_back(game_.Bound.KeyText(Action::MenuPress, 1) + " confirms the name, " +
-                   game_.Bound.KeyText(Action::MenuBack, 1) + " skips it");
+    hint.push_back(game_.Keys.Bound.KeyText(Action::MenuPress, 1) + " confirms the name, " +
+                   game_.Keys.Bound.KeyText(Action::MenuBack, 1) + " skips it");
     if (server) hint.push_back("Tab ticks the box to send it online");
   }
   const int centre = server ? 450 : 400;
   for (size_t i = 0; i < hint.size(); ++i)
-    out.push_back(
-        {13, game_.CentredX(centre, 13, hint[i]), 366 + 20 * int(i), hint[i], Note::kHintColour});
+    out.push_back({13, game_.Canvas.CentredX(centre, 13, hint[i]), 366 + 20 * int(i), hint[i],
+                   Note::kHintColour});
   return out;
 }
 
@@ -189,15 +191,16 @@ void NameEntry::Toggle() {
   ProgramFlags& flags = game_.Flags;
   flags.NameEntryOpen = !flags.NameEntryOpen;
   if (!flags.NameEntryOpen) return;
-  const platform::Picture& pic = game_.FindImage(MenuPicture("Enter_Name"));
+  const platform::Picture& pic = game_.Canvas.FindImage(MenuPicture("Enter_Name"));
   const double x = (platform::Display::kWidth - pic.PatternWidth()) / 2.0;
   const double y = (platform::Display::kHeight - pic.PatternHeight()) / 2.0;
   // The send box is offered only where there is a server to send to. Added first: of two
   // pictures at one depth the later one is drawn below.
   if (game_.HasScoreServer())
-    game_.SpriteEngine.Add<OverlayPicture>(game_.FindImage(MenuPicture("Enter_Name_Box")), x + 16,
-                                           y + 210, 0);
-  game_.SpriteEngine.Add<OverlayPicture>(game_.FindImage(MenuPicture("Enter_Name")), x, y, 0);
+    game_.Canvas.SpriteEngine.Add<OverlayPicture>(
+        game_.Canvas.FindImage(MenuPicture("Enter_Name_Box")), x + 16, y + 210, 0);
+  game_.Canvas.SpriteEngine.Add<OverlayPicture>(game_.Canvas.FindImage(MenuPicture("Enter_Name")),
+                                                x, y, 0);
   // The field takes typing at once, also over a remembered name: Backspace changes it, so a
   // second player at the same computer is not entered under the first one's name.
   flags.FieldTakesTyping = true;
@@ -207,13 +210,13 @@ void NameEntry::ToggleSend() {
   ProgramFlags& flags = game_.Flags;
   // Without a server there is nothing to send to: the box takes no mark.
   flags.SendScoreTicked = !flags.SendScoreTicked && game_.HasScoreServer();
-  for (platform::Sprite* s : game_.SpriteEngine.Sprites()) {
+  for (platform::Sprite* s : game_.Canvas.SpriteEngine.Sprites()) {
     auto* menu = dynamic_cast<OverlayPicture*>(s);
-    if (menu && menu->Image == &game_.FindImage(MenuPicture("Enter_Name_Send"))) s->Kill();
+    if (menu && menu->Image == &game_.Canvas.FindImage(MenuPicture("Enter_Name_Send"))) s->Kill();
   }
   if (flags.SendScoreTicked)
-    game_.SpriteEngine.Add<OverlayPicture>(game_.FindImage(MenuPicture("Enter_Name_Send")), 200,
-                                           364, 1);
+    game_.Canvas.SpriteEngine.Add<OverlayPicture>(
+        game_.Canvas.FindImage(MenuPicture("Enter_Name_Send")), 200, 364, 1);
 }
 
 void NameEntry::TurnLetter(int step) {

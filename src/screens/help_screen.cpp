@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "screens/game.h"
 #include "screens/menu_assets.h"
+#include "screens/screens.h"
 #include "version.h"
 
 namespace krantovar {
@@ -77,41 +77,40 @@ void HelpScreen::Enter() {
       {kFootLeft, MenuPicture("Help_Up"), 38, 523, 2, [this] { TurnPage(-1); }},
       {kFootMiddle, MenuPicture("Help_Back_p"), 187, 523, 2,
        [this] {
-         game_.SetScreen(ssMainMenu);
-         game_.PlaySound(MenuSound("button_down"));
+         screens_.SetScreen(ssMainMenu);
+         PlayPressSound();
        }},
   };
   // NEXT lights up two pixels further than it takes clicks.
-  if (game_.HelpPage < kLastPage)
+  if (Page < kLastPage)
     buttons_.push_back({kFootRightClick, MenuPicture("Help_Down"), 336, 523, 2,
                         [this] { TurnPage(1); }, ButtonHover::Lit, kFootRightLit});
   WarpPointerIntoPanel();
   logoMade_ = false;
   AddPanel();
-  game_.AddPicture("Help_prev", 38, 523, 1);
-  game_.AddPicture("Help_back_n", 186, 523, 1);
+  canvas_.AddPicture("Help_prev", 38, 523, 1);
+  canvas_.AddPicture("Help_back_n", 186, 523, 1);
   // On the last page NEXT is dimmed and says so; it neither lights up nor takes the focus.
-  game_.AddPicture(
-      game_.HelpPage >= kLastPage ? MenuPicture("Help_last") : MenuPicture("Help_next"), 336, 523,
-      1);
+  canvas_.AddPicture(Page >= kLastPage ? MenuPicture("Help_last") : MenuPicture("Help_next"), 336,
+                     523, 1);
   AddColumnAndBackdrop();
 }
 
 void HelpScreen::Frame(int) {
-  game_.PanelFrameStart();
+  canvas_.PanelFrameStart();
   // The About page shows the maker's logo, under the exit confirmation too.
-  if (game_.HelpPage == 3 && !logoMade_) {
-    game_.AddPicture("qzl_active", 100, 300, 15);
+  if (Page == 3 && !logoMade_) {
+    canvas_.AddPicture("qzl_active", 100, 300, 15);
     logoMade_ = true;
   }
-  game_.WriteTexts(Texts());
+  canvas_.WriteTexts(Texts());
 }
 
 std::vector<ScreenText> HelpScreen::Texts() const {
   std::vector<ScreenText> out;
   // The exit confirmation covers the panel: only the title stays.
-  if (!game_.Flags.ExitConfirmationOpen) {
-    switch (game_.HelpPage) {
+  if (!overlays_.ExitOpen()) {
+    switch (Page) {
       case 1:
         out.push_back({16, 80, 162, "GAME OVERVIEW AND OBJECTIVES"});
         for (int i = 0; i < 16; ++i) out.push_back({11, 40, 190 + 20 * i, kStory[i]});
@@ -121,7 +120,7 @@ std::vector<ScreenText> HelpScreen::Texts() const {
         // A heading takes 25 pixels, a line 19, and the second heading 6 more before it:
         // the last line ends well above the panel's buttons.
         int y = 190;
-        for (const ControlsLine& line : ControlsLines(game_.Bound)) {
+        for (const ControlsLine& line : ControlsLines(bound_)) {
           if (line.heading && y != 190) y += 6;
           out.push_back({line.heading ? 16 : 10, 40, y, line.text});
           y += line.heading ? 25 : 19;
@@ -148,11 +147,11 @@ std::vector<ScreenText> HelpScreen::Texts() const {
 
 void HelpScreen::TurnPage(int step) {
   // The first page has no previous one: no sound either.
-  const int page = game_.HelpPage + step;
+  const int page = Page + step;
   if (page < 1 || page > kLastPage) return;
-  game_.HelpPage = page;
-  game_.SetScreen(ssHelp);
-  game_.PlaySound(MenuSound("button_down"));
+  Page = page;
+  screens_.SetScreen(ssHelp);
+  PlayPressSound();
 }
 
 }  // namespace krantovar

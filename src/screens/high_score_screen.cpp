@@ -31,6 +31,11 @@ constexpr int kBestRunMarkerY = kBestRunY + 2;
 bool Playable(const RunIndexRow& run) { return run.Logic == kLogicHash; }
 }  // namespace
 
+HighScoreScreen::HighScoreScreen(Game& game)
+    : PanelScreen(game.Canvas, game, ssHighScore, game.Column, game.Menu, game.Overlay, game.Sounds,
+                  game.Window),
+      game_(game) {}
+
 void HighScoreScreen::Enter() {
   runs_ = game_.Profile.EntryRuns();
   const auto press = [this](auto action) {
@@ -59,29 +64,28 @@ void HighScoreScreen::Enter() {
     buttons_.push_back({kBestRunLine, MenuPicture("Options_Row_Lit"), kRowMarkerX, kBestRunMarkerY,
                         3, press([this] { game_.BestRun.Fetch(game_.App, game_.ScoreServer); })});
   WarpPointerIntoPanel();
-  if (game_.MenuMusicPending) game_.PlayMusic(MusicGroup::Menus);
-  game_.MenuMusicPending = false;
+  game_.Music.Resume();
   AddPanel();
-  game_.AddPicture("HighScore_head", 42, 168, 1);
-  game_.AddPicture("HighScore_Clear_n", 38, 523, 2);
-  game_.AddPicture("HighScore_View_n", 336, 523, 2);
-  game_.AddPicture("HighScore_Back_n", 187, 523, 2);
-  for (int i = 0; i < 10; ++i) game_.AddPicture("HighScore_Table_row", kRowX, RowY(i), 1);
+  game_.Canvas.AddPicture("HighScore_head", 42, 168, 1);
+  game_.Canvas.AddPicture("HighScore_Clear_n", 38, 523, 2);
+  game_.Canvas.AddPicture("HighScore_View_n", 336, 523, 2);
+  game_.Canvas.AddPicture("HighScore_Back_n", 187, 523, 2);
+  for (int i = 0; i < 10; ++i) game_.Canvas.AddPicture("HighScore_Table_row", kRowX, RowY(i), 1);
   // The entry just made is lit: a marker beside its row, its words in navy.
   if (const int row = game_.NewEntryRow(); row >= 0)
-    game_.AddPicture(MenuPicture("Options_Row_Lit"), kRowMarkerX, RowMarkerY(row), 2);
+    game_.Canvas.AddPicture(MenuPicture("Options_Row_Lit"), kRowMarkerX, RowMarkerY(row), 2);
   AddColumnAndBackdrop();
 }
 
 void HighScoreScreen::Leave() {
-  game_.SpriteEngine.ClearAll();
+  game_.Canvas.SpriteEngine.ClearAll();
   game_.NewEntry.reset();
   game_.SaveSettings();
 }
 
 void HighScoreScreen::Frame(int) {
-  game_.PanelFrameStart();
-  game_.WriteTexts(Texts());
+  game_.Canvas.PanelFrameStart();
+  game_.Canvas.WriteTexts(Texts());
 }
 
 std::vector<ScreenText> HighScoreScreen::Texts() const {

@@ -59,7 +59,7 @@ inline constexpr Box kControlsWord{62, 360, 390, 412};
 inline constexpr Box kOptionWords[] = {kWindowWord,   kFullScreenWord, kMusicOnWord,
                                        kMusicOffWord, kSoundOnWord,    kSoundOffWord};
 
-class Game;
+class MenuColumn;
 
 // A button of the main menu's column: its picture and lit picture with where they are drawn,
 // where it takes clicks, and what pressing it does, whether by pointer, key or controller.
@@ -69,7 +69,7 @@ struct MenuButton {
   const char* lit;
   int x, y;
   Box box;
-  void (*press)(Game& game);
+  void (*press)(MenuColumn& column);
 };
 // The column, top to bottom (main_menu_screen.cpp).
 std::span<const MenuButton> MainMenuButtons();

@@ -24,14 +24,14 @@ OverlayPicture::OverlayPicture(platform::SpriteEngine& engine, platform::Picture
 
 TextCursor::TextCursor(platform::SpriteEngine& engine, Game& form)
     : platform::ImageSprite(engine), form_(form) {
-  SetImage(form.FindImage(MenuPicture("palka")));
+  SetImage(form.Canvas.FindImage(MenuPicture("palka")));
   Z = 800;
 }
 
 void TextCursor::OnMove(int moveCount) {
   platform::ImageSprite::OnMove(moveCount);
-  platform::Canvas& canvas = form_.Display.GetCanvas();
-  canvas.Font.Name = form_.FontFace;
+  platform::Canvas& canvas = form_.Canvas.Display.GetCanvas();
+  canvas.Font.Name = form_.Canvas.FontFace;
   canvas.Font.Size = 18;
   form_.CountryTextWidth = canvas.TextWidth(form_.Profile.Country);
   canvas.Release();
@@ -40,7 +40,7 @@ void TextCursor::OnMove(int moveCount) {
     Y = 349;  // level with the country's letters (written at y 343)
   }
   if (form_.ScreenState == ssGameOver) {
-    canvas.Font.Name = form_.FontFace;
+    canvas.Font.Name = form_.Canvas.FontFace;
     canvas.Font.Size = 20;
     const int w = canvas.TextWidth(form_.Profile.PlayerName);
     canvas.Release();

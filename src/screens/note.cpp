@@ -27,13 +27,13 @@ bool Note::Close(const char* how) {
   game_.App.GetTrace().Line(std::string("note closed by ") + how);
   // What the screen shows comes back into view: its texts are traced again.
   lastTraced_.clear();
-  game_.LastTracedTexts.clear();
+  game_.Canvas.LastTracedTexts.clear();
   return true;
 }
 
 std::vector<std::string> Note::Wrapped(const std::string& text) const {
-  platform::Canvas& canvas = game_.Display.GetCanvas();
-  canvas.Font.Name = game_.FontFace;
+  platform::Canvas& canvas = game_.Canvas.Display.GetCanvas();
+  canvas.Font.Name = game_.Canvas.FontFace;
   canvas.Font.Size = kTextSize;
   const int room = kWidth - 2 * kMargin;
   std::vector<std::string> lines;
@@ -81,10 +81,12 @@ std::vector<ScreenText> Note::Texts() const {
   const int centre = platform::Display::kWidth / 2;
   int y = plate.y + kMargin;
   for (const std::string& line : lines) {
-    out.push_back({kTextSize, game_.CentredX(centre, kTextSize, line), y, line, kTextColour});
+    out.push_back(
+        {kTextSize, game_.Canvas.CentredX(centre, kTextSize, line), y, line, kTextColour});
     y += kLineHeight;
   }
-  out.push_back({kHintSize, game_.CentredX(centre, kHintSize, kHint), y + 4, kHint, kHintColour});
+  out.push_back(
+      {kHintSize, game_.Canvas.CentredX(centre, kHintSize, kHint), y + 4, kHint, kHintColour});
   return out;
 }
 
@@ -92,15 +94,15 @@ void Note::Draw() {
   if (!Open()) return;
   const std::vector<ScreenText> texts = Texts();
   const Plate plate = PlateFor(texts.size() - 1);
-  DrawPlate(game_.Display, plate.x, plate.y, plate.w, plate.h);
-  game_.DrawTexts(texts);
+  DrawPlate(game_.Canvas.Display, plate.x, plate.y, plate.w, plate.h);
+  game_.Canvas.DrawTexts(texts);
   if (!game_.App.GetTrace().Enabled()) return;
   // Written after the screen's own texts whenever either changes, so that the texts measured
   // against a picture of the note are the note's: the screen's lie partly under the plate.
-  const std::string block = game_.TracedTexts(texts);
-  if (block == lastTraced_ && game_.LastTracedTexts == screenTexts_) return;
+  const std::string block = game_.Canvas.TracedTexts(texts);
+  if (block == lastTraced_ && game_.Canvas.LastTracedTexts == screenTexts_) return;
   lastTraced_ = block;
-  screenTexts_ = game_.LastTracedTexts;
+  screenTexts_ = game_.Canvas.LastTracedTexts;
   std::string lines = block;
   lines.pop_back();
   game_.App.GetTrace().Line(lines);

@@ -13,7 +13,10 @@ constexpr const char* kControlsText = "CONTROLS: KEYS AND BUTTONS";
 
 }  // namespace
 
-OptionsScreen::OptionsScreen(Game& game) : PanelScreen(game, ssOptions) {
+OptionsScreen::OptionsScreen(Game& game)
+    : PanelScreen(game.Canvas, game, ssOptions, game.Column, game.Menu, game.Overlay, game.Sounds,
+                  game.Window),
+      game_(game) {
   // A setting's row is lit by a marker left of its label, by the keys only: entering the panel
   // warps the pointer onto one of them, which must not choose it. Every press first ends the
   // typing of a country typed already, as every click does.
@@ -47,8 +50,8 @@ void OptionsScreen::Enter() {
   WarpPointerIntoPanel();
   AddPanel();
   AddColumnAndBackdrop();
-  game_.AddPicture("Options_Country", 266, 340, 1);
-  game_.AddPicture("Options_Back_n", 187, 523, 1);
+  game_.Canvas.AddPicture("Options_Country", 266, 340, 1);
+  game_.Canvas.AddPicture("Options_Back_n", 187, 523, 1);
   game_.CursorBlinkTicks = 30;
   // The field takes typing once chosen (a click, or Enter on its row), also while it is empty:
   // taking letters at once would make W/A/S/D type where they move the lit row everywhere
@@ -57,20 +60,20 @@ void OptionsScreen::Enter() {
   game_.Flags.FieldTakesTyping = false;
   if (game_.CountryTyped.empty()) {
     game_.Menu.Focus = kCountryRow;
-    game_.LightMenuFocus();
+    LightFocus();
   }
 }
 
 void OptionsScreen::Leave() {
-  game_.SpriteEngine.ClearAll();
+  game_.Canvas.SpriteEngine.ClearAll();
   game_.Flags.FieldTakesTyping = false;
   game_.SaveSettings();
 }
 
 void OptionsScreen::Frame(int) {
-  game_.PanelFrameStart();
+  game_.Canvas.PanelFrameStart();
   game_.Profile.Country = game_.CountryTyped;
-  game_.WriteTexts(Texts());
+  game_.Canvas.WriteTexts(Texts());
 }
 
 std::vector<ScreenText> OptionsScreen::Texts() const {
@@ -112,14 +115,14 @@ std::vector<ScreenText> OptionsScreen::Texts() const {
 void OptionsScreen::Key(uint16_t key, platform::ShiftState shift) {
   Game& g = game_;
   if (key == platform::vk::Escape) g.SetScreen(ssMainMenu);
-  if (key == platform::vk::Return && !shift.Alt) g.PressMenuFocus();
+  if (key == platform::vk::Return && !shift.Alt) PressFocus();
   // Left and Right switch the lit setting.
   const bool sideways = key == platform::vk::Left || key == platform::vk::Right;
   if (sideways && g.Menu.Focus >= kDisplayRow && g.Menu.Focus <= kSoundRow) {
-    g.PressMenuFocus();
+    PressFocus();
     return;
   }
-  if (g.MenuMoveKey(key)) return;
+  if (MoveKey(key)) return;
   if (key == platform::vk::Back && g.Flags.FieldTakesTyping) RemoveCharacter(g.CountryTyped);
   // A modifier types nothing and must not hold up the letter it modifies.
   if (g.Flags.FieldTakesTyping && !IsModifier(key) && g.CountryTextWidth + 15 <= 180 &&

@@ -18,8 +18,8 @@ namespace {
 
 // Confirmation panels are centred on the display, a little above the middle.
 void AddConfirmationPanel(Game& game, int z) {
-  platform::Picture& pic = game.FindImage(MenuPicture("Exit_Main"));
-  game.SpriteEngine.Add<OverlayPicture>(
+  platform::Picture& pic = game.Canvas.FindImage(MenuPicture("Exit_Main"));
+  game.Canvas.SpriteEngine.Add<OverlayPicture>(
       pic, (platform::Display::kWidth - pic.PatternWidth()) / 2.0,
       (platform::Display::kHeight - pic.PatternHeight()) / 2.0 - 5, z);
 }
@@ -49,14 +49,15 @@ void ExitConfirmation::Toggle(bool overPause) {
     g.Window.SetCursor(platform::PointerShape::crHandPoint);
     g.PlaySound(MenuSound("pause"));
     AddConfirmationPanel(g, 901);
-    g.SpriteEngine.Add<OverlayPicture>(g.FindImage(MenuPicture("Exit_Main_Word")), 235, 220, 902);
+    g.Canvas.SpriteEngine.Add<OverlayPicture>(g.Canvas.FindImage(MenuPicture("Exit_Main_Word")),
+                                              235, 220, 902);
     g.Overlay.ConfirmYesLit = false;
     g.Overlay.LightChoice();
   } else {
     g.Window.SetCaption(kCaption);
     g.Window.SetCursor(platform::PointerShape::crNone);
     g.PlaySound(MenuSound("after_pause"));
-    KillOverlays(g.SpriteEngine);
+    KillOverlays(g.Canvas.SpriteEngine);
   }
 }
 
@@ -74,7 +75,7 @@ void ExitConfirmation::Answer(bool yes) {
     return;
   }
   if (!yes) return;
-  if (screen == ssMainMenu && std::filesystem::exists("play.url")) g.GoWeb("play.url");
+  if (screen == ssMainMenu && std::filesystem::exists("play.url")) g.Web.Open("play.url");
   g.App.Terminate();
 }
 
@@ -83,12 +84,12 @@ void ClearConfirmation::Toggle() {
   g.Flags.ClearConfirmationShown = !g.Flags.ClearConfirmationShown;
   if (g.Flags.ClearConfirmationShown) {
     AddConfirmationPanel(g, 801);
-    g.SpriteEngine.Add<OverlayPicture>(g.FindImage(MenuPicture("HighScore_Clear_Word")), 205, 210,
-                                       802);
+    g.Canvas.SpriteEngine.Add<OverlayPicture>(
+        g.Canvas.FindImage(MenuPicture("HighScore_Clear_Word")), 205, 210, 802);
     g.Overlay.ConfirmYesLit = false;
     g.Overlay.LightChoice();
   } else {
-    KillOverlays(g.SpriteEngine);
+    KillOverlays(g.Canvas.SpriteEngine);
   }
 }
 
@@ -99,7 +100,8 @@ void ClearConfirmation::Answer(bool yes) {
 
 void Overlays::LightChoice() {
   const ConfirmChoice& lit = ConfirmYesLit ? kYesChoice : kNoChoice;
-  game_.SpriteEngine.Add<ButtonHighlight>(game_.FindImage(lit.lit), lit.x, lit.y, 902);
+  game_.Canvas.SpriteEngine.Add<ButtonHighlight>(game_.Canvas.FindImage(lit.lit), lit.x, lit.y,
+                                                 902);
 }
 
 void Overlays::ShowChoice() {
@@ -116,6 +118,8 @@ bool Overlays::HoverChoices() {
   LightChoice();
   return false;
 }
+
+bool Overlays::ExitOpen() const { return game_.Flags.ExitConfirmationOpen; }
 
 bool Overlays::ClearOpen() const {
   return game_.ScreenState == ssHighScore && game_.Flags.ClearConfirmationShown;

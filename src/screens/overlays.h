@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/input.h"
+#include "screens/confirmations.h"
 
 namespace krantovar {
 
@@ -52,7 +53,7 @@ class NameEntry {
 };
 
 // The overlays of the game, one of each, and the YES and NO the two confirmations share.
-class Overlays {
+class Overlays final : public Confirmations {
  public:
   explicit Overlays(Game& game) : Exit(game), Clear(game), Name(game), game_(game) {}
   Overlays(const Overlays&) = delete;
@@ -72,9 +73,13 @@ class Overlays {
   // Kills every highlight and lights the chosen choice.
   void ShowChoice();
   // The pointer on a choice makes it the lit one; elsewhere the lit choice stays lit.
-  bool HoverChoices();
+  bool HoverChoices() override;
+  // The exit confirmation is showing.
+  bool ExitOpen() const override;
   // The high-score screen's clear confirmation is showing.
-  bool ClearOpen() const;
+  bool ClearOpen() const override;
+  void ToggleExit() override { Exit.Toggle(); }
+  void AnswerExit(bool yes) override { Exit.Answer(yes); }
   // A key while a confirmation is open answers it or moves its choice; every other key is
   // swallowed. False when no confirmation is open.
   bool Key(uint16_t key, platform::ShiftState shift);

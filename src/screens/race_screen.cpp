@@ -25,13 +25,15 @@ std::vector<ScreenText> RaceHint(Game& game) {
     return {};
   std::string hint;
   if (r.Paused)
-    hint = game.HintKeys(Action::Pause) + " goes on with the race";
+    hint = game.Keys.HintKeys(Action::Pause) + " goes on with the race";
   else if (r.StartGrace && r.RaceRunning)
     // A new life waits on the road, blinking, until the car drives off.
-    hint = game.HintKeys(Action::Accelerate) + " drives off; " + game.HintKeys(Action::SteerLeft) +
-           " and " + game.HintKeys(Action::SteerRight) + " steer";
+    hint = game.Keys.HintKeys(Action::Accelerate) + " drives off; " +
+           game.Keys.HintKeys(Action::SteerLeft) + " and " +
+           game.Keys.HintKeys(Action::SteerRight) + " steer";
   if (hint.empty()) return {};
-  return {{kHintSize, game.CentredX(400, kHintSize, hint), kHintTop + 3, hint, Note::kTextColour}};
+  return {{kHintSize, game.Canvas.CentredX(400, kHintSize, hint), kHintTop + 3, hint,
+           Note::kTextColour}};
 }
 
 void DrawRaceHint(Game& game) {
@@ -39,25 +41,27 @@ void DrawRaceHint(Game& game) {
   if (texts.empty()) {
     // The head-up display writes the race's texts to the trace itself: the next screen's
     // texts are then written anew, even when they are the same as the hint's last ones.
-    game.LastTracedTexts.clear();
+    game.Canvas.LastTracedTexts.clear();
     return;
   }
   // On a plate like a note's, over the road below the banners.
   const int half = 400 - texts[0].x + 10;
-  Note::DrawPlate(game.Display, 400 - half, kHintTop, 2 * half, kHintHeight);
-  game.WriteTexts(texts);
+  Note::DrawPlate(game.Canvas.Display, 400 - half, kHintTop, 2 * half, kHintHeight);
+  game.Canvas.WriteTexts(texts);
 }
 
 }  // namespace
 
+RaceScreen::RaceScreen(Game& game) : Screen(game.Canvas, game, ssRace), game_(game) {}
+
 void RaceScreen::Enter() {
-  for (platform::Sprite* s : game_.SpriteEngine.Sprites()) s->Kill();
+  for (platform::Sprite* s : game_.Canvas.SpriteEngine.Sprites()) s->Kill();
   game_.Window.SetCursor(platform::PointerShape::crNone);
   game_.TypingResumesAt = 0;
   game_.CursorBlinkTicks = 0;
   game_.PlayMusic(MusicGroup::Race);
   // Pictures are true-colour: there is no palette to install with them.
-  game_.LoadPictures(kRacePictures);
+  game_.Canvas.LoadPictures(kRacePictures);
   const uint64_t seed = game_.StartRankedRace();
   unrankedNoteTicks_ = game_.HasScoreServer() && !game_.RaceRanked ? kUnrankedNoteTicks : 0;
   unrankedNoteWidth_ = 0;
@@ -85,10 +89,10 @@ void RaceScreen::Leave() {
   // Also in the middle of the tick whose game over hands over to the game-over screen: the
   // run ends with the race as it stands then.
   EndRun();
-  game_.SpriteEngine.ClearAll();
-  game_.MenuMusicPending = true;
+  game_.Canvas.SpriteEngine.ClearAll();
+  game_.Music.StartOnReturn();
   game_.StopAllSounds();
-  game_.LoadPictures(kMenuPictures);
+  game_.Canvas.LoadPictures(kMenuPictures);
 }
 
 void RaceScreen::Frame(int moveCount) {
@@ -133,15 +137,15 @@ void RaceScreen::DrawUnrankedNote() {
   if (texts.empty()) return;
   // Its words stay the same while it shows: measured once.
   if (unrankedNoteWidth_ == 0) {
-    platform::Canvas& canvas = game_.Display.GetCanvas();
-    canvas.Font.Name = game_.FontFace;
+    platform::Canvas& canvas = game_.Canvas.Display.GetCanvas();
+    canvas.Font.Name = game_.Canvas.FontFace;
     canvas.Font.Size = kUnrankedNoteSize;
     unrankedNoteWidth_ = canvas.TextWidth(texts[0].text) + 16;
     canvas.Release();
   }
-  Note::DrawPlate(game_.Display, kUnrankedNoteX, kUnrankedNoteY, unrankedNoteWidth_,
+  Note::DrawPlate(game_.Canvas.Display, kUnrankedNoteX, kUnrankedNoteY, unrankedNoteWidth_,
                   kUnrankedNoteHeight);
-  game_.DrawTexts(texts);
+  game_.Canvas.DrawTexts(texts);
 }
 
 void RaceScreen::Fire() { pending_.fire = true; }
@@ -158,7 +162,7 @@ void RaceScreen::AskToLeave() {
 }
 
 void RaceScreen::Key(uint16_t key, platform::ShiftState shift) {
-  const Bindings& b = game_.Bound;
+  const Bindings& b = game_.Keys.Bound;
   if (b.HasKey(Action::Pause, key)) Pause();
   // Ctrl fires also as the modifier of another key held down with it.
   if (b.HasKey(Action::Fire, key) || (shift.Ctrl && b.HasKey(Action::Fire, platform::vk::Control)))
@@ -183,7 +187,7 @@ bool RaceScreen::HoldsDirections() const { return !game_.Flags.ExitConfirmationO
 bool RaceScreen::PadButton(int button) {
   // Under the exit confirmation the controller answers it as on the menus.
   if (!HoldsDirections()) return false;
-  const Bindings& b = game_.Bound;
+  const Bindings& b = game_.Keys.Bound;
   if (b.HasPad(Action::Fire, button)) Fire();
   if (b.HasPad(Action::Pause, button)) Pause();
   if (b.HasPad(Action::Leave, button)) AskToLeave();

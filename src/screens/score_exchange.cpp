@@ -170,7 +170,7 @@ void Game::ViewScoresOnline() {
     Notes.Show("No score server is set. See \"Score server\" in the README.");
     return;
   }
-  GoWeb(ScoresPage());
+  Web.Open(ScoresPage());
 }
 
 }  // namespace krantovar

@@ -1,6 +1,6 @@
 // One class per screen. Each screen builds its pictures when entered, moves and draws them in
-// its frame, answers keys, the pointer and the controller, and clears up when left; the game
-// (screens/game.h) holds what the screens share and switches between them.
+// its frame, answers keys, the pointer and the controller, and clears up when left. Each is
+// given the parts of the game it uses; the game (screens/game.h) owns the parts and the screens.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -14,20 +14,29 @@
 #include "platform/window.h"
 #include "race/run_file.h"
 #include "race/tick_command.h"
+#include "screens/bindings.h"
+#include "screens/menu_column.h"
 #include "screens/menu_control.h"
 #include "screens/menu_layout.h"
+#include "screens/menu_music.h"
 #include "screens/overlays.h"
+#include "screens/player_keys.h"
+#include "screens/screen_canvas.h"
 #include "screens/screen_state.h"
+#include "screens/screen_switch.h"
 #include "screens/screen_text.h"
 #include "screens/sound_requests.h"
 
 namespace krantovar {
 
 class Game;
+class HelpScreen;
 
 class Screen {
  public:
-  Screen(Game& game, uint8_t state) : game_(game), state_(state) {}
+  // Every screen draws on `canvas` and may change screens through `screens`.
+  Screen(ScreenCanvas& canvas, ScreenSwitch& screens, uint8_t state)
+      : canvas_(canvas), screens_(screens), state_(state) {}
   virtual ~Screen() = default;
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
@@ -37,7 +46,7 @@ class Screen {
   virtual MusicGroup MusicOf() const { return MusicGroup::None; }
   virtual void Enter() {}
   // By default the screen's sprites all go.
-  virtual void Leave();
+  virtual void Leave() { canvas_.SpriteEngine.ClearAll(); }
   // One frame tick's work for the screen: move, draw, write.
   virtual void Frame(int /*moveCount*/) {}
   // A key that no confirmation took.
@@ -46,8 +55,8 @@ class Screen {
   // a button lit up under it.
   virtual bool PointerMove() { return false; }
   virtual void PointerDown(platform::MouseButton /*button*/) {}
-  // ScreenTimer came due. By default it only stops itself.
-  virtual void ScreenTimerDue();
+  // The screen timer came due. By default it only stops itself.
+  virtual void ScreenTimerDue() { screens_.ScreenTimer.SetEnabled(false); }
   // A controller button went down. False leaves it to the menus' mapping (A is Enter, B is
   // Esc, the D-pad the arrows).
   virtual bool PadButton(int /*button*/) { return false; }
@@ -63,7 +72,8 @@ class Screen {
   virtual bool FramesStill() const { return false; }
 
  protected:
-  Game& game_;
+  ScreenCanvas& canvas_;
+  ScreenSwitch& screens_;
 
  private:
   uint8_t state_;
@@ -72,13 +82,14 @@ class Screen {
 // Before the first screen and after the last: nothing to leave, nothing to draw.
 class NoScreen final : public Screen {
  public:
-  explicit NoScreen(Game& game) : Screen(game, ssNone) {}
+  NoScreen(ScreenCanvas& canvas, ScreenSwitch& screens) : Screen(canvas, screens, ssNone) {}
   void Leave() override {}
 };
 
 class SplashScreen final : public Screen {
  public:
-  explicit SplashScreen(Game& game) : Screen(game, ssSplash) {}
+  SplashScreen(ScreenCanvas& canvas, ScreenSwitch& screens, MenuMusic& music)
+      : Screen(canvas, screens, ssSplash), music_(music) {}
   MusicGroup MusicOf() const override { return MusicGroup::Menus; }
   void Enter() override;
   void Frame(int moveCount) override;
@@ -87,13 +98,26 @@ class SplashScreen final : public Screen {
   void ScreenTimerDue() override;
   // Its pictures stand still; its end comes by the screen timer.
   bool FramesStill() const override { return true; }
+
+ private:
+  MenuMusic& music_;
 };
 
 // The main menu and the panels beside its column share the column, the logo and the exit
 // confirmation's choices under the pointer.
 class MenuScreen : public Screen {
  public:
-  using Screen::Screen;
+  // The parts every menu screen uses: the column beside it, the menus' pointer and lit button,
+  // the confirmations over it, its sounds and the window's pointer.
+  MenuScreen(ScreenCanvas& canvas, ScreenSwitch& screens, uint8_t state, MenuColumn& column,
+             MenuControl& menu, Confirmations& overlays, SoundRequests& sounds,
+             platform::Window& window)
+      : Screen(canvas, screens, state),
+        column_(column),
+        menu_(menu),
+        overlays_(overlays),
+        sounds_(sounds),
+        window_(window) {}
   MusicGroup MusicOf() const override { return MusicGroup::Menus; }
   void PointerDown(platform::MouseButton button) override;
   bool OffersExit() const override { return true; }
@@ -102,11 +126,33 @@ class MenuScreen : public Screen {
  protected:
   // A click on the screen's own buttons (the panel's), after the column's.
   virtual void ClickOwn() {}
+
+  // The lit button of the screen's own, moved by the keyboard and the controller.
+  // Presses the lit button: calls its action. False with no button lit.
+  bool PressFocus();
+  // Kills every highlight and lights the lit button again.
+  void LightFocus() { menu_.LightFocus(Buttons()); }
+  // Up/Down (and the other arrows, and W/S/A/D where they type nothing) move the lit button:
+  // true when the key was one of them.
+  bool MoveKey(uint16_t key);
+  // A confirmation is open over the screen: its choices alone answer.
+  bool Confirming() const { return overlays_.ExitOpen() || overlays_.ClearOpen(); }
+  // The sound of a button pressed.
+  void PlayPressSound();
+
+  MenuColumn& column_;
+  MenuControl& menu_;
+  Confirmations& overlays_;
+  SoundRequests& sounds_;
+  platform::Window& window_;
 };
 
 class MainMenuScreen final : public MenuScreen {
  public:
-  explicit MainMenuScreen(Game& game);
+  // `help` opens on its first page again after the main menu; `keys` are named in the hint.
+  MainMenuScreen(ScreenCanvas& canvas, ScreenSwitch& screens, MenuColumn& column, MenuControl& menu,
+                 Confirmations& overlays, SoundRequests& sounds, platform::Window& window,
+                 MenuMusic& music, HelpScreen& help, const PlayerKeys& keys);
   void Enter() override;
   void Frame(int moveCount) override;
   // The hint at the foot of the screen: how to choose and press the column's buttons.
@@ -118,6 +164,9 @@ class MainMenuScreen final : public MenuScreen {
  private:
   // The column's buttons, each pressed as a click on it.
   std::vector<Button> buttons_;
+  MenuMusic& music_;
+  HelpScreen& help_;
+  const PlayerKeys& keys_;
 };
 
 // A panel screen (help, options, high score): the panel left of the main menu's column. The
@@ -144,7 +193,14 @@ class PanelScreen : public MenuScreen {
 
 class HelpScreen final : public PanelScreen {
  public:
-  explicit HelpScreen(Game& game) : PanelScreen(game, ssHelp) {}
+  // `bound`: the keys and buttons in force, which the controls page names.
+  HelpScreen(ScreenCanvas& canvas, ScreenSwitch& screens, MenuColumn& column, MenuControl& menu,
+             Confirmations& overlays, SoundRequests& sounds, platform::Window& window,
+             const Bindings& bound)
+      : PanelScreen(canvas, screens, ssHelp, column, menu, overlays, sounds, window),
+        bound_(bound) {}
+  // The page shown: 1 the story, 2 the controls, 3 about the game.
+  int Page = 1;
   void Enter() override;
   void Frame(int moveCount) override;
   std::span<const Button> Buttons() const override { return buttons_; }
@@ -158,6 +214,7 @@ class HelpScreen final : public PanelScreen {
   std::vector<Button> buttons_;
   // The About page's logo is made on the first frame that shows the page.
   bool logoMade_ = false;
+  const Bindings& bound_;
 };
 
 class OptionsScreen final : public PanelScreen {
@@ -177,6 +234,7 @@ class OptionsScreen final : public PanelScreen {
   void ClickOwn() override;
 
  private:
+  Game& game_;
   // What the buttons do, each with its click's sound.
   void SwitchDisplay();
   void SwitchMusic();
@@ -192,7 +250,10 @@ class OptionsScreen final : public PanelScreen {
 // What is chosen is in force at once and written to krantovar.conf.
 class ControlsScreen final : public PanelScreen {
  public:
-  explicit ControlsScreen(Game& game);
+  // `keys`: the bindings shown, changed and saved.
+  ControlsScreen(ScreenCanvas& canvas, ScreenSwitch& screens, MenuColumn& column, MenuControl& menu,
+                 Confirmations& overlays, SoundRequests& sounds, platform::Window& window,
+                 PlayerKeys& keys);
   void Enter() override;
   void Frame(int moveCount) override;
   void Key(uint16_t key, platform::ShiftState shift) override;
@@ -204,6 +265,7 @@ class ControlsScreen final : public PanelScreen {
   void TakePad(int button);
 
  private:
+  PlayerKeys& keys_;
   void Listen(int row);
   void ResetToDefaults();
   // Each action's row, RESET and BACK.
@@ -215,7 +277,7 @@ class ControlsScreen final : public PanelScreen {
 
 class HighScoreScreen final : public PanelScreen {
  public:
-  explicit HighScoreScreen(Game& game) : PanelScreen(game, ssHighScore) {}
+  explicit HighScoreScreen(Game& game);
   void Enter() override;
   void Leave() override;
   void Frame(int moveCount) override;
@@ -227,6 +289,7 @@ class HighScoreScreen final : public PanelScreen {
   void ClickOwn() override;
 
  private:
+  Game& game_;
   // Plays the run of the entry in `row`, or says why it cannot be played.
   void WatchEntry(int row);
   // With a score server: the line below the table that fetches its best run to watch.
@@ -240,7 +303,7 @@ class HighScoreScreen final : public PanelScreen {
 
 class RaceScreen final : public Screen {
  public:
-  explicit RaceScreen(Game& game) : Screen(game, ssRace) {}
+  explicit RaceScreen(Game& game);
   MusicGroup MusicOf() const override { return MusicGroup::Race; }
   void Enter() override;
   void Leave() override;
@@ -266,6 +329,7 @@ class RaceScreen final : public Screen {
   std::vector<ScreenText> UnrankedNoteTexts() const;
 
  private:
+  Game& game_;
   // The unranked note's place (top left, beside the head-up display's first counter), size
   // and how long it shows: four seconds of race.
   static constexpr int kUnrankedNoteX = 150, kUnrankedNoteY = 52, kUnrankedNoteHeight = 24;
@@ -290,7 +354,7 @@ class RaceScreen final : public Screen {
 // and the speed. When the run is over its last picture stays.
 class WatchScreen final : public Screen {
  public:
-  explicit WatchScreen(Game& game) : Screen(game, ssWatch) {}
+  explicit WatchScreen(Game& game);
   // The run to play; it starts when the screen is entered. Leaving it returns to `back`, or
   // ends the game when that is ssNone (a run opened from the command line).
   void Load(Run run, uint8_t back = ssNone) {
@@ -309,6 +373,7 @@ class WatchScreen final : public Screen {
   std::vector<ScreenText> Texts() const;
 
  private:
+  Game& game_;
   void DrawCaption();
   void Restart();
   void ChangeSpeed(bool faster);
@@ -324,7 +389,7 @@ class WatchScreen final : public Screen {
 
 class GameOverScreen final : public Screen {
  public:
-  explicit GameOverScreen(Game& game) : Screen(game, ssGameOver) {}
+  explicit GameOverScreen(Game& game);
   MusicGroup MusicOf() const override { return MusicGroup::GameOver; }
   void Enter() override;
   void Leave() override;
@@ -338,6 +403,9 @@ class GameOverScreen final : public Screen {
   std::vector<ScreenText> Texts() const;
   // After the delay a score without a place in the table is shown, with how to go on.
   bool ScoreWithoutPlaceShown() const;
+
+ private:
+  Game& game_;
 };
 
 }  // namespace krantovar

@@ -17,21 +17,23 @@ constexpr int kWhoSize = 16, kHintSize = 13;
 
 }  // namespace
 
+WatchScreen::WatchScreen(Game& game) : Screen(game.Canvas, game, ssWatch), game_(game) {}
+
 void WatchScreen::Enter() {
-  for (platform::Sprite* s : game_.SpriteEngine.Sprites()) s->Kill();
+  for (platform::Sprite* s : game_.Canvas.SpriteEngine.Sprites()) s->Kill();
   game_.Window.SetCursor(platform::PointerShape::crNone);
   game_.PlayMusic(MusicGroup::Race);
-  game_.LoadPictures(kRacePictures);
+  game_.Canvas.LoadPictures(kRacePictures);
   Restart();
 }
 
 void WatchScreen::Leave() {
-  game_.SpriteEngine.ClearAll();
+  game_.Canvas.SpriteEngine.ClearAll();
   game_.StopAllSounds();
   game_.Window.SetCaption(kCaption);
   if (back_ == ssNone) return;  // the game ends
-  game_.MenuMusicPending = true;
-  game_.LoadPictures(kMenuPictures);
+  game_.Music.StartOnReturn();
+  game_.Canvas.LoadPictures(kMenuPictures);
 }
 
 void WatchScreen::Restart() {
@@ -66,15 +68,17 @@ std::vector<ScreenText> WatchScreen::Texts() const {
                          : "P pause   Left/Right speed   R from the start   Esc back to the table";
   const int centre = platform::Display::kWidth / 2;
   const int top = platform::Display::kHeight - kPlateBottomGap - kPlateHeight;
-  return {{kWhoSize, game_.CentredX(centre, kWhoSize, line), top + 3, line, platform::clWhite},
-          {kHintSize, game_.CentredX(centre, kHintSize, hint), top + 24, hint, Note::kHintColour}};
+  return {
+      {kWhoSize, game_.Canvas.CentredX(centre, kWhoSize, line), top + 3, line, platform::clWhite},
+      {kHintSize, game_.Canvas.CentredX(centre, kHintSize, hint), top + 24, hint,
+       Note::kHintColour}};
 }
 
 void WatchScreen::DrawCaption() {
   const int x = (platform::Display::kWidth - kPlateWidth) / 2;
   const int y = platform::Display::kHeight - kPlateBottomGap - kPlateHeight;
-  Note::DrawPlate(game_.Display, x, y, kPlateWidth, kPlateHeight);
-  game_.DrawTexts(Texts());
+  Note::DrawPlate(game_.Canvas.Display, x, y, kPlateWidth, kPlateHeight);
+  game_.Canvas.DrawTexts(Texts());
 }
 
 void WatchScreen::ChangeSpeed(bool faster) {

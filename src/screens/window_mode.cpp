@@ -7,27 +7,27 @@ void Game::ToggleFullScreen() {
   Flags.FullScreen = !Flags.FullScreen;
   Flags.FieldTakesTyping = false;
   if (Flags.FullScreen) {
-    Display.Finalize();
-    if (!Display.FullScreen) Window.RememberPlacement();
+    Canvas.Display.Finalize();
+    if (!Canvas.Display.FullScreen) Window.RememberPlacement();
     if (Window.SetFullScreen(true)) {
-      Display.FullScreen = true;
+      Canvas.Display.FullScreen = true;
     } else {
       // The display refused: stay in the window (the platform has said why).
       Flags.FullScreen = false;
       Window.RestorePlacement();
     }
-    Display.Initialize();
+    Canvas.Display.Initialize();
   } else {
-    Display.Finalize();
-    if (Display.FullScreen) {
+    Canvas.Display.Finalize();
+    if (Canvas.Display.FullScreen) {
       if (Window.SetFullScreen(false)) {
         Window.RestorePlacement();
-        Display.FullScreen = false;
+        Canvas.Display.FullScreen = false;
       } else {
         Flags.FullScreen = true;
       }
     }
-    Display.Initialize();
+    Canvas.Display.Initialize();
     Window.SetState(platform::WindowState::wsNormal);
   }
 }

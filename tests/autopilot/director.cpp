@@ -15,7 +15,7 @@ namespace {
 // Whether a thing seen before the pass is still in the scene (a sprite made during the pass
 // may have taken the address of one freed in it: it would be somewhere else or of other size).
 bool StillThere(const krantovar::MainWindow& form, const Thing& seen) {
-  for (platform::Sprite* s : form.TheGame.SpriteEngine.Sprites())
+  for (platform::Sprite* s : form.TheGame.Canvas.SpriteEngine.Sprites())
     if (s == seen.sprite && !s->Dying() && std::abs(s->Y - seen.y) < 40 && s->Width == seen.w)
       return true;
   return false;

@@ -45,7 +45,7 @@ const char* PickupName(PickupKind kind) {
 
 Scene Look(const krantovar::MainWindow& form) {
   Scene scene;
-  for (platform::Sprite* s : form.TheGame.SpriteEngine.Sprites()) {
+  for (platform::Sprite* s : form.TheGame.Canvas.SpriteEngine.Sprites()) {
     if (s->Dying()) continue;
     Thing t{s, Role::Hazard, PickupKind::Count, s->X, s->Y, double(s->Width), double(s->Height)};
     using krantovar::SpriteKind;

@@ -148,7 +148,7 @@ void Session::Hold(uint16_t key, bool down) {
 
 bool Session::Pass() {
   if (over_) return false;
-  app_.RunOnce(*form_, *script_, form_->TheGame.Display);
+  app_.RunOnce(*form_, *script_, form_->TheGame.Canvas.Display);
   over_ = app_.Terminated();
   return !over_;
 }

@@ -1,20 +1,45 @@
-// The texts the menu screens write over their pictures, and what they write to the trace.
+#include "screens/screen_canvas.h"
+
 #include <cstdio>
 #include <sstream>
 
 #include "platform/numbers.h"
-#include "screens/game.h"
+#include "screens/game_paths.h"
 
 namespace krantovar {
 
-void Game::PanelFrameStart() {
+void ScreenCanvas::LoadPictures(const std::string& collection) {
+  // Loaded once and kept; later calls only switch the collection pictures are found in.
+  ImageList.LoadFromFile(DataFile(dataDir_, collection));
+}
+
+platform::ImageSprite* ScreenCanvas::AddPicture(const std::string& name, double x, double y,
+                                                int z) {
+  return SpriteEngine.AddPicture(FindImage(name), x, y, z);
+}
+
+platform::BackgroundSprite* ScreenCanvas::AddBackdrop(const std::string& name) {
+  auto* bg = SpriteEngine.Add<platform::BackgroundSprite>();
+  bg->SetMapSize(1, 1);
+  bg->Image = &FindImage(name);
+  bg->Tiled = true;
+  return bg;
+}
+
+void ScreenCanvas::MenuFrame() {
+  SpriteEngine.MoveAll(16);
+  SpriteEngine.CollectDead();
+  SpriteEngine.DrawAll();
+}
+
+void ScreenCanvas::PanelFrameStart() {
   SpriteEngine.MoveAll(16);
   SpriteEngine.CollectDead();
   Display.Fill(platform::clBlack);
   SpriteEngine.DrawAll();
 }
 
-void Game::DrawTexts(const std::vector<ScreenText>& texts) {
+void ScreenCanvas::DrawTexts(const std::vector<ScreenText>& texts) {
   platform::Canvas& canvas = Display.GetCanvas();
   for (const ScreenText& t : texts) {
     canvas.Font.Name = FontFace;
@@ -25,7 +50,7 @@ void Game::DrawTexts(const std::vector<ScreenText>& texts) {
   canvas.Release();
 }
 
-std::string Game::TracedTexts(const std::vector<ScreenText>& texts) {
+std::string ScreenCanvas::TracedTexts(const std::vector<ScreenText>& texts) {
   platform::Canvas& canvas = Display.GetCanvas();
   std::ostringstream traced;
   traced << "texts " << texts.size() << "\n";
@@ -41,22 +66,21 @@ std::string Game::TracedTexts(const std::vector<ScreenText>& texts) {
   return traced.str();
 }
 
-void Game::WriteTexts(const std::vector<ScreenText>& texts) {
+void ScreenCanvas::WriteTexts(const std::vector<ScreenText>& texts) {
   DrawTexts(texts);
   // Each text's box and colour go to the trace when the screen's texts change, so that
   // scripts/contrast can measure them against a screenshot; unchanged frames add nothing.
   // None of it is done when nothing is traced: a menu writes its texts on every frame.
-  platform::Trace& trace = App.GetTrace();
-  if (!trace.Enabled()) return;
+  if (!trace_.Enabled()) return;
   const std::string traced = TracedTexts(texts);
   if (traced == LastTracedTexts) return;
   LastTracedTexts = traced;
   std::string lines = LastTracedTexts;
   lines.pop_back();
-  trace.Line(lines);
+  trace_.Line(lines);
 }
 
-int Game::CentredX(int centre, int size, const std::string& text) {
+int ScreenCanvas::CentredX(int centre, int size, const std::string& text) {
   platform::Canvas& canvas = Display.GetCanvas();
   canvas.Font.Name = FontFace;
   canvas.Font.Size = size;
