@@ -116,7 +116,7 @@ class Game : public ScreenSwitch, private RaceHost {
   OptionsScreen Options{*this};
   HighScoreScreen HighScore{*this};
   GameOverScreen GameOver{*this};
-  WatchScreen Watch{*this};
+  WatchScreen Watch{Canvas, *this, Window, World, Sounds, Music, App};
   ControlsScreen Controls{Canvas, *this, Column, Menu, Overlay, Sounds, Window, Keys};
   // The screen of a state number (None for a number that has no screen).
   Screen& ScreenOf(uint8_t state);

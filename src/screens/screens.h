@@ -27,10 +27,15 @@
 #include "screens/screen_text.h"
 #include "screens/sound_requests.h"
 
+namespace platform {
+class Application;
+}
+
 namespace krantovar {
 
 class Game;
 class HelpScreen;
+class RaceWorld;
 
 class Screen {
  public:
@@ -354,7 +359,9 @@ class RaceScreen final : public Screen {
 // and the speed. When the run is over its last picture stays.
 class WatchScreen final : public Screen {
  public:
-  explicit WatchScreen(Game& game);
+  WatchScreen(ScreenCanvas& canvas, ScreenSwitch& screens, platform::Window& window,
+              RaceWorld& world, SoundRequests& sounds, MenuMusic& music,
+              platform::Application& app);
   // The run to play; it starts when the screen is entered. Leaving it returns to `back`, or
   // ends the game when that is ssNone (a run opened from the command line).
   void Load(Run run, uint8_t back = ssNone) {
@@ -373,7 +380,11 @@ class WatchScreen final : public Screen {
   std::vector<ScreenText> Texts() const;
 
  private:
-  Game& game_;
+  platform::Window& window_;
+  RaceWorld& world_;
+  SoundRequests& sounds_;
+  MenuMusic& music_;
+  platform::Application& app_;
   void DrawCaption();
   void Restart();
   void ChangeSpeed(bool faster);

@@ -1,11 +1,14 @@
 // Watching a run: the race played again from its seed and commands, as it was played.
 #include <string>
 
+#include "platform/application.h"
 #include "race/race_world.h"
+#include "screens/bindings.h"
 #include "screens/caption.h"
-#include "screens/game.h"
+#include "screens/game_paths.h"
 #include "screens/menu_assets.h"
 #include "screens/note.h"
+#include "screens/screens.h"
 
 namespace krantovar {
 
@@ -17,27 +20,35 @@ constexpr int kWhoSize = 16, kHintSize = 13;
 
 }  // namespace
 
-WatchScreen::WatchScreen(Game& game) : Screen(game.Canvas, game, ssWatch), game_(game) {}
+WatchScreen::WatchScreen(ScreenCanvas& canvas, ScreenSwitch& screens, platform::Window& window,
+                         RaceWorld& world, SoundRequests& sounds, MenuMusic& music,
+                         platform::Application& app)
+    : Screen(canvas, screens, ssWatch),
+      window_(window),
+      world_(world),
+      sounds_(sounds),
+      music_(music),
+      app_(app) {}
 
 void WatchScreen::Enter() {
-  for (platform::Sprite* s : game_.Canvas.SpriteEngine.Sprites()) s->Kill();
-  game_.Window.SetCursor(platform::PointerShape::crNone);
-  game_.PlayMusic(MusicGroup::Race);
-  game_.Canvas.LoadPictures(kRacePictures);
+  for (platform::Sprite* s : canvas_.SpriteEngine.Sprites()) s->Kill();
+  window_.SetCursor(platform::PointerShape::crNone);
+  sounds_.PlayMusic(MusicGroup::Race);
+  canvas_.LoadPictures(kRacePictures);
   Restart();
 }
 
 void WatchScreen::Leave() {
-  game_.Canvas.SpriteEngine.ClearAll();
-  game_.StopAllSounds();
-  game_.Window.SetCaption(kCaption);
+  canvas_.SpriteEngine.ClearAll();
+  sounds_.StopAllSounds();
+  window_.SetCaption(kCaption);
   if (back_ == ssNone) return;  // the game ends
-  game_.Music.StartOnReturn();
-  game_.Canvas.LoadPictures(kMenuPictures);
+  music_.StartOnReturn();
+  canvas_.LoadPictures(kMenuPictures);
 }
 
 void WatchScreen::Restart() {
-  game_.World.Start(run_.seed);
+  world_.Start(run_.seed);
   next_ = 0;
   over_ = false;
   paused_ = false;
@@ -52,7 +63,7 @@ void WatchScreen::Frame(int /*moveCount*/) {
       over_ = true;
       break;
     }
-    game_.World.Tick(run_.ticks[next_++]);
+    world_.Tick(run_.ticks[next_++]);
   }
   DrawCaption();
 }
@@ -69,16 +80,15 @@ std::vector<ScreenText> WatchScreen::Texts() const {
   const int centre = platform::Display::kWidth / 2;
   const int top = platform::Display::kHeight - kPlateBottomGap - kPlateHeight;
   return {
-      {kWhoSize, game_.Canvas.CentredX(centre, kWhoSize, line), top + 3, line, platform::clWhite},
-      {kHintSize, game_.Canvas.CentredX(centre, kHintSize, hint), top + 24, hint,
-       Note::kHintColour}};
+      {kWhoSize, canvas_.CentredX(centre, kWhoSize, line), top + 3, line, platform::clWhite},
+      {kHintSize, canvas_.CentredX(centre, kHintSize, hint), top + 24, hint, Note::kHintColour}};
 }
 
 void WatchScreen::DrawCaption() {
   const int x = (platform::Display::kWidth - kPlateWidth) / 2;
   const int y = platform::Display::kHeight - kPlateBottomGap - kPlateHeight;
-  Note::DrawPlate(game_.Canvas.Display, x, y, kPlateWidth, kPlateHeight);
-  game_.Canvas.DrawTexts(Texts());
+  Note::DrawPlate(canvas_.Display, x, y, kPlateWidth, kPlateHeight);
+  canvas_.DrawTexts(Texts());
 }
 
 void WatchScreen::ChangeSpeed(bool faster) {
@@ -91,7 +101,7 @@ void WatchScreen::ShowCaption() {
   std::string caption = std::string(kCaption) + " - " + who + ", score " +
                         std::to_string(run_.claimed.score) + " - " + std::to_string(speed_) + "x";
   if (paused_) caption += " (paused)";
-  game_.Window.SetCaption(caption);
+  window_.SetCaption(caption);
 }
 
 void WatchScreen::Key(uint16_t key, platform::ShiftState /*shift*/) {
@@ -106,9 +116,9 @@ void WatchScreen::Key(uint16_t key, platform::ShiftState /*shift*/) {
     Restart();
   } else if (key == platform::vk::Escape) {
     if (back_ == ssNone)
-      game_.App.Terminate();
+      app_.Terminate();
     else
-      game_.SetScreen(back_);
+      screens_.SetScreen(back_);
   }
 }
 
