@@ -58,3 +58,21 @@ TEST(AssetCheck, ASongThatCannotBeLoadedIsReportedOnce) {
 }
 
 }  // namespace
+
+// Tests and the start-up point the game at its data after the game is made: every picture
+// collection is then read from there, not from the folder the game was made with.
+TEST(AssetCheck, PicturesComeFromTheDataFolderSetAfterTheGameIsMade) {
+  kvtest::Game g;
+  const std::string elsewhere = (g.work.Path() / "elsewhere").string();
+  g.form.TheGame.Paths.DataDir = elsewhere;
+  for (const char* collection : {kMenuPictures, kRacePictures}) {
+    SCOPED_TRACE(collection);
+    try {
+      g.form.TheGame.Canvas.LoadPictures(collection);
+      ADD_FAILURE() << "read from the folder the game was made with";
+    } catch (const platform::DataError& e) {
+      EXPECT_NE(std::string(e.what()).find(elsewhere + "/" + collection), std::string::npos)
+          << e.what();
+    }
+  }
+}

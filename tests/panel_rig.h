@@ -63,7 +63,8 @@ struct PanelRig {
   platform::Trace trace;
   platform::HeadlessWindow window;
   platform::Shell shell{true, trace};
-  krantovar::ScreenCanvas canvas{trace, "Data"};
+  krantovar::GamePaths paths;
+  krantovar::ScreenCanvas canvas{trace, paths};
   SoundRecorder heard;
   krantovar::MenuControl menu{window, canvas.SpriteEngine, canvas.ImageList, heard};
   ConfirmationSwitches confirmations;

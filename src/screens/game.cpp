@@ -12,9 +12,9 @@ Game::Game(platform::Application& app, GamePaths paths, SoundRequests& sounds)
       Sounds(sounds),
       App(app),
       Window(app.GetWindow()),
-      Canvas(app.GetTrace(), paths.DataDir),
-      Shell(app.GetWindow().Headless(), app.GetTrace()),
       Paths(std::move(paths)),
+      Canvas(app.GetTrace(), Paths),
+      Shell(app.GetWindow().Headless(), app.GetTrace()),
       world_(std::make_unique<RaceWorld>(Canvas.SpriteEngine, Canvas.ImageList, app.GetTrace(),
                                          Canvas.Display, static_cast<RaceHost&>(*this))),
       World(*world_) {

@@ -60,6 +60,8 @@ class Game : public ScreenSwitch, private RaceHost {
   SoundRequests& Sounds;
   platform::Application& App;
   platform::Window& Window;
+  // Before the canvas, which reads its data folder from it.
+  GamePaths Paths;
   // The surface, the pictures, the sprites and the font the screens draw with.
   ScreenCanvas Canvas;
   platform::Input Input;
@@ -67,7 +69,6 @@ class Game : public ScreenSwitch, private RaceHost {
   std::string CountryTyped;  // the country while it is typed
   std::string NameTyped;     // the player name while it is typed
   ProgramFlags Flags;
-  GamePaths Paths;
 
   // ---- State shared by the screens ----
   // The player's country, name and high scores, and their saving.

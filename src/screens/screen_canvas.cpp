@@ -10,7 +10,7 @@ namespace krantovar {
 
 void ScreenCanvas::LoadPictures(const std::string& collection) {
   // Loaded once and kept; later calls only switch the collection pictures are found in.
-  ImageList.LoadFromFile(DataFile(dataDir_, collection));
+  ImageList.LoadFromFile(paths_.Data(collection));
 }
 
 platform::ImageSprite* ScreenCanvas::AddPicture(const std::string& name, double x, double y,

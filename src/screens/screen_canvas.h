@@ -3,23 +3,23 @@
 // trace too, when they change, so that scripts can measure them against a screenshot.
 #pragma once
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "platform/pictures.h"
 #include "platform/sprites.h"
 #include "platform/surface.h"
 #include "platform/trace.h"
+#include "screens/game_paths.h"
 #include "screens/screen_text.h"
 
 namespace krantovar {
 
 class ScreenCanvas {
  public:
-  // `dataDir`: the folder the picture collections are read from; `trace`: where the texts are
-  // written.
-  ScreenCanvas(platform::Trace& trace, std::string dataDir)
-      : trace_(trace), dataDir_(std::move(dataDir)) {}
+  // `paths`: where the picture collections are read from, looked up at every load (the data
+  // folder may be set after the canvas is made, as tests and the start-up do); `trace`: where
+  // the texts are written.
+  ScreenCanvas(platform::Trace& trace, const GamePaths& paths) : trace_(trace), paths_(paths) {}
   ScreenCanvas(const ScreenCanvas&) = delete;
   ScreenCanvas& operator=(const ScreenCanvas&) = delete;
 
@@ -29,7 +29,7 @@ class ScreenCanvas {
   std::string FontFace;
 
   platform::Picture& FindImage(const std::string& name) { return ImageList.FindImage(name); }
-  // Makes a picture collection (<dataDir>/<collection>) the one pictures are found in.
+  // Makes a picture collection (<data folder>/<collection>) the one pictures are found in.
   void LoadPictures(const std::string& collection);
   // Menu sprites: a picture at a position with its pattern size; a picture tiled over all.
   platform::ImageSprite* AddPicture(const std::string& name, double x, double y, int z);
@@ -53,7 +53,7 @@ class ScreenCanvas {
 
  private:
   platform::Trace& trace_;
-  std::string dataDir_;
+  const GamePaths& paths_;
 };
 
 }  // namespace krantovar
