@@ -33,7 +33,6 @@ class AudioDevice {
   // caller knows that no music plays), Wake lets it play again before a sound or a song.
   void Rest();
   void Wake();
-  bool Resting() const { return resting_; }
 
  private:
   bool headless_;

@@ -50,7 +50,6 @@ uint64_t VirtualClock::PerformanceCounter() {
   // counters often run on.
   constexpr uint64_t kStart = 0x4B52414EULL;
   const uint64_t byTime = kStart + now_ * 3579545ULL / 1000ULL;
-  if (holdCounter_) return byTime;
   uint32_t h = static_cast<uint32_t>(++reads_) * 2654435761u;
   h ^= h >> 15;
   counter_ = std::max<uint64_t>(counter_, byTime) + 1 + (h & 0x3FF);

@@ -62,12 +62,8 @@ class VirtualClock final : public Clock {
   void BeginPass() override;
   void Advance(uint32_t ms) { now_ += ms; }
   void AdvanceTo(uint32_t ms) { now_ = ms; }
-  // For tests that foretell a sprite's roll from the time alone: the counter then reads the
-  // same all through a pass, so every reseed of a pass gives the same rolls.
-  void HoldCounterWithinPass(bool on) { holdCounter_ = on; }
 
  private:
-  bool holdCounter_ = false;
   uint64_t now_ = 0;
   uint64_t counter_ = 0;
   uint64_t reads_ = 0;
