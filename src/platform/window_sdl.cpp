@@ -177,6 +177,8 @@ void SdlWindow::ChoosePath() {
 }
 
 SdlWindow::~SdlWindow() {
+  for (SDL_Cursor* c : cursors_)
+    if (c) SDL_FreeCursor(c);
   if (controller_) SDL_GameControllerClose(controller_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -313,14 +315,20 @@ void SdlWindow::SetCaption(const std::string& caption) {
 
 void SdlWindow::SetCursor(PointerShape cursor) {
   cursor_ = cursor;
-  static SDL_Cursor* arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
-  static SDL_Cursor* hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
-  static SDL_Cursor* ibeam = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_IBEAM);
-  switch (cursor) {
-    case PointerShape::crNone: SDL_ShowCursor(SDL_DISABLE); return;
-    case PointerShape::crDefault: SDL_SetCursor(arrow); break;
-    case PointerShape::crHandPoint: SDL_SetCursor(hand); break;
-    case PointerShape::crIBeam: SDL_SetCursor(ibeam); break;
+  if (cursor == PointerShape::crNone) {
+    SDL_ShowCursor(SDL_DISABLE);
+    return;
+  }
+  // Made when first shown, and freed with the window (after it, SDL may be shut down).
+  const size_t shape = size_t(cursor);
+  if (shape < cursors_.size()) {
+    if (!cursors_[shape]) {
+      const SDL_SystemCursor system = cursor == PointerShape::crHandPoint ? SDL_SYSTEM_CURSOR_HAND
+                                      : cursor == PointerShape::crIBeam   ? SDL_SYSTEM_CURSOR_IBEAM
+                                                                          : SDL_SYSTEM_CURSOR_ARROW;
+      cursors_[shape] = SDL_CreateSystemCursor(system);
+    }
+    if (cursors_[shape]) SDL_SetCursor(cursors_[shape]);
   }
   SDL_ShowCursor(SDL_ENABLE);
 }

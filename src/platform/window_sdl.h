@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@ struct SDL_Window;
 struct SDL_Surface;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Cursor;
 typedef struct _SDL_GameController SDL_GameController;
 
 namespace platform {
@@ -96,6 +98,8 @@ class SdlWindow final : public Window, public EventSource {
   SDL_GameController* controller_ = nullptr;
   std::string caption_;
   PointerShape cursor_ = PointerShape::crDefault;
+  // The pointer's pictures, by shape.
+  std::array<SDL_Cursor*, 3> cursors_{};
   bool active_ = true;
   bool full_ = false;
   bool maximized_ = false;
