@@ -212,7 +212,7 @@ class OptionWordTest : public ScreensTest, public ::testing::WithParamInterface<
 
 TEST_P(OptionWordTest, AWordSwitchesItsOwnSettingOnlyWhenNotInForce) {
   const WordCase& c = GetParam();
-  g.form.TheGame.CountryTyped = "Latvia";
+  g.form.TheGame.Typing.CountryTyped = "Latvia";
   Open(210);
   ASSERT_EQ(g.form.TheGame.ScreenState, ssOptions);
   if (g.form.TheGame.Flags.FullScreen != c.fullBefore) g.form.TheGame.ToggleFullScreen();
@@ -262,7 +262,7 @@ TEST_F(ScreensTest, OptionTextsShowTheValuesInForceInWhite) {
 }
 
 TEST_F(ScreensTest, WithACountryAnyClickEndsTypingAndTheFieldStartsIt) {
-  g.form.TheGame.CountryTyped = "Latvia";
+  g.form.TheGame.Typing.CountryTyped = "Latvia";
   Open(210);
   EXPECT_FALSE(g.form.TheGame.Flags.FieldTakesTyping);
   g.form.TheGame.PointerMoved(300, 350);
@@ -504,7 +504,7 @@ class NameEntryTest : public GameOverTest, public ::testing::WithParamInterface<
 // change: a second player at the same computer is not entered under the first one's name.
 TEST_P(NameEntryTest, TypingStartsAtOnceAndChangesARememberedName) {
   const std::string remembered = GetParam();
-  g.form.TheGame.NameTyped = remembered;
+  g.form.TheGame.Typing.NameTyped = remembered;
   Enter(12345, false);
   EXPECT_TRUE(g.form.TheGame.GameOver.Texts().empty());  // nothing before the entry shows
   g.Step(340);
@@ -526,7 +526,7 @@ TEST_P(NameEntryTest, TypingStartsAtOnceAndChangesARememberedName) {
     g.Step(4);  // past the typing delay
     g.Key(uint16_t(c));
   }
-  EXPECT_EQ(g.form.TheGame.NameTyped, "BO");
+  EXPECT_EQ(g.form.TheGame.Typing.NameTyped, "BO");
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NameEntryTest, ::testing::Values("", "ANNA"), [](const auto& info) {
@@ -542,7 +542,7 @@ TEST_F(GameOverTest, TabAndTheControllersXTickTheSendBox) {
   g.Key(platform::vk::Tab);
   EXPECT_TRUE(g.form.TheGame.Flags.SendScoreTicked);
   EXPECT_EQ(Live<OverlayPicture>("Enter_Name_Send"), 1u);
-  EXPECT_TRUE(g.form.TheGame.NameTyped.empty());  // Tab types nothing
+  EXPECT_TRUE(g.form.TheGame.Typing.NameTyped.empty());  // Tab types nothing
   g.form.PadButton(kPadX, true);
   g.form.PadButton(kPadX, false);
   EXPECT_FALSE(g.form.TheGame.Flags.SendScoreTicked);

@@ -318,7 +318,7 @@ TEST(PersistFile, WhatThePlayerSeesAndWhatTheFileHolds) {
         g.form.TheGame.Paths.MusicDir = sharedData.Music();
       }
       g.Start();  // reads the file, and leaving the start-up screen saves it
-      g.form.TheGame.CountryTyped = "AFTER";
+      g.form.TheGame.Typing.CountryTyped = "AFTER";
       g.form.TheGame.SetScreen(ssOptions);
       g.form.TheGame.SetScreen(ssMainMenu);  // saves again
       g.form.TheGame.SaveSettings();         // and again
@@ -400,7 +400,7 @@ TEST(PersistFile, AScoreIsOnTheDiskBeforeTheExchangeStarts) {
     g.form.TheGame.ScoreServer.TotalTimeoutMs = 60000;
     g.form.TheGame.SetScreen(ssGameOver);
     kvtest::RaceOf(g.form.TheGame.World).Score = 4321;
-    g.form.TheGame.NameTyped = g.form.TheGame.Profile.PlayerName = "KILLED";
+    g.form.TheGame.Typing.NameTyped = g.form.TheGame.Profile.PlayerName = "KILLED";
     g.form.TheGame.Flags.SendScoreTicked = true;
     g.Key(platform::vk::Return);  // enters the score and starts the exchange
     g.Step();  // the demo clock holds at the pass's end until the exchange is done

@@ -69,9 +69,9 @@ TEST(PersistSettings, AFullFileIsReadAndWrittenBackUnchanged) {
   EXPECT_FALSE(f.TheGame.Flags.MusicOn);
   EXPECT_TRUE(f.TheGame.Flags.SoundOn);
   EXPECT_EQ(f.TheGame.Profile.Country, "EST");
-  EXPECT_EQ(f.TheGame.CountryTyped, "EST");
+  EXPECT_EQ(f.TheGame.Typing.CountryTyped, "EST");
   EXPECT_EQ(f.TheGame.Profile.PlayerName, "Mari");
-  EXPECT_EQ(f.TheGame.NameTyped, "Mari");
+  EXPECT_EQ(f.TheGame.Typing.NameTyped, "Mari");
   EXPECT_EQ(f.TheGame.Profile.HighScores[0], (HighScoreEntry{"P0", 9000}));
   EXPECT_EQ(f.TheGame.Profile.HighScores[8], (HighScoreEntry{"P8", 9000 - 56}));
   EXPECT_EQ(f.TheGame.Profile.HighScores[9], (HighScoreEntry{"ABCDE", -12}));
@@ -152,7 +152,7 @@ TEST(PersistSettings, ClearingTheTableWritesTheDefaultsAtOnce) {
   f.TheGame.SaveSettings();
   ASSERT_EQ(DecodedLines().at(6), "99999");
   f.TheGame.SetScreen(ssHighScore);
-  f.TheGame.ResetHighScores();
+  f.TheGame.Overlay.Clear.ResetTable();
   EXPECT_EQ(f.TheGame.ScreenState, ssHighScore);
   EXPECT_EQ(DecodedLines().at(5), "ANONYMOUS");
   EXPECT_EQ(DecodedLines().at(6), "3000");
@@ -165,7 +165,7 @@ TEST(PersistSettings, AFailedWriteKeepsTheOldFileAndTheGameGoesOn) {
   const std::string before = kvtest::ReadFile("Config.cfg");
   // The file is made read-only: it must stay whole.
   std::filesystem::permissions("Config.cfg", std::filesystem::perms::owner_read);
-  f.TheGame.CountryTyped = "NEW";
+  f.TheGame.Typing.CountryTyped = "NEW";
   f.TheGame.SetScreen(ssOptions);
   f.TheGame.SetScreen(ssMainMenu);  // leaving the options writes the settings
   EXPECT_EQ(f.TheGame.ScreenState, ssMainMenu);

@@ -126,10 +126,10 @@ TEST_F(WindowModeTest, SurfaceThatCannotDrawStopsTheTick) {
   f.TheGame.Canvas.Display.Finalize();
   EXPECT_FALSE(f.FrameTimer.Enabled());
   const uint64_t ticks = f.TickNumber;
-  const uint8_t blink = f.TheGame.CursorBlinkTicks;
+  const uint8_t blink = f.TheGame.Typing.CursorBlinkTicks;
   g.Step(10);
   EXPECT_EQ(f.TickNumber, ticks);
-  EXPECT_EQ(f.TheGame.CursorBlinkTicks, blink);
+  EXPECT_EQ(f.TheGame.Typing.CursorBlinkTicks, blink);
   f.TheGame.Canvas.Display.Initialize();
   g.Step(2);
   EXPECT_GT(f.TickNumber, ticks);

@@ -10,13 +10,14 @@ void MainWindow::FrameTick(int moveCount) {
   if (!TheGame.Canvas.Display.CanDraw()) return;
   TheGame.Input.Update();
   TheGame.PollScoreExchange();
-  if (TheGame.CursorBlinkTicks != 0) --TheGame.CursorBlinkTicks;
+  if (TheGame.Typing.CursorBlinkTicks != 0) --TheGame.Typing.CursorBlinkTicks;
 
   // Text cursor: visible for 14 ticks of every 30, one sprite added per visible tick.
-  if (TheGame.Flags.FieldTakesTyping && TheGame.CursorBlinkTicks > 15)
-    TheGame.Canvas.SpriteEngine.Add<TextCursor>(TheGame);
-  if (TheGame.CursorBlinkTicks <= 15) {
-    if (TheGame.CursorBlinkTicks == 0) TheGame.CursorBlinkTicks = 30;
+  if (TheGame.Flags.FieldTakesTyping && TheGame.Typing.CursorBlinkTicks > 15)
+    TheGame.Canvas.SpriteEngine.Add<TextCursor>(TheGame.Canvas, TheGame, TheGame.Profile,
+                                                TheGame.Typing);
+  if (TheGame.Typing.CursorBlinkTicks <= 15) {
+    if (TheGame.Typing.CursorBlinkTicks == 0) TheGame.Typing.CursorBlinkTicks = 30;
     for (platform::Sprite* s : TheGame.Canvas.SpriteEngine.Sprites())
       if (dynamic_cast<TextCursor*>(s)) s->Kill();
   }
@@ -78,7 +79,8 @@ void MainWindow::TraceTick(int moveCount) {
        << " sprites=" << TheGame.Canvas.SpriteEngine.Count() << " caption=\""
        << TheGame.Window.Caption() << "\" timer1=" << TheGame.ScreenTimer.Enabled()
        << " song=" << SongHandle << " order=" << LastSongOrder
-       << " blink=" << int(TheGame.CursorBlinkTicks) << " typing=" << TheGame.TypingDelayLeft()
+       << " blink=" << int(TheGame.Typing.CursorBlinkTicks)
+       << " typing=" << TheGame.Typing.TypingDelayLeft(TheGame.App.GetClock().Milliseconds())
        << " mouse=" << TheGame.Menu.MouseX << "," << TheGame.Menu.MouseY
        << " flags=" << TheGame.Flags.FullScreen << TheGame.Flags.SoundOn << TheGame.Flags.MusicOn
        << TheGame.Flags.ExitConfirmationOpen << TheGame.Flags.NameEntryOpen

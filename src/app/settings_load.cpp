@@ -12,8 +12,8 @@ void MainWindow::LoadSettings() {
     if (!s.Music) TheGame.Flags.MusicOn = false;
     if (!s.Sound) TheGame.Flags.SoundOn = false;
     TheGame.Profile.Load(s);
-    TheGame.CountryTyped = s.Country;
-    TheGame.NameTyped = s.PlayerName;
+    TheGame.Typing.CountryTyped = s.Country;
+    TheGame.Typing.NameTyped = s.PlayerName;
   };
   switch (read.Status) {
     case ReadStatus::Missing: break;

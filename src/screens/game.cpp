@@ -48,7 +48,7 @@ void Game::ScreenTimerDue() { Current().ScreenTimerDue(); }
 
 void Game::KeyPressed(uint16_t key, platform::ShiftState shift, uint32_t agoMs, bool repeat) {
   const uint32_t now = App.GetClock().Milliseconds();
-  KeyPressedAt = now - std::min(agoMs, now);
+  Typing.KeyPressedAt = now - std::min(agoMs, now);
   Keys.PadLastUsed = false;
   // A key that puts a note away does nothing else.
   if (Notes.Close("a key")) return;
@@ -77,7 +77,7 @@ void Game::PadPressed(int button) {
 }
 
 void Game::MenuKey(uint16_t key) {
-  KeyPressedAt = App.GetClock().Milliseconds();
+  Typing.KeyPressedAt = App.GetClock().Milliseconds();
   if (!Overlay.Key(key, {})) Current().Key(key, {});
 }
 
@@ -106,19 +106,6 @@ void Game::PointerMoved(int x, int y) {
 void Game::PointerPressed(platform::MouseButton button, int /*x*/, int /*y*/) {
   if (Notes.Close("a click")) return;
   Current().PointerDown(button);
-}
-
-// ---- The typing delay of the fields that take typing ----
-
-bool Game::TakeTypingTurn() {
-  if (int32_t(KeyPressedAt - TypingResumesAt) < 0) return false;
-  TypingResumesAt = KeyPressedAt + kTypingDelayMs;
-  return true;
-}
-
-uint32_t Game::TypingDelayLeft() const {
-  const auto left = int32_t(TypingResumesAt - App.GetClock().Milliseconds());
-  return left > 0 ? uint32_t(left) : 0;
 }
 
 }  // namespace krantovar

@@ -25,6 +25,7 @@
 #include "race/race_host.h"
 #include "screens/best_online_run.h"
 #include "screens/bindings.h"
+#include "screens/field_typing.h"
 #include "screens/flags.h"
 #include "screens/game_paths.h"
 #include "screens/menu_column.h"
@@ -66,26 +67,13 @@ class Game : public ScreenSwitch, private RaceHost {
   ScreenCanvas Canvas;
   platform::Input Input;
   platform::Shell Shell;
-  std::string CountryTyped;  // the country while it is typed
-  std::string NameTyped;     // the player name while it is typed
   ProgramFlags Flags;
 
   // ---- State shared by the screens ----
   // The player's country, name and high scores, and their saving.
   PlayerProfile Profile;
-  // The country field takes its next character from this clock time on (milliseconds): a
-  // short gap against key repeat that does not depend on the frame rate.
-  uint32_t TypingResumesAt = 0;
-  static constexpr uint32_t kTypingDelayMs = 45;
-  // When the key being handled went down (clock milliseconds): the typing delay counts from
-  // the presses themselves, so that keys that wait in a busy loop are not taken for repeats.
-  uint32_t KeyPressedAt = 0;
-  // The key being handled may type: the delay since the last character typed has passed at
-  // its press. Then the next character waits for the delay from this press.
-  bool TakeTypingTurn();
-  uint8_t CursorBlinkTicks = 0;
-  // The width of the country as written, measured by the text cursor as it moves.
-  int32_t CountryTextWidth = 0;
+  // The country and the name as they are typed, the typing delay and the text cursor's blink.
+  FieldTyping Typing;
   // The menus' music, started again on the way back from a race.
   MenuMusic Music{Sounds};
   // The pointer, the lit button and the hover sound of the menus.
@@ -123,6 +111,7 @@ class Game : public ScreenSwitch, private RaceHost {
   Screen& ScreenOf(uint8_t state);
   Screen& Current() { return ScreenOf(ScreenState); }
   void SetScreen(uint8_t state) override;
+  bool ShowingOffersExit() override { return Current().OffersExit(); }
   // The music of a screen.
   MusicGroup MusicOf(uint8_t state);
 
@@ -150,16 +139,13 @@ class Game : public ScreenSwitch, private RaceHost {
 
   // ---- Notes ----
   // The game's messages, over whatever screen shows; the game goes on under them.
-  Note Notes{*this};
+  Note Notes{Canvas, App.GetTrace()};
 
   // ---- The overlays: the exit and clear confirmations, the name entry ----
-  Overlays Overlay{*this};
-
-  // Milliseconds until the country field takes the next character (for the trace).
-  uint32_t TypingDelayLeft() const;
+  Overlays Overlay{Canvas, *this,   Flags, Menu, Sounds, Window,     World,
+                   Race,   Profile, Web,   App,  Typing, ScoreServer};
 
   // ---- Settings and scores ----
-  void ResetHighScores();
   // Writes Config.cfg; a failure is told to the player once and the game goes on.
   void SaveSettings();
   // The same, keeping `run` with the table's runs.
@@ -176,9 +162,9 @@ class Game : public ScreenSwitch, private RaceHost {
   Settings CurrentSettings() const;
   // A failed save has been told to the player (and no save has worked since).
   bool SaveFailureShown = false;
-  // Starts sending the score just entered (Score, NameTyped, CountryTyped) to the score server, off
-  // the game thread; the frame tick takes the outcome when it comes. Only a failed version request
-  // is reported to the player.
+  // Starts sending the score just entered (the score, the name and country typed) to the score
+  // server, off the game thread; the frame tick takes the outcome when it comes. Only a failed
+  // version request is reported to the player.
   void SubmitScore();
   void PollScoreExchange();
   ScoreExchange Exchange;
@@ -203,7 +189,9 @@ class Game : public ScreenSwitch, private RaceHost {
   // The score server's page of scores, for the browser ("" without a server).
   std::string ScoresPage() const;
   // The name a score gets when the game ends before the player confirms one.
-  std::string NameForUnconfirmedScore() const { return Profile.NameForUnconfirmedScore(NameTyped); }
+  std::string NameForUnconfirmedScore() const {
+    return Profile.NameForUnconfirmedScore(Typing.NameTyped);
+  }
 
   // ---- Sounds and music, played by whoever owns the loudspeakers ----
   void PlaySound(const std::string& name) override { Sounds.PlaySound(name); }

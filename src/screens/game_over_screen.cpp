@@ -8,6 +8,7 @@
 #include "screens/game.h"
 #include "screens/menu_assets.h"
 #include "screens/menu_sprites.h"
+#include "screens/score_exchange.h"
 #include "screens/typing.h"
 
 namespace krantovar {
@@ -51,7 +52,7 @@ bool GameOverScreen::ScoreWithoutPlaceShown() const {
 
 void GameOverScreen::Frame(int) {
   game_.Canvas.PanelFrameStart();
-  if (game_.Flags.NameEntryOpen) game_.Profile.PlayerName = game_.NameTyped;
+  if (game_.Flags.NameEntryOpen) game_.Profile.PlayerName = game_.Typing.NameTyped;
   // A score without a place is shown on a plate like a note's, with how to go on.
   if (ScoreWithoutPlaceShown()) {
     Note::DrawPlate(game_.Canvas.Display, kScorePlate.x0, kScorePlate.y0,
@@ -121,8 +122,9 @@ void GameOverScreen::Key(uint16_t key, platform::ShiftState shift) {
     g.PlaySound(MenuSound("button_down"));
     return;
   }
-  if (key == Back && g.Flags.FieldTakesTyping) RemoveCharacter(g.NameTyped);
-  if (g.Flags.FieldTakesTyping && g.NameTyped.size() < 10) TypeCharacter(g.NameTyped, key);
+  if (key == Back && g.Flags.FieldTakesTyping) RemoveCharacter(g.Typing.NameTyped);
+  if (g.Flags.FieldTakesTyping && g.Typing.NameTyped.size() < NameEntry::kMostLetters)
+    TypeCharacter(g.Typing.NameTyped, key);
   if (key == Return && !shift.Alt && !g.Profile.PlayerName.empty() && qualifies) {
     g.InsertHighScore(g.Profile.PlayerName, g.World.State().Score);
     if (g.Flags.SendScoreTicked) g.SubmitScore();
@@ -146,7 +148,7 @@ void GameOverScreen::PointerDown(platform::MouseButton button) {
     g.SetScreen(ssMainMenu);
     return;
   }
-  if (!g.NameTyped.empty()) g.Flags.FieldTakesTyping = false;
+  if (!g.Typing.NameTyped.empty()) g.Flags.FieldTakesTyping = false;
   if (kNameField.Contains(g.Menu.MouseX, g.Menu.MouseY)) {
     g.Flags.FieldTakesTyping = true;
     g.PlaySound(MenuSound("button_down"));
@@ -175,7 +177,7 @@ bool GameOverScreen::PadButton(int button) {
   if (button == kPadStart) game_.MenuKey(Return);
   if (button == kPadB) {
     // B takes the last letter back; with none left it skips the entry.
-    if (game_.NameTyped.empty()) {
+    if (game_.Typing.NameTyped.empty()) {
       game_.MenuKey(Escape);
     } else {
       game_.Flags.FieldTakesTyping = true;
@@ -188,40 +190,37 @@ bool GameOverScreen::PadButton(int button) {
 // ---- The name entry ----
 
 void NameEntry::Toggle() {
-  ProgramFlags& flags = game_.Flags;
-  flags.NameEntryOpen = !flags.NameEntryOpen;
-  if (!flags.NameEntryOpen) return;
-  const platform::Picture& pic = game_.Canvas.FindImage(MenuPicture("Enter_Name"));
+  flags_.NameEntryOpen = !flags_.NameEntryOpen;
+  if (!flags_.NameEntryOpen) return;
+  const platform::Picture& pic = canvas_.FindImage(MenuPicture("Enter_Name"));
   const double x = (platform::Display::kWidth - pic.PatternWidth()) / 2.0;
   const double y = (platform::Display::kHeight - pic.PatternHeight()) / 2.0;
   // The send box is offered only where there is a server to send to. Added first: of two
   // pictures at one depth the later one is drawn below.
-  if (game_.HasScoreServer())
-    game_.Canvas.SpriteEngine.Add<OverlayPicture>(
-        game_.Canvas.FindImage(MenuPicture("Enter_Name_Box")), x + 16, y + 210, 0);
-  game_.Canvas.SpriteEngine.Add<OverlayPicture>(game_.Canvas.FindImage(MenuPicture("Enter_Name")),
-                                                x, y, 0);
+  if (ScoreServerSet(server_))
+    canvas_.SpriteEngine.Add<OverlayPicture>(canvas_.FindImage(MenuPicture("Enter_Name_Box")),
+                                             x + 16, y + 210, 0);
+  canvas_.SpriteEngine.Add<OverlayPicture>(canvas_.FindImage(MenuPicture("Enter_Name")), x, y, 0);
   // The field takes typing at once, also over a remembered name: Backspace changes it, so a
   // second player at the same computer is not entered under the first one's name.
-  flags.FieldTakesTyping = true;
+  flags_.FieldTakesTyping = true;
 }
 
 void NameEntry::ToggleSend() {
-  ProgramFlags& flags = game_.Flags;
   // Without a server there is nothing to send to: the box takes no mark.
-  flags.SendScoreTicked = !flags.SendScoreTicked && game_.HasScoreServer();
-  for (platform::Sprite* s : game_.Canvas.SpriteEngine.Sprites()) {
+  flags_.SendScoreTicked = !flags_.SendScoreTicked && ScoreServerSet(server_);
+  for (platform::Sprite* s : canvas_.SpriteEngine.Sprites()) {
     auto* menu = dynamic_cast<OverlayPicture*>(s);
-    if (menu && menu->Image == &game_.Canvas.FindImage(MenuPicture("Enter_Name_Send"))) s->Kill();
+    if (menu && menu->Image == &canvas_.FindImage(MenuPicture("Enter_Name_Send"))) s->Kill();
   }
-  if (flags.SendScoreTicked)
-    game_.Canvas.SpriteEngine.Add<OverlayPicture>(
-        game_.Canvas.FindImage(MenuPicture("Enter_Name_Send")), 200, 364, 1);
+  if (flags_.SendScoreTicked)
+    canvas_.SpriteEngine.Add<OverlayPicture>(canvas_.FindImage(MenuPicture("Enter_Name_Send")), 200,
+                                             364, 1);
 }
 
 void NameEntry::TurnLetter(int step) {
-  std::string& name = game_.NameTyped;
-  game_.Flags.FieldTakesTyping = true;
+  std::string& name = typing_.NameTyped;
+  flags_.FieldTakesTyping = true;
   if (name.empty()) {
     name.push_back(step > 0 ? kNameLetters.front() : kNameLetters.back());
     return;
@@ -233,9 +232,9 @@ void NameEntry::TurnLetter(int step) {
 }
 
 void NameEntry::AddLetter() {
-  std::string& name = game_.NameTyped;
-  game_.Flags.FieldTakesTyping = true;
-  if (name.size() >= 10) return;
+  std::string& name = typing_.NameTyped;
+  flags_.FieldTakesTyping = true;
+  if (name.size() >= kMostLetters) return;
   // The new letter starts as the one before it, so that a doubled letter costs one press.
   name.push_back(name.empty() ? kNameLetters.front() : name.back());
 }

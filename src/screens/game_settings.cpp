@@ -17,16 +17,11 @@ Settings Game::CurrentSettings() const {
   return s;
 }
 
-void Game::ResetHighScores() {
-  Profile.ResetTable();
-  SetScreen(ssHighScore);
-}
-
 void Game::SaveSettings() { SaveSettingsAndRun(std::nullopt); }
 
 void Game::SaveSettingsAndRun(std::optional<NewRun> run) {
-  Profile.Country = CountryTyped;
-  Profile.PlayerName = NameTyped;
+  Profile.Country = Typing.CountryTyped;
+  Profile.PlayerName = Typing.NameTyped;
   const std::optional<SaveFailure> failure =
       Profile.Save(Paths.ConfigFile, CurrentSettings(), std::move(run));
   // A run that could not be kept costs the player only the replay: the trace says why.
@@ -65,7 +60,7 @@ std::optional<NewRun> Game::RunOfEntry(const std::string& name, int32_t points) 
   if (LastRun.ticks.empty() || LastRun.claimed.score != points) return std::nullopt;
   Run run = LastRun;
   run.name = name;
-  run.country = CountryTyped;
+  run.country = Typing.CountryTyped;
   return NewRun{name, points, run.logicHash, EncodeRun(run)};
 }
 

@@ -28,7 +28,7 @@ OptionsScreen::OptionsScreen(Game& game)
                   y,
                   2,
                   [this, action] {
-                    if (!game_.CountryTyped.empty()) game_.Flags.FieldTakesTyping = false;
+                    if (!game_.Typing.CountryTyped.empty()) game_.Flags.FieldTakesTyping = false;
                     (this->*action)();
                   },
                   hover};
@@ -52,13 +52,13 @@ void OptionsScreen::Enter() {
   AddColumnAndBackdrop();
   game_.Canvas.AddPicture("Options_Country", 266, 340, 1);
   game_.Canvas.AddPicture("Options_Back_n", 187, 523, 1);
-  game_.CursorBlinkTicks = 30;
+  game_.Typing.CursorBlinkTicks = 30;
   // The field takes typing once chosen (a click, or Enter on its row), also while it is empty:
   // taking letters at once would make W/A/S/D type where they move the lit row everywhere
   // else, and a country typed with them would lose those letters. With no country yet its
   // row is lit, so that Enter starts the typing.
   game_.Flags.FieldTakesTyping = false;
-  if (game_.CountryTyped.empty()) {
+  if (game_.Typing.CountryTyped.empty()) {
     game_.Menu.Focus = kCountryRow;
     LightFocus();
   }
@@ -72,7 +72,7 @@ void OptionsScreen::Leave() {
 
 void OptionsScreen::Frame(int) {
   game_.Canvas.PanelFrameStart();
-  game_.Profile.Country = game_.CountryTyped;
+  game_.Profile.Country = game_.Typing.CountryTyped;
   game_.Canvas.WriteTexts(Texts());
 }
 
@@ -123,11 +123,11 @@ void OptionsScreen::Key(uint16_t key, platform::ShiftState shift) {
     return;
   }
   if (MoveKey(key)) return;
-  if (key == platform::vk::Back && g.Flags.FieldTakesTyping) RemoveCharacter(g.CountryTyped);
+  if (key == platform::vk::Back && g.Flags.FieldTakesTyping) RemoveCharacter(g.Typing.CountryTyped);
   // A modifier types nothing and must not hold up the letter it modifies.
-  if (g.Flags.FieldTakesTyping && !IsModifier(key) && g.CountryTextWidth + 15 <= 180 &&
-      g.Profile.Country.size() <= 9 && g.TakeTypingTurn())
-    TypeCharacter(g.CountryTyped, key);
+  if (g.Flags.FieldTakesTyping && !IsModifier(key) && g.Typing.CountryTextWidth + 15 <= 180 &&
+      g.Profile.Country.size() <= 9 && g.Typing.TakeTypingTurn())
+    TypeCharacter(g.Typing.CountryTyped, key);
 }
 
 bool OptionsScreen::HoverOwn() {
@@ -144,7 +144,7 @@ void OptionsScreen::ClickOwn() {
   const ProgramFlags& flags = game_.Flags;
   const int x = game_.Menu.MouseX, y = game_.Menu.MouseY;
   // With a country entered any click ends the typing; with none it cannot be ended.
-  if (!game_.CountryTyped.empty()) game_.Flags.FieldTakesTyping = false;
+  if (!game_.Typing.CountryTyped.empty()) game_.Flags.FieldTakesTyping = false;
   // A setting switches on a click on its word not in force; the word in force does nothing.
   if (kWindowWord.Contains(x, y)) {
     if (flags.FullScreen) SwitchDisplay();

@@ -57,8 +57,8 @@ RaceScreen::RaceScreen(Game& game) : Screen(game.Canvas, game, ssRace), game_(ga
 void RaceScreen::Enter() {
   for (platform::Sprite* s : game_.Canvas.SpriteEngine.Sprites()) s->Kill();
   game_.Window.SetCursor(platform::PointerShape::crNone);
-  game_.TypingResumesAt = 0;
-  game_.CursorBlinkTicks = 0;
+  game_.Typing.TypingResumesAt = 0;
+  game_.Typing.CursorBlinkTicks = 0;
   game_.PlayMusic(MusicGroup::Race);
   // Pictures are true-colour: there is no palette to install with them.
   game_.Canvas.LoadPictures(kRacePictures);

@@ -87,7 +87,11 @@ ExchangeOutcome ScoreExchange::Poll(platform::Application& app) {
   return ExchangeOutcome::CannotConnect;
 }
 
-bool Game::HasScoreServer() const { return !CheckedServerAddress(ScoreServer.Address).empty(); }
+bool ScoreServerSet(const ScoreServerSettings& server) {
+  return !CheckedServerAddress(server.Address).empty();
+}
+
+bool Game::HasScoreServer() const { return ScoreServerSet(ScoreServer); }
 
 std::string Game::ScoresPage() const { return ScoresPageUrl(ScoreServer.Address); }
 
@@ -115,12 +119,13 @@ void Game::SubmitScore() {
   // A ranked race's run goes to the server, which plays it before the score counts.
   if (RaceRanked) {
     Run run = LastRun;
-    run.name = NameTyped;
-    run.country = CountryTyped;
-    Ranked.Submit(App, ScoreServer, RaceRunId, EncodeRun(run), NameTyped, CountryTyped);
+    run.name = Typing.NameTyped;
+    run.country = Typing.CountryTyped;
+    Ranked.Submit(App, ScoreServer, RaceRunId, EncodeRun(run), Typing.NameTyped,
+                  Typing.CountryTyped);
     return;
   }
-  Exchange.Start(App, ScoreServer, NameTyped, World.State().Score, CountryTyped);
+  Exchange.Start(App, ScoreServer, Typing.NameTyped, World.State().Score, Typing.CountryTyped);
 }
 
 void Game::PollScoreExchange() {
