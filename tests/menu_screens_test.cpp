@@ -377,13 +377,13 @@ TEST_F(ScreensTest, HighScoreBackTakesClicksAtX324WithoutLightingThere) {
 
 TEST_F(ScreensTest, HighScoreViewOpensTheOnlineTableUpToX470) {
   g.form.TheGame.ScoreServer.Address = "http://127.0.0.1:9";
-  ASSERT_FALSE(g.form.TheGame.ScoresPage().empty());
+  ASSERT_FALSE(g.form.TheGame.Online.ScoresPage().empty());
   Open(280);
   TraceSince();
   Click(471, 540);
   EXPECT_EQ(TraceSince().find("open "), std::string::npos);
   Click(470, 540);
-  EXPECT_NE(TraceSince().find("open " + g.form.TheGame.ScoresPage()), std::string::npos);
+  EXPECT_NE(TraceSince().find("open " + g.form.TheGame.Online.ScoresPage()), std::string::npos);
   EXPECT_EQ(g.form.TheGame.ScreenState, ssHighScore);
 }
 

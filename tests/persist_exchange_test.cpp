@@ -155,9 +155,9 @@ class SubmitScoreTest : public ::testing::Test {
   // Starts the exchange and runs the loop until its outcome has come (on a virtual clock the
   // loop waits for it at the end of the first pass, and the second pass takes it).
   void SubmitAndWait() {
-    g.form.TheGame.SubmitScore();
+    g.form.TheGame.Online.SubmitScore(g.form.TheGame.World.State().Score);
     g.Step(2);
-    EXPECT_FALSE(g.form.TheGame.Exchange.Running());
+    EXPECT_FALSE(g.form.TheGame.Online.Exchange.Running());
   }
   static std::string Query(const std::string& target) {
     return target.substr(target.find('?') + 1);

@@ -321,7 +321,7 @@ TEST(PersistFile, WhatThePlayerSeesAndWhatTheFileHolds) {
       g.form.TheGame.Typing.CountryTyped = "AFTER";
       g.form.TheGame.SetScreen(ssOptions);
       g.form.TheGame.SetScreen(ssMainMenu);  // saves again
-      g.form.TheGame.SaveSettings();         // and again
+      g.form.TheGame.Saver.SaveSettings();   // and again
     });
     ASSERT_TRUE(run.finished) << "the game hung";
     EXPECT_EQ(run.exitCode, 0) << "the game did not go on";
@@ -342,15 +342,15 @@ TEST(PersistFile, AFailedSaveIsToldOnceAndTheNextWorkingSaveCatchesUp) {
   ASSERT_TRUE(g.StartTrace());
   fs::permissions("Config.cfg", fs::perms(0444));
   g.form.TheGame.Profile.HighScores[0] = {"LATE", 9999};
-  g.form.TheGame.SaveSettings();
-  g.form.TheGame.SaveSettings();
+  g.form.TheGame.Saver.SaveSettings();
+  g.form.TheGame.Saver.SaveSettings();
   EXPECT_EQ(kvtest::Occurrences(g.TraceSince(), "message The settings"), 1u);
   fs::permissions("Config.cfg", fs::perms(0644));
-  g.form.TheGame.SaveSettings();
+  g.form.TheGame.Saver.SaveSettings();
   EXPECT_EQ(OnDisk("Config.cfg").HighScores[0], (HighScoreEntry{"LATE", 9999}));
   // Working again: a new failure is news to the player again.
   fs::permissions("Config.cfg", fs::perms(0444));
-  g.form.TheGame.SaveSettings();
+  g.form.TheGame.Saver.SaveSettings();
   EXPECT_EQ(kvtest::Occurrences(g.TraceSince(), "message The settings"), 1u);
 }
 

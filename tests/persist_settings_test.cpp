@@ -149,7 +149,7 @@ TEST(PersistSettings, ClearingTheTableWritesTheDefaultsAtOnce) {
   g.Start();
   MainWindow& f = g.form;
   f.TheGame.Profile.HighScores[0] = {"X", 99999};
-  f.TheGame.SaveSettings();
+  f.TheGame.Saver.SaveSettings();
   ASSERT_EQ(DecodedLines().at(6), "99999");
   f.TheGame.SetScreen(ssHighScore);
   f.TheGame.Overlay.Clear.ResetTable();
@@ -173,7 +173,7 @@ TEST(PersistSettings, AFailedWriteKeepsTheOldFileAndTheGameGoesOn) {
   EXPECT_EQ(kvtest::ReadFile("Config.cfg"), before);
   std::filesystem::permissions("Config.cfg", std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::add);
-  f.TheGame.SaveSettings();
+  f.TheGame.Saver.SaveSettings();
   EXPECT_EQ(DecodedLines().at(3), "NEW");
 }
 
@@ -197,7 +197,7 @@ TEST(PersistSettings, InsertHighScorePlacesAndKeepsTheTableSorted) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     g.form.TheGame.Profile.HighScores = DefaultHighScores();
-    g.form.TheGame.InsertHighScore("NEW", c.points);
+    g.form.TheGame.Saver.InsertHighScore("NEW", c.points);
     HighScoreTable expected = c.expected;
     for (auto& e : expected)
       if (e.Points == c.points && c.expected != DefaultHighScores()) {

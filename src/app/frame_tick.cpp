@@ -66,8 +66,8 @@ bool MainWindow::TickLeavesAllStill() {
   // Nor is anything going on that a tick looks after: the typing cursor's blink, a resize
   // to answer, the song's wrap, a looped sound to end, an answer of the score server.
   return !TheGame.Flags.FieldTakesTyping && !ResizePending && SongHandle == 0 &&
-         !SoundEffects.LoopSounding() && !TheGame.Exchange.Running() &&
-         !TheGame.Ranked.Submitting();
+         !SoundEffects.LoopSounding() && !TheGame.Online.Exchange.Running() &&
+         !TheGame.Online.Ranked.Submitting();
 }
 
 void MainWindow::TraceTick(int moveCount) {

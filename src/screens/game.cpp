@@ -108,4 +108,17 @@ void Game::PointerPressed(platform::MouseButton button, int /*x*/, int /*y*/) {
   Current().PointerDown(button);
 }
 
+void Game::PollScoreExchange() {
+  // A ticket is kept fresh on every panel a race can be started from soon (the menus, the
+  // table, the help): a player who sat on the options longer than a ticket lives still races
+  // ranked. Not during a race, its game over or a watched run, which need no ticket.
+  const bool raceSoon = ScreenState != ssRace && ScreenState != ssGameOver &&
+                        ScreenState != ssWatch && ScreenState != ssSplash;
+  if (std::optional<Run> best = Online.PollRuns(raceSoon, ScreenState == ssHighScore)) {
+    Watch.Load(std::move(*best), ssHighScore);
+    SetScreen(ssWatch);
+  }
+  Online.PollExchange();
+}
+
 }  // namespace krantovar

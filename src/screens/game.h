@@ -36,10 +36,11 @@
 #include "screens/player_keys.h"
 #include "screens/player_profile.h"
 #include "screens/ranked_runs.h"
-#include "screens/score_exchange.h"
+#include "screens/score_server_link.h"
 #include "screens/screen_canvas.h"
 #include "screens/screen_switch.h"
 #include "screens/screens.h"
+#include "screens/settings_saver.h"
 #include "screens/sound_requests.h"
 #include "screens/web_pages.h"
 
@@ -96,6 +97,22 @@ class Game : public ScreenSwitch, private RaceHost {
   // The player's own keys and controller buttons.
   PlayerKeys Keys{Input, Notes};
 
+  // ---- Notes ----
+  // The game's messages, over whatever screen shows; the game goes on under them.
+  Note Notes{Canvas, App.GetTrace()};
+
+  // ---- Settings and scores ----
+  // The score server's address, key and limits (no server unless the environment names one).
+  ScoreServerSettings ScoreServer = ScoreServerSettings::FromEnvironment();
+  // Config.cfg written with the switches, the profile and the fields typed; scores entered.
+  SettingsSaver Saver{Flags, Profile, Typing, Paths.ConfigFile, LastRun, App.GetTrace(), Notes};
+  // Scores sent, ranked races and the online table's best run and page.
+  ScoreServerLink Online{App, ScoreServer, Notes, Web, Typing, LastRun};
+
+  // ---- The overlays: the exit and clear confirmations, the name entry ----
+  Overlays Overlay{Canvas, *this,   Flags, Menu, Sounds, Window,     World,
+                   Race,   Profile, Web,   App,  Typing, ScoreServer};
+
   // ---- The screens, one object each ----
   NoScreen None{Canvas, *this};
   SplashScreen Splash{Canvas, *this, Music};
@@ -104,7 +121,8 @@ class Game : public ScreenSwitch, private RaceHost {
   HelpScreen Help{Canvas, *this, Column, Menu, Overlay, Sounds, Window, Keys.Bound};
   OptionsScreen Options{*this};
   HighScoreScreen HighScore{*this};
-  GameOverScreen GameOver{*this};
+  GameOverScreen GameOver{Canvas,  *this,  Sounds, Window, App.GetClock(), World, Flags,
+                          Profile, Typing, Keys,   Menu,   Overlay.Name,   Saver, Online};
   WatchScreen Watch{Canvas, *this, Window, World, Sounds, Music, App};
   ControlsScreen Controls{Canvas, *this, Column, Menu, Overlay, Sounds, Window, Keys};
   // The screen of a state number (None for a number that has no screen).
@@ -137,57 +155,9 @@ class Game : public ScreenSwitch, private RaceHost {
   void ToggleSound();
   void ToggleMusic();
 
-  // ---- Notes ----
-  // The game's messages, over whatever screen shows; the game goes on under them.
-  Note Notes{Canvas, App.GetTrace()};
-
-  // ---- The overlays: the exit and clear confirmations, the name entry ----
-  Overlays Overlay{Canvas, *this,   Flags, Menu, Sounds, Window,     World,
-                   Race,   Profile, Web,   App,  Typing, ScoreServer};
-
-  // ---- Settings and scores ----
-  // Writes Config.cfg; a failure is told to the player once and the game goes on.
-  void SaveSettings();
-  // The same, keeping `run` with the table's runs.
-  void SaveSettingsAndRun(std::optional<NewRun> run);
-  // The run of the last race, named for the entry it made; none when it made another score.
-  std::optional<NewRun> RunOfEntry(const std::string& name, int32_t points) const;
-  // Enters a score above the tenth entry and saves the table at once.
-  void InsertHighScore(const std::string& name, int32_t points);
-  // The entry just made, lit on the high-score table until the table is left.
-  std::optional<HighScoreEntry> NewEntry;
-  // Its row in the table (-1: none).
-  int NewEntryRow() const;
-  // The values Config.cfg keeps, as they are now.
-  Settings CurrentSettings() const;
-  // A failed save has been told to the player (and no save has worked since).
-  bool SaveFailureShown = false;
-  // Starts sending the score just entered (the score, the name and country typed) to the score
-  // server, off the game thread; the frame tick takes the outcome when it comes. Only a failed
-  // version request is reported to the player.
-  void SubmitScore();
+  // Once per frame: what the score server has answered; the best run fetched is watched when
+  // the high-score table still shows.
   void PollScoreExchange();
-  ScoreExchange Exchange;
-  // Tickets, ends, runs sent and their verdicts, with a score server set.
-  RankedRuns Ranked;
-  // The online table's best run, fetched to watch from the high-score table.
-  BestOnlineRun BestRun;
-  // The race in play (or the last one) raced with a ticket: `RaceRunId` names it ("" when
-  // replaying a recording, which sends nothing).
-  bool RaceRanked = false;
-  std::string RaceRunId;
-  // A race starts: its ticket, if it has one (recorded), and the seed to race with.
-  uint64_t StartRankedRace();
-  // The race has ended: the server hears so at once, before the name entry.
-  void EndRankedRace();
-  // A usable score server address is set: without one the game makes no request.
-  bool HasScoreServer() const;
-  // VIEW ONLINE: the scores page in the browser, or a message saying no server is set.
-  void ViewScoresOnline();
-  // The score server's address, key and limits (no server unless the environment names one).
-  ScoreServerSettings ScoreServer = ScoreServerSettings::FromEnvironment();
-  // The score server's page of scores, for the browser ("" without a server).
-  std::string ScoresPage() const;
   // The name a score gets when the game ends before the player confirms one.
   std::string NameForUnconfirmedScore() const {
     return Profile.NameForUnconfirmedScore(Typing.NameTyped);

@@ -50,7 +50,7 @@ void HighScoreScreen::Enter() {
       {kFootMiddleHighScoreClick, MenuPicture("HighScore_Back_d"), 187, 523, 3,
        press([this] { game_.SetScreen(ssMainMenu); }), ButtonHover::Lit, kFootMiddle},
       {kFootRightClick, MenuPicture("HighScore_View_d"), 336, 523, 3,
-       press([this] { game_.ViewScoresOnline(); }), ButtonHover::Lit, kFootRightLit},
+       press([this] { game_.Online.ViewScoresOnline(); }), ButtonHover::Lit, kFootRightLit},
   };
   for (int row = 0; row < 10; ++row)
     if (runs_[size_t(row)])
@@ -62,7 +62,7 @@ void HighScoreScreen::Enter() {
                           }});
   if (ShowsBestRun())
     buttons_.push_back({kBestRunLine, MenuPicture("Options_Row_Lit"), kRowMarkerX, kBestRunMarkerY,
-                        3, press([this] { game_.BestRun.Fetch(game_.App, game_.ScoreServer); })});
+                        3, press([this] { game_.Online.FetchBestRun(); })});
   WarpPointerIntoPanel();
   game_.Music.Resume();
   AddPanel();
@@ -72,15 +72,15 @@ void HighScoreScreen::Enter() {
   game_.Canvas.AddPicture("HighScore_Back_n", 187, 523, 2);
   for (int i = 0; i < 10; ++i) game_.Canvas.AddPicture("HighScore_Table_row", kRowX, RowY(i), 1);
   // The entry just made is lit: a marker beside its row, its words in navy.
-  if (const int row = game_.NewEntryRow(); row >= 0)
+  if (const int row = game_.Saver.NewEntryRow(); row >= 0)
     game_.Canvas.AddPicture(MenuPicture("Options_Row_Lit"), kRowMarkerX, RowMarkerY(row), 2);
   AddColumnAndBackdrop();
 }
 
 void HighScoreScreen::Leave() {
   game_.Canvas.SpriteEngine.ClearAll();
-  game_.NewEntry.reset();
-  game_.SaveSettings();
+  game_.Saver.NewEntry.reset();
+  game_.Saver.SaveSettings();
 }
 
 void HighScoreScreen::Frame(int) {
@@ -93,7 +93,7 @@ std::vector<ScreenText> HighScoreScreen::Texts() const {
   if (game_.Flags.ClearConfirmationShown) return out;
   out.push_back({20, 170, 120, "HIGH SCORE"});
   if (game_.Flags.ExitConfirmationOpen) return out;
-  const int lit = game_.NewEntryRow();
+  const int lit = game_.Saver.NewEntryRow();
   for (int p = 1; p <= 10; ++p) {
     const int y = RowY(p - 1);
     const HighScoreEntry& entry = game_.Profile.HighScores[p - 1];
@@ -107,13 +107,13 @@ std::vector<ScreenText> HighScoreScreen::Texts() const {
   }
   if (ShowsBestRun())
     out.push_back({14, 160, kBestRunY,
-                   game_.BestRun.Fetching()
+                   game_.Online.BestRun.Fetching()
                        ? "Fetching the online table's best run..."
                        : std::string("Watch the online table's best run ") + kRunMark});
   return out;
 }
 
-bool HighScoreScreen::ShowsBestRun() const { return game_.HasScoreServer(); }
+bool HighScoreScreen::ShowsBestRun() const { return game_.Online.HasScoreServer(); }
 
 void HighScoreScreen::WatchEntry(int row) {
   const RunIndexRow& entry = *runs_[size_t(row)];

@@ -67,7 +67,7 @@ void OptionsScreen::Enter() {
 void OptionsScreen::Leave() {
   game_.Canvas.SpriteEngine.ClearAll();
   game_.Flags.FieldTakesTyping = false;
-  game_.SaveSettings();
+  game_.Saver.SaveSettings();
 }
 
 void OptionsScreen::Frame(int) {

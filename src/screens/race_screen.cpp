@@ -62,8 +62,9 @@ void RaceScreen::Enter() {
   game_.PlayMusic(MusicGroup::Race);
   // Pictures are true-colour: there is no palette to install with them.
   game_.Canvas.LoadPictures(kRacePictures);
-  const uint64_t seed = game_.StartRankedRace();
-  unrankedNoteTicks_ = game_.HasScoreServer() && !game_.RaceRanked ? kUnrankedNoteTicks : 0;
+  const uint64_t seed = game_.Online.StartRankedRace();
+  unrankedNoteTicks_ =
+      game_.Online.HasScoreServer() && !game_.Online.RaceRanked ? kUnrankedNoteTicks : 0;
   unrankedNoteWidth_ = 0;
   game_.World.Start(seed);
   raceTimeMs_ = 0;
@@ -80,7 +81,7 @@ void RaceScreen::EndRun() {
   running_ = false;
   run_.claimed = ResultOf(game_.World.State());
   game_.LastRun = std::move(run_);
-  game_.EndRankedRace();
+  game_.Online.EndRankedRace();
   if (!game_.Paths.SaveRun.empty() && !WriteRunFile(game_.Paths.SaveRun, game_.LastRun))
     game_.App.GetTrace().Line("run not saved: " + game_.Paths.SaveRun);
 }
@@ -126,7 +127,7 @@ void RaceScreen::Frame(int moveCount) {
 
 std::vector<ScreenText> RaceScreen::UnrankedNoteTexts() const {
   if (unrankedNoteTicks_ == 0) return {};
-  const std::string text = game_.Ranked.LogicRefused()
+  const std::string text = game_.Online.Ranked.LogicRefused()
                                ? "Unranked race: the score server does not rank this version"
                                : "Unranked race: no ticket from the score server";
   return {{kUnrankedNoteSize, kUnrankedNoteX + 8, kUnrankedNoteY + 4, text, 0xFFFFFF}};

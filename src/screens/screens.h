@@ -29,13 +29,19 @@
 
 namespace platform {
 class Application;
-}
+class Clock;
+}  // namespace platform
 
 namespace krantovar {
 
 class Game;
 class HelpScreen;
+class PlayerProfile;
 class RaceWorld;
+class ScoreServerLink;
+class SettingsSaver;
+struct FieldTyping;
+struct ProgramFlags;
 
 class Screen {
  public:
@@ -400,7 +406,14 @@ class WatchScreen final : public Screen {
 
 class GameOverScreen final : public Screen {
  public:
-  explicit GameOverScreen(Game& game);
+  // `clock` waits a moment before leaving a score without a place; `world` has the score;
+  // `typing` the name typed, which `name` takes by controller and `profile` shows; `keys` are
+  // named in the hints; `menu` has the pointer; `saver` enters the score, `online` sends it.
+  GameOverScreen(ScreenCanvas& canvas, ScreenSwitch& screens, SoundRequests& sounds,
+                 platform::Window& window, platform::Clock& clock, RaceWorld& world,
+                 ProgramFlags& flags, PlayerProfile& profile, FieldTyping& typing,
+                 const PlayerKeys& keys, const MenuControl& menu, NameEntry& name,
+                 SettingsSaver& saver, ScoreServerLink& online);
   MusicGroup MusicOf() const override { return MusicGroup::GameOver; }
   void Enter() override;
   void Leave() override;
@@ -416,7 +429,18 @@ class GameOverScreen final : public Screen {
   bool ScoreWithoutPlaceShown() const;
 
  private:
-  Game& game_;
+  SoundRequests& sounds_;
+  platform::Window& window_;
+  platform::Clock& clock_;
+  RaceWorld& world_;
+  ProgramFlags& flags_;
+  PlayerProfile& profile_;
+  FieldTyping& typing_;
+  const PlayerKeys& keys_;
+  const MenuControl& menu_;
+  NameEntry& name_;
+  SettingsSaver& saver_;
+  ScoreServerLink& online_;
 };
 
 }  // namespace krantovar
