@@ -215,9 +215,9 @@ TEST_P(OptionWordTest, AWordSwitchesItsOwnSettingOnlyWhenNotInForce) {
   g.form.TheGame.Typing.CountryTyped = "Latvia";
   Open(210);
   ASSERT_EQ(g.form.TheGame.ScreenState, ssOptions);
-  if (g.form.TheGame.Flags.FullScreen != c.fullBefore) g.form.TheGame.ToggleFullScreen();
-  if (g.form.TheGame.Flags.MusicOn != c.musicBefore) g.form.TheGame.ToggleMusic();
-  if (g.form.TheGame.Flags.SoundOn != c.soundBefore) g.form.TheGame.ToggleSound();
+  if (g.form.TheGame.Flags.FullScreen != c.fullBefore) g.form.TheGame.Mode.ToggleFullScreen();
+  if (g.form.TheGame.Flags.MusicOn != c.musicBefore) g.form.TheGame.Flags.ToggleMusic();
+  if (g.form.TheGame.Flags.SoundOn != c.soundBefore) g.form.TheGame.Flags.ToggleSound();
   Click(c.x, c.y);
   EXPECT_EQ(g.form.TheGame.Flags.FullScreen, c.fullAfter);
   EXPECT_EQ(g.form.TheGame.Flags.MusicOn, c.musicAfter);
@@ -243,8 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScreensTest, OptionTextsShowTheValuesInForceInWhite) {
   Open(210);
-  if (g.form.TheGame.Flags.SoundOn) g.form.TheGame.ToggleSound();
-  if (!g.form.TheGame.Flags.MusicOn) g.form.TheGame.ToggleMusic();
+  if (g.form.TheGame.Flags.SoundOn) g.form.TheGame.Flags.ToggleSound();
+  if (!g.form.TheGame.Flags.MusicOn) g.form.TheGame.Flags.ToggleMusic();
   const Texts texts = g.form.TheGame.Options.Texts();
   ASSERT_NE(At(texts, 219, 315), nullptr);
   EXPECT_EQ(At(texts, 219, 315)->text, "OFF");

@@ -24,7 +24,8 @@ void MainWindow::FrameTick(int moveCount) {
 
   if (ResizePending) {
     ResizePending = false;
-    if (TheGame.Window.State() == platform::WindowState::wsMaximized) TheGame.ToggleFullScreen();
+    if (TheGame.Window.State() == platform::WindowState::wsMaximized)
+      TheGame.Mode.ToggleFullScreen();
   }
 
   TheGame.Current().Frame(moveCount);

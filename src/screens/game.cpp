@@ -61,7 +61,7 @@ void Game::KeyPressed(uint16_t key, platform::ShiftState shift, uint32_t agoMs, 
   const uint16_t menuKey = MenuKeyOf(key);
   if (!Overlay.Key(menuKey, shift))
     Current().Key(ScreenState == ssRace || ScreenState == ssWatch ? key : menuKey, shift);
-  if (key == platform::vk::Return && shift.Alt) ToggleFullScreen();
+  if (key == platform::vk::Return && shift.Alt) Mode.ToggleFullScreen();
 }
 
 void Game::PadPressed(int button) {

@@ -43,6 +43,7 @@
 #include "screens/settings_saver.h"
 #include "screens/sound_requests.h"
 #include "screens/web_pages.h"
+#include "screens/window_mode.h"
 
 namespace krantovar {
 
@@ -109,6 +110,9 @@ class Game : public ScreenSwitch, private RaceHost {
   // Scores sent, ranked races and the online table's best run and page.
   ScoreServerLink Online{App, ScoreServer, Notes, Web, Typing, LastRun};
 
+  // In a window or on the whole screen.
+  WindowMode Mode{Flags, Canvas.Display, Window, Menu};
+
   // ---- The overlays: the exit and clear confirmations, the name entry ----
   Overlays Overlay{Canvas, *this,   Flags, Menu, Sounds, Window,     World,
                    Race,   Profile, Web,   App,  Typing, ScoreServer};
@@ -119,8 +123,10 @@ class Game : public ScreenSwitch, private RaceHost {
   MainMenuScreen MainMenu{Canvas, *this, Column, Menu, Overlay, Sounds, Window, Music, Help, Keys};
   RaceScreen Race{*this};
   HelpScreen Help{Canvas, *this, Column, Menu, Overlay, Sounds, Window, Keys.Bound};
-  OptionsScreen Options{*this};
-  HighScoreScreen HighScore{*this};
+  OptionsScreen Options{Canvas, *this, Column,  Menu,   Overlay, Sounds,
+                        Window, Flags, Profile, Typing, Mode,    Saver};
+  HighScoreScreen HighScore{Canvas,  *this,         Column, Menu,   Overlay, Sounds, Window, Flags,
+                            Profile, Overlay.Clear, Saver,  Online, Music,   Notes,  Watch};
   GameOverScreen GameOver{Canvas,  *this,  Sounds, Window, App.GetClock(), World, Flags,
                           Profile, Typing, Keys,   Menu,   Overlay.Name,   Saver, Online};
   WatchScreen Watch{Canvas, *this, Window, World, Sounds, Music, App};
@@ -149,11 +155,6 @@ class Game : public ScreenSwitch, private RaceHost {
   void PointerMoved(int x, int y);
   void PointerPressed(platform::MouseButton button, int x, int y);
   void ScreenTimerDue();
-
-  // ---- Switches (the flags' click handlers) ----
-  void ToggleFullScreen();
-  void ToggleSound();
-  void ToggleMusic();
 
   // Once per frame: what the score server has answered; the best run fetched is watched when
   // the high-score table still shows.

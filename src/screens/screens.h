@@ -39,7 +39,10 @@ class HelpScreen;
 class PlayerProfile;
 class RaceWorld;
 class ScoreServerLink;
+class Note;
 class SettingsSaver;
+class WatchScreen;
+class WindowMode;
 struct FieldTyping;
 struct ProgramFlags;
 
@@ -230,7 +233,12 @@ class HelpScreen final : public PanelScreen {
 
 class OptionsScreen final : public PanelScreen {
  public:
-  explicit OptionsScreen(Game& game);
+  // `flags` hold the settings switched, `profile` the country shown, `typing` the country as it
+  // is typed; `mode` switches the display, `saver` writes the settings when the screen is left.
+  OptionsScreen(ScreenCanvas& canvas, ScreenSwitch& screens, MenuColumn& column, MenuControl& menu,
+                Confirmations& overlays, SoundRequests& sounds, platform::Window& window,
+                ProgramFlags& flags, PlayerProfile& profile, FieldTyping& typing, WindowMode& mode,
+                SettingsSaver& saver);
   void Enter() override;
   void Leave() override;
   void Frame(int moveCount) override;
@@ -245,7 +253,11 @@ class OptionsScreen final : public PanelScreen {
   void ClickOwn() override;
 
  private:
-  Game& game_;
+  ProgramFlags& flags_;
+  PlayerProfile& profile_;
+  FieldTyping& typing_;
+  WindowMode& mode_;
+  SettingsSaver& saver_;
   // What the buttons do, each with its click's sound.
   void SwitchDisplay();
   void SwitchMusic();
@@ -288,7 +300,14 @@ class ControlsScreen final : public PanelScreen {
 
 class HighScoreScreen final : public PanelScreen {
  public:
-  explicit HighScoreScreen(Game& game);
+  // `profile` has the table and its runs, `clear` empties it; `saver` has the entry just made
+  // and writes the settings when the screen is left; `online` has the scores page and the best
+  // online run, which `watch` plays like an entry's run; `notes` say why a run cannot be played.
+  HighScoreScreen(ScreenCanvas& canvas, ScreenSwitch& screens, MenuColumn& column,
+                  MenuControl& menu, Confirmations& overlays, SoundRequests& sounds,
+                  platform::Window& window, const ProgramFlags& flags, const PlayerProfile& profile,
+                  ClearConfirmation& clear, SettingsSaver& saver, ScoreServerLink& online,
+                  MenuMusic& music, Note& notes, WatchScreen& watch);
   void Enter() override;
   void Leave() override;
   void Frame(int moveCount) override;
@@ -300,7 +319,14 @@ class HighScoreScreen final : public PanelScreen {
   void ClickOwn() override;
 
  private:
-  Game& game_;
+  const ProgramFlags& flags_;
+  const PlayerProfile& profile_;
+  ClearConfirmation& clear_;
+  SettingsSaver& saver_;
+  ScoreServerLink& online_;
+  MenuMusic& music_;
+  Note& notes_;
+  WatchScreen& watch_;
   // Plays the run of the entry in `row`, or says why it cannot be played.
   void WatchEntry(int row);
   // With a score server: the line below the table that fetches its best run to watch.
