@@ -121,7 +121,9 @@ class Game : public ScreenSwitch, private RaceHost {
   NoScreen None{Canvas, *this};
   SplashScreen Splash{Canvas, *this, Music};
   MainMenuScreen MainMenu{Canvas, *this, Column, Menu, Overlay, Sounds, Window, Music, Help, Keys};
-  RaceScreen Race{*this};
+  RaceScreen Race{Canvas, *this,   Window, App.GetClock(), App.GetTrace(), Input,
+                  World,  Sounds,  Music,  Flags,          Typing,         Keys,
+                  Menu,   Overlay, Online, Paths,          LastRun};
   HelpScreen Help{Canvas, *this, Column, Menu, Overlay, Sounds, Window, Keys.Bound};
   OptionsScreen Options{Canvas, *this, Column,  Menu,   Overlay, Sounds,
                         Window, Flags, Profile, Typing, Mode,    Saver};

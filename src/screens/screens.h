@@ -15,6 +15,7 @@
 #include "race/run_file.h"
 #include "race/tick_command.h"
 #include "screens/bindings.h"
+#include "screens/game_paths.h"
 #include "screens/menu_column.h"
 #include "screens/menu_control.h"
 #include "screens/menu_layout.h"
@@ -30,11 +31,11 @@
 namespace platform {
 class Application;
 class Clock;
+class Trace;
 }  // namespace platform
 
 namespace krantovar {
 
-class Game;
 class HelpScreen;
 class PlayerProfile;
 class RaceWorld;
@@ -340,7 +341,16 @@ class HighScoreScreen final : public PanelScreen {
 
 class RaceScreen final : public Screen {
  public:
-  explicit RaceScreen(Game& game);
+  // `clock` gives the race its time and `input` the keys and buttons held; the run raced is
+  // written into `lastRun` (and to the file `paths` name, if any) when the race ends; `online`
+  // gives a race its ticket and hears of its end; `overlays` has the exit confirmation, which
+  // holds the race while open; `keys` are named in the hints; `typing` restarts its delay and
+  // blink with each race.
+  RaceScreen(ScreenCanvas& canvas, ScreenSwitch& screens, platform::Window& window,
+             platform::Clock& clock, platform::Trace& trace, const platform::Input& input,
+             RaceWorld& world, SoundRequests& sounds, MenuMusic& music, const ProgramFlags& flags,
+             FieldTyping& typing, const PlayerKeys& keys, const MenuControl& menu,
+             Overlays& overlays, ScoreServerLink& online, const GamePaths& paths, Run& lastRun);
   MusicGroup MusicOf() const override { return MusicGroup::Race; }
   void Enter() override;
   void Leave() override;
@@ -366,7 +376,24 @@ class RaceScreen final : public Screen {
   std::vector<ScreenText> UnrankedNoteTexts() const;
 
  private:
-  Game& game_;
+  platform::Window& window_;
+  platform::Clock& clock_;
+  platform::Trace& trace_;
+  const platform::Input& input_;
+  RaceWorld& world_;
+  SoundRequests& sounds_;
+  MenuMusic& music_;
+  const ProgramFlags& flags_;
+  FieldTyping& typing_;
+  const PlayerKeys& keys_;
+  const MenuControl& menu_;
+  Overlays& overlays_;
+  ScoreServerLink& online_;
+  const GamePaths& paths_;
+  Run& lastRun_;
+  // What to press where a player may wonder: in a pause, and while a new life waits.
+  std::vector<ScreenText> HintTexts() const;
+  void DrawHint();
   // The unranked note's place (top left, beside the head-up display's first counter), size
   // and how long it shows: four seconds of race.
   static constexpr int kUnrankedNoteX = 150, kUnrankedNoteY = 52, kUnrankedNoteHeight = 24;
