@@ -1,6 +1,8 @@
-// The game between its screens: the components every screen draws and plays with, the state
-// the screens share (switches, scores, names, the race) and the current screen. The main window
-// (app/main_form.h) owns one and feeds it the platform's events; it also plays the sounds.
+// The game between its screens: the owner of the parts the screens are given (the canvas, the
+// menus' control, the profile, the typed fields, the saver, the score server's link, the
+// overlays, the race...) and of the screens themselves, which it switches between. The main
+// window (app/main_window.h) owns one and feeds it the platform's events; it also plays the
+// sounds.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -142,8 +144,8 @@ class Game : public ScreenSwitch, private RaceHost {
   MusicGroup MusicOf(uint8_t state);
 
   // ---- Events the screens answer ----
-  // `agoMs`: how long before now the key went down (see KeyPressedAt). The menus see a key
-  // bound to a menu action as that action's own key (Up, Down, Left, Right, Enter, Esc); the
+  // `agoMs`: how long before now the key went down (see FieldTyping::KeyPressedAt). The menus see a
+  // key bound to a menu action as that action's own key (Up, Down, Left, Right, Enter, Esc); the
   // race sees the key itself.
   // `repeat`: the key was held already (the keyboard's repeat).
   void KeyPressed(uint16_t key, platform::ShiftState shift, uint32_t agoMs = 0,
@@ -166,15 +168,9 @@ class Game : public ScreenSwitch, private RaceHost {
     return Profile.NameForUnconfirmedScore(Typing.NameTyped);
   }
 
-  // ---- Sounds and music, played by whoever owns the loudspeakers ----
-  void PlaySound(const std::string& name) override { Sounds.PlaySound(name); }
-  void StopAllSounds() { Sounds.StopAllSounds(); }
-  void StopHoverSound() { Sounds.StopHoverSound(); }
-  void PlayMusic(MusicGroup music) { Sounds.PlayMusic(music); }
-  void StopMusic() { Sounds.StopMusic(); }
-
  private:
   // RaceHost: what the race asks of the game.
+  void PlaySound(const std::string& name) override { Sounds.PlaySound(name); }
   void ShowGameOver() override {
     if (ScreenState == ssWatch)
       Watch.RaceOver();
