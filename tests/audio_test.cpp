@@ -240,7 +240,7 @@ TEST_F(MusicTest, SoundOffPlaysNothingButStopStillStops) {
   MainWindow& f = g.form;
   f.PlaySound("bell");
   EXPECT_EQ(f.SoundEffects.Sounding("bell"), 1);
-  f.TheGame.ToggleSound();
+  f.TheGame.Flags.ToggleSound();
   f.PlaySound("beep");
   EXPECT_EQ(f.SoundEffects.Sounding("beep"), 0);
   f.StopHoverSound();  // the hover sound alone

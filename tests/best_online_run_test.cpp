@@ -48,9 +48,9 @@ void ClickTheLine(kvtest::Game& g, const std::string& server) {
   g.form.TheGame.SetScreen(ssHighScore);
   g.Step();
   g.Click(kLineX, kLineY);
-  for (int i = 0; i < 400 && g.form.TheGame.BestRun.Fetching(); ++i) {
+  for (int i = 0; i < 400 && g.form.TheGame.Online.BestRun.Fetching(); ++i) {
     g.Step();
-    if (g.form.TheGame.BestRun.Fetching()) usleep(5000);
+    if (g.form.TheGame.Online.BestRun.Fetching()) usleep(5000);
   }
   g.Step();
 }
@@ -159,7 +159,7 @@ TEST(BestOnlineRun, ARecordingCarriesTheRunAndItsReplayWatchesItWithoutTheNetwor
   g.form.TheGame.SetScreen(ssHighScore);
   g.Step();
   g.Click(kLineX, kLineY);
-  while (g.form.TheGame.BestRun.Fetching()) g.Step();
+  while (g.form.TheGame.Online.BestRun.Fetching()) g.Step();
   g.Step(61);
   EXPECT_EQ(g.form.TheGame.ScreenState, ssWatch);
   EXPECT_EQ(g.TraceSince(), liveTrace);

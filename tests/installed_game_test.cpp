@@ -373,7 +373,7 @@ TEST(Signals, NameForAnUnconfirmedScoreFallsBackInOrder) {
     const char* expected;
   } cases[] = {{"ZED", "RACER", "ZED"}, {"", "RACER", "RACER"}, {"", "", "ANONYMOUS"}};
   for (const auto& c : cases) {
-    g.form.TheGame.NameTyped = c.typed;
+    g.form.TheGame.Typing.NameTyped = c.typed;
     g.form.TheGame.Profile.PlayerName = c.remembered;
     EXPECT_EQ(g.form.TheGame.NameForUnconfirmedScore(), c.expected);
   }

@@ -246,7 +246,7 @@ TEST_F(BindingsInPlay, LettersBoundToMenusStillTypeInAField) {
   ASSERT_TRUE(game.Flags.FieldTakesTyping);
   g.Step(4);
   g.Key('K');
-  EXPECT_EQ(game.CountryTyped, "K");
+  EXPECT_EQ(game.Typing.CountryTyped, "K");
   EXPECT_EQ(game.Menu.Focus, 3);
 }
 

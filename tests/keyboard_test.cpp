@@ -33,11 +33,12 @@ class OptionsTypingTest : public KeyboardTest, public ::testing::WithParamInterf
 TEST_P(OptionsTypingTest, KeyCodeLowByteIsLookedUpInTheAlphabet) {
   ToScreen(ssOptions);
   g.form.TheGame.Flags.FieldTakesTyping = true;
-  g.form.TheGame.TypingResumesAt = 0;
+  g.form.TheGame.Typing.TypingResumesAt = 0;
   g.form.TheGame.KeyPressed(GetParam().key, {});
-  EXPECT_EQ(g.form.TheGame.CountryTyped, GetParam().typed);
+  EXPECT_EQ(g.form.TheGame.Typing.CountryTyped, GetParam().typed);
   // Even a key outside the alphabet arms the typing delay.
-  EXPECT_EQ(g.form.TheGame.TypingDelayLeft(), Game::kTypingDelayMs);
+  EXPECT_EQ(g.form.TheGame.Typing.TypingDelayLeft(g.form.TheGame.App.GetClock().Milliseconds()),
+            FieldTyping::kTypingDelayMs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, OptionsTypingTest,
@@ -54,28 +55,28 @@ TEST_F(KeyboardTest, OptionsTypingWaitsItsDelayAndStopsAtTenCharacters) {
   ToScreen(ssOptions);
   MainWindow& f = g.form;
   f.TheGame.Flags.FieldTakesTyping = true;
-  f.TheGame.TypingResumesAt = 0;
+  f.TheGame.Typing.TypingResumesAt = 0;
   f.TheGame.KeyPressed('A', {});
   f.TheGame.KeyPressed('B', {});  // within the delay: ignored
-  EXPECT_EQ(f.TheGame.CountryTyped, "A");
+  EXPECT_EQ(f.TheGame.Typing.CountryTyped, "A");
   f.TheGame.Profile.Country = "ABCDEFGHIJ";  // the limit reads the copy of the text
-  f.TheGame.TypingResumesAt = 0;
+  f.TheGame.Typing.TypingResumesAt = 0;
   f.TheGame.KeyPressed('C', {});
-  EXPECT_EQ(f.TheGame.CountryTyped, "A");
+  EXPECT_EQ(f.TheGame.Typing.CountryTyped, "A");
   f.TheGame.KeyPressed(platform::vk::Back, {});
-  EXPECT_EQ(f.TheGame.CountryTyped, "");
+  EXPECT_EQ(f.TheGame.Typing.CountryTyped, "");
   f.TheGame.KeyPressed(platform::vk::Back, {});  // empty: nothing to remove
-  EXPECT_EQ(f.TheGame.CountryTyped, "");
+  EXPECT_EQ(f.TheGame.Typing.CountryTyped, "");
 }
 
 TEST_F(KeyboardTest, EscOnOptionsLeavesBeforeTypingSoNothingIsTyped) {
   ToScreen(ssOptions);
   g.form.TheGame.Flags.FieldTakesTyping = true;
-  g.form.TheGame.TypingResumesAt = 0;
+  g.form.TheGame.Typing.TypingResumesAt = 0;
   g.form.TheGame.KeyPressed(platform::vk::Escape, {});
   EXPECT_EQ(g.form.TheGame.ScreenState, ssMainMenu);
   EXPECT_FALSE(g.form.TheGame.Flags.FieldTakesTyping);
-  EXPECT_EQ(g.form.TheGame.CountryTyped, "");
+  EXPECT_EQ(g.form.TheGame.Typing.CountryTyped, "");
 }
 
 TEST_F(KeyboardTest, AltEnterOnlyTogglesTheWindowMode) {
@@ -119,7 +120,7 @@ TEST_F(KeyboardTest, GameOverNameTakesTenCharactersWithoutDelay) {
   MainWindow& f = g.form;
   f.TheGame.Flags.FieldTakesTyping = true;
   for (char c : std::string("ABCDEFGHIJKL")) f.TheGame.KeyPressed(uint16_t(c), {});
-  EXPECT_EQ(f.TheGame.NameTyped, "ABCDEFGHIJ");
+  EXPECT_EQ(f.TheGame.Typing.NameTyped, "ABCDEFGHIJ");
 }
 
 TEST_F(KeyboardTest, GameOverWithoutAQualifyingScoreWaitsForTheDelayThenLeaves) {

@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenuKeysTest, CountryFieldTakesLettersAfterEnterAndBackLeaves) {
-  g.form.TheGame.CountryTyped = "LV";
+  g.form.TheGame.Typing.CountryTyped = "LV";
   g.form.TheGame.SetScreen(ssOptions);
   ASSERT_FALSE(g.form.TheGame.Flags.FieldTakesTyping);
   for (int i = 0; i < 4; ++i) g.Key(vk::Down);
@@ -90,7 +90,7 @@ TEST_F(MenuKeysTest, CountryFieldTakesLettersAfterEnterAndBackLeaves) {
   EXPECT_TRUE(g.form.TheGame.Flags.FieldTakesTyping);
   g.Step(4);  // past the typing delay the Enter key armed
   g.Key('A');
-  EXPECT_EQ(g.form.TheGame.CountryTyped, "LVA");
+  EXPECT_EQ(g.form.TheGame.Typing.CountryTyped, "LVA");
   g.Key(vk::Down);  // CONTROLS
   g.Key(vk::Down);  // BACK
   g.Key(vk::Return);
@@ -106,13 +106,13 @@ TEST_F(MenuKeysTest, WasdMoveTheLitRowOnAFirstVisit) {
   } cases[] = {{'W', 2}, {'A', 2}, {'S', 4}, {'D', 4}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(1, char(c.key)));
-    g.form.TheGame.CountryTyped.clear();
+    g.form.TheGame.Typing.CountryTyped.clear();
     g.form.TheGame.SetScreen(ssMainMenu);
     g.form.TheGame.SetScreen(ssOptions);
     ASSERT_FALSE(g.form.TheGame.Flags.FieldTakesTyping);
     ASSERT_EQ(g.form.TheGame.Menu.Focus, 3);
     g.Key(c.key);
-    EXPECT_EQ(g.form.TheGame.CountryTyped, "");
+    EXPECT_EQ(g.form.TheGame.Typing.CountryTyped, "");
     EXPECT_EQ(g.form.TheGame.Menu.Focus, c.lit);
   }
   // Back on the country row, Enter chooses the field: now the same letters type.
@@ -124,7 +124,7 @@ TEST_F(MenuKeysTest, WasdMoveTheLitRowOnAFirstVisit) {
     g.Step(4);
     g.Key(uint16_t(c));
   }
-  EXPECT_EQ(g.form.TheGame.CountryTyped, "WASD");
+  EXPECT_EQ(g.form.TheGame.Typing.CountryTyped, "WASD");
   EXPECT_EQ(g.form.TheGame.Menu.Focus, 3);
 }
 
@@ -219,7 +219,7 @@ TEST_F(MenuKeysTest, NameEntryByController) {
   Pad(kPadDown);  // BA
   Pad(kPadA);     // BAA
   Pad(kPadB);     // BA
-  EXPECT_EQ(g.form.TheGame.NameTyped, "BA");
+  EXPECT_EQ(g.form.TheGame.Typing.NameTyped, "BA");
   g.Step(1);  // the frame takes the name
   Pad(kPadStart);
   EXPECT_EQ(g.form.TheGame.ScreenState, ssHighScore);
@@ -255,7 +255,7 @@ TEST_F(MenuKeysTest, BrasilTypedWithShiftInOneTickSteps) {
     g.form.KeyUp(vk::Shift, {});
     g.Step(3);  // 45 ms
   }
-  EXPECT_EQ(g.form.TheGame.CountryTyped, "BRASIL");
+  EXPECT_EQ(g.form.TheGame.Typing.CountryTyped, "BRASIL");
 }
 
 // The delay counts from each key's press, not from when a busy loop gets to it: keys pressed
@@ -271,7 +271,7 @@ TEST_F(MenuKeysTest, TypingDelayCountsFromThePresses) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     g.form.TheGame.SetScreen(ssOptions);
-    g.form.TheGame.CountryTyped.clear();
+    g.form.TheGame.Typing.CountryTyped.clear();
     g.form.TheGame.Flags.FieldTakesTyping = true;
     g.Step(100);
     const std::string word = "FRANCE";
@@ -280,7 +280,7 @@ TEST_F(MenuKeysTest, TypingDelayCountsFromThePresses) {
       g.form.KeyDown(uint16_t(word[i]), {}, uint32_t(word.size() - 1 - i) * c.gapMs);
       g.form.KeyUp(uint16_t(word[i]), {});
     }
-    EXPECT_EQ(g.form.TheGame.CountryTyped, c.typed);
+    EXPECT_EQ(g.form.TheGame.Typing.CountryTyped, c.typed);
   }
 }
 
@@ -290,10 +290,10 @@ TEST_F(MenuKeysTest, TypingDelayIsMilliseconds) {
   g.Key('A');
   g.clock.Advance(44);
   g.Key('B');
-  EXPECT_EQ(g.form.TheGame.CountryTyped, "A");
+  EXPECT_EQ(g.form.TheGame.Typing.CountryTyped, "A");
   g.clock.Advance(1);
   g.Key('C');
-  EXPECT_EQ(g.form.TheGame.CountryTyped, "AC");
+  EXPECT_EQ(g.form.TheGame.Typing.CountryTyped, "AC");
 }
 
 }  // namespace

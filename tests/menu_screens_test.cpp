@@ -212,12 +212,12 @@ class OptionWordTest : public ScreensTest, public ::testing::WithParamInterface<
 
 TEST_P(OptionWordTest, AWordSwitchesItsOwnSettingOnlyWhenNotInForce) {
   const WordCase& c = GetParam();
-  g.form.TheGame.CountryTyped = "Latvia";
+  g.form.TheGame.Typing.CountryTyped = "Latvia";
   Open(210);
   ASSERT_EQ(g.form.TheGame.ScreenState, ssOptions);
-  if (g.form.TheGame.Flags.FullScreen != c.fullBefore) g.form.TheGame.ToggleFullScreen();
-  if (g.form.TheGame.Flags.MusicOn != c.musicBefore) g.form.TheGame.ToggleMusic();
-  if (g.form.TheGame.Flags.SoundOn != c.soundBefore) g.form.TheGame.ToggleSound();
+  if (g.form.TheGame.Flags.FullScreen != c.fullBefore) g.form.TheGame.Mode.ToggleFullScreen();
+  if (g.form.TheGame.Flags.MusicOn != c.musicBefore) g.form.TheGame.Flags.ToggleMusic();
+  if (g.form.TheGame.Flags.SoundOn != c.soundBefore) g.form.TheGame.Flags.ToggleSound();
   Click(c.x, c.y);
   EXPECT_EQ(g.form.TheGame.Flags.FullScreen, c.fullAfter);
   EXPECT_EQ(g.form.TheGame.Flags.MusicOn, c.musicAfter);
@@ -243,8 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScreensTest, OptionTextsShowTheValuesInForceInWhite) {
   Open(210);
-  if (g.form.TheGame.Flags.SoundOn) g.form.TheGame.ToggleSound();
-  if (!g.form.TheGame.Flags.MusicOn) g.form.TheGame.ToggleMusic();
+  if (g.form.TheGame.Flags.SoundOn) g.form.TheGame.Flags.ToggleSound();
+  if (!g.form.TheGame.Flags.MusicOn) g.form.TheGame.Flags.ToggleMusic();
   const Texts texts = g.form.TheGame.Options.Texts();
   ASSERT_NE(At(texts, 219, 315), nullptr);
   EXPECT_EQ(At(texts, 219, 315)->text, "OFF");
@@ -262,7 +262,7 @@ TEST_F(ScreensTest, OptionTextsShowTheValuesInForceInWhite) {
 }
 
 TEST_F(ScreensTest, WithACountryAnyClickEndsTypingAndTheFieldStartsIt) {
-  g.form.TheGame.CountryTyped = "Latvia";
+  g.form.TheGame.Typing.CountryTyped = "Latvia";
   Open(210);
   EXPECT_FALSE(g.form.TheGame.Flags.FieldTakesTyping);
   g.form.TheGame.PointerMoved(300, 350);
@@ -377,13 +377,13 @@ TEST_F(ScreensTest, HighScoreBackTakesClicksAtX324WithoutLightingThere) {
 
 TEST_F(ScreensTest, HighScoreViewOpensTheOnlineTableUpToX470) {
   g.form.TheGame.ScoreServer.Address = "http://127.0.0.1:9";
-  ASSERT_FALSE(g.form.TheGame.ScoresPage().empty());
+  ASSERT_FALSE(g.form.TheGame.Online.ScoresPage().empty());
   Open(280);
   TraceSince();
   Click(471, 540);
   EXPECT_EQ(TraceSince().find("open "), std::string::npos);
   Click(470, 540);
-  EXPECT_NE(TraceSince().find("open " + g.form.TheGame.ScoresPage()), std::string::npos);
+  EXPECT_NE(TraceSince().find("open " + g.form.TheGame.Online.ScoresPage()), std::string::npos);
   EXPECT_EQ(g.form.TheGame.ScreenState, ssHighScore);
 }
 
@@ -504,7 +504,7 @@ class NameEntryTest : public GameOverTest, public ::testing::WithParamInterface<
 // change: a second player at the same computer is not entered under the first one's name.
 TEST_P(NameEntryTest, TypingStartsAtOnceAndChangesARememberedName) {
   const std::string remembered = GetParam();
-  g.form.TheGame.NameTyped = remembered;
+  g.form.TheGame.Typing.NameTyped = remembered;
   Enter(12345, false);
   EXPECT_TRUE(g.form.TheGame.GameOver.Texts().empty());  // nothing before the entry shows
   g.Step(340);
@@ -526,7 +526,7 @@ TEST_P(NameEntryTest, TypingStartsAtOnceAndChangesARememberedName) {
     g.Step(4);  // past the typing delay
     g.Key(uint16_t(c));
   }
-  EXPECT_EQ(g.form.TheGame.NameTyped, "BO");
+  EXPECT_EQ(g.form.TheGame.Typing.NameTyped, "BO");
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NameEntryTest, ::testing::Values("", "ANNA"), [](const auto& info) {
@@ -542,7 +542,7 @@ TEST_F(GameOverTest, TabAndTheControllersXTickTheSendBox) {
   g.Key(platform::vk::Tab);
   EXPECT_TRUE(g.form.TheGame.Flags.SendScoreTicked);
   EXPECT_EQ(Live<OverlayPicture>("Enter_Name_Send"), 1u);
-  EXPECT_TRUE(g.form.TheGame.NameTyped.empty());  // Tab types nothing
+  EXPECT_TRUE(g.form.TheGame.Typing.NameTyped.empty());  // Tab types nothing
   g.form.PadButton(kPadX, true);
   g.form.PadButton(kPadX, false);
   EXPECT_FALSE(g.form.TheGame.Flags.SendScoreTicked);

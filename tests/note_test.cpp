@@ -41,7 +41,7 @@ TEST(Note, TheGamesMessagesAreNotesDrawnOverTheScreen) {
        [](kvtest::Game& g) {
          g.StartOnMainMenu();
          g.form.TheGame.ScoreServer.Address.clear();
-         g.form.TheGame.SubmitScore();
+         g.form.TheGame.Online.SubmitScore(g.form.TheGame.World.State().Score);
          g.Step();
        },
        "Can't connect to server!"},
@@ -50,7 +50,7 @@ TEST(Note, TheGamesMessagesAreNotesDrawnOverTheScreen) {
          g.StartOnMainMenu();
          g.form.TheGame.Paths.ConfigFile =
              (g.work.Path() / "no-such-folder" / "Config.cfg").string();
-         g.form.TheGame.SaveSettings();
+         g.form.TheGame.Saver.SaveSettings();
          g.Step();
        },
        "could not be saved"},

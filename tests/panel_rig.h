@@ -52,6 +52,9 @@ struct ScreenSwitchRecorder final : krantovar::ScreenSwitch {
     ScreenState = state;
     if (screen && state == screen->State()) screen->Enter();
   }
+  bool ShowingOffersExit() override {
+    return screen && ScreenState == screen->State() && screen->OffersExit();
+  }
 
  private:
   krantovar::MenuControl& menu_;

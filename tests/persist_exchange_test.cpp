@@ -140,8 +140,8 @@ class SubmitScoreTest : public ::testing::Test {
     s.TotalTimeoutMs = 400;
     s.MaxAnswerBytes = 1000;
     kvtest::RaceOf(g.form.TheGame.World).Score = 4321;
-    g.form.TheGame.CountryTyped = "EE";
-    g.form.TheGame.NameTyped = "Ann";
+    g.form.TheGame.Typing.CountryTyped = "EE";
+    g.form.TheGame.Typing.NameTyped = "Ann";
   }
   int Messages() {
     g.app.GetTrace().Close();
@@ -155,9 +155,9 @@ class SubmitScoreTest : public ::testing::Test {
   // Starts the exchange and runs the loop until its outcome has come (on a virtual clock the
   // loop waits for it at the end of the first pass, and the second pass takes it).
   void SubmitAndWait() {
-    g.form.TheGame.SubmitScore();
+    g.form.TheGame.Online.SubmitScore(g.form.TheGame.World.State().Score);
     g.Step(2);
-    EXPECT_FALSE(g.form.TheGame.Exchange.Running());
+    EXPECT_FALSE(g.form.TheGame.Online.Exchange.Running());
   }
   static std::string Query(const std::string& target) {
     return target.substr(target.find('?') + 1);
@@ -184,8 +184,8 @@ TEST_F(SubmitScoreTest, SendsTheEncodedRecordWithTheEchoedValue) {
 TEST_F(SubmitScoreTest, SpecialCharactersInNamesNeverReachTheAddress) {
   TinyServer server([](const std::string&) { return TinyServer::Ok("OK|1|2|3|&x=y #|"); });
   g.form.TheGame.ScoreServer.Address = server.Address();
-  g.form.TheGame.NameTyped = "A&b=c d%|?";
-  g.form.TheGame.CountryTyped = "#/\xc3\xa9";
+  g.form.TheGame.Typing.NameTyped = "A&b=c d%|?";
+  g.form.TheGame.Typing.CountryTyped = "#/\xc3\xa9";
   SubmitAndWait();
   const auto targets = server.Targets();
   ASSERT_EQ(targets.size(), 2u);

@@ -318,10 +318,10 @@ TEST(PersistFile, WhatThePlayerSeesAndWhatTheFileHolds) {
         g.form.TheGame.Paths.MusicDir = sharedData.Music();
       }
       g.Start();  // reads the file, and leaving the start-up screen saves it
-      g.form.TheGame.CountryTyped = "AFTER";
+      g.form.TheGame.Typing.CountryTyped = "AFTER";
       g.form.TheGame.SetScreen(ssOptions);
       g.form.TheGame.SetScreen(ssMainMenu);  // saves again
-      g.form.TheGame.SaveSettings();         // and again
+      g.form.TheGame.Saver.SaveSettings();   // and again
     });
     ASSERT_TRUE(run.finished) << "the game hung";
     EXPECT_EQ(run.exitCode, 0) << "the game did not go on";
@@ -342,15 +342,15 @@ TEST(PersistFile, AFailedSaveIsToldOnceAndTheNextWorkingSaveCatchesUp) {
   ASSERT_TRUE(g.StartTrace());
   fs::permissions("Config.cfg", fs::perms(0444));
   g.form.TheGame.Profile.HighScores[0] = {"LATE", 9999};
-  g.form.TheGame.SaveSettings();
-  g.form.TheGame.SaveSettings();
+  g.form.TheGame.Saver.SaveSettings();
+  g.form.TheGame.Saver.SaveSettings();
   EXPECT_EQ(kvtest::Occurrences(g.TraceSince(), "message The settings"), 1u);
   fs::permissions("Config.cfg", fs::perms(0644));
-  g.form.TheGame.SaveSettings();
+  g.form.TheGame.Saver.SaveSettings();
   EXPECT_EQ(OnDisk("Config.cfg").HighScores[0], (HighScoreEntry{"LATE", 9999}));
   // Working again: a new failure is news to the player again.
   fs::permissions("Config.cfg", fs::perms(0444));
-  g.form.TheGame.SaveSettings();
+  g.form.TheGame.Saver.SaveSettings();
   EXPECT_EQ(kvtest::Occurrences(g.TraceSince(), "message The settings"), 1u);
 }
 
@@ -400,7 +400,7 @@ TEST(PersistFile, AScoreIsOnTheDiskBeforeTheExchangeStarts) {
     g.form.TheGame.ScoreServer.TotalTimeoutMs = 60000;
     g.form.TheGame.SetScreen(ssGameOver);
     kvtest::RaceOf(g.form.TheGame.World).Score = 4321;
-    g.form.TheGame.NameTyped = g.form.TheGame.Profile.PlayerName = "KILLED";
+    g.form.TheGame.Typing.NameTyped = g.form.TheGame.Profile.PlayerName = "KILLED";
     g.form.TheGame.Flags.SendScoreTicked = true;
     g.Key(platform::vk::Return);  // enters the score and starts the exchange
     g.Step();  // the demo clock holds at the pass's end until the exchange is done

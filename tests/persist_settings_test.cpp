@@ -69,9 +69,9 @@ TEST(PersistSettings, AFullFileIsReadAndWrittenBackUnchanged) {
   EXPECT_FALSE(f.TheGame.Flags.MusicOn);
   EXPECT_TRUE(f.TheGame.Flags.SoundOn);
   EXPECT_EQ(f.TheGame.Profile.Country, "EST");
-  EXPECT_EQ(f.TheGame.CountryTyped, "EST");
+  EXPECT_EQ(f.TheGame.Typing.CountryTyped, "EST");
   EXPECT_EQ(f.TheGame.Profile.PlayerName, "Mari");
-  EXPECT_EQ(f.TheGame.NameTyped, "Mari");
+  EXPECT_EQ(f.TheGame.Typing.NameTyped, "Mari");
   EXPECT_EQ(f.TheGame.Profile.HighScores[0], (HighScoreEntry{"P0", 9000}));
   EXPECT_EQ(f.TheGame.Profile.HighScores[8], (HighScoreEntry{"P8", 9000 - 56}));
   EXPECT_EQ(f.TheGame.Profile.HighScores[9], (HighScoreEntry{"ABCDE", -12}));
@@ -149,10 +149,10 @@ TEST(PersistSettings, ClearingTheTableWritesTheDefaultsAtOnce) {
   g.Start();
   MainWindow& f = g.form;
   f.TheGame.Profile.HighScores[0] = {"X", 99999};
-  f.TheGame.SaveSettings();
+  f.TheGame.Saver.SaveSettings();
   ASSERT_EQ(DecodedLines().at(6), "99999");
   f.TheGame.SetScreen(ssHighScore);
-  f.TheGame.ResetHighScores();
+  f.TheGame.Overlay.Clear.ResetTable();
   EXPECT_EQ(f.TheGame.ScreenState, ssHighScore);
   EXPECT_EQ(DecodedLines().at(5), "ANONYMOUS");
   EXPECT_EQ(DecodedLines().at(6), "3000");
@@ -165,7 +165,7 @@ TEST(PersistSettings, AFailedWriteKeepsTheOldFileAndTheGameGoesOn) {
   const std::string before = kvtest::ReadFile("Config.cfg");
   // The file is made read-only: it must stay whole.
   std::filesystem::permissions("Config.cfg", std::filesystem::perms::owner_read);
-  f.TheGame.CountryTyped = "NEW";
+  f.TheGame.Typing.CountryTyped = "NEW";
   f.TheGame.SetScreen(ssOptions);
   f.TheGame.SetScreen(ssMainMenu);  // leaving the options writes the settings
   EXPECT_EQ(f.TheGame.ScreenState, ssMainMenu);
@@ -173,7 +173,7 @@ TEST(PersistSettings, AFailedWriteKeepsTheOldFileAndTheGameGoesOn) {
   EXPECT_EQ(kvtest::ReadFile("Config.cfg"), before);
   std::filesystem::permissions("Config.cfg", std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::add);
-  f.TheGame.SaveSettings();
+  f.TheGame.Saver.SaveSettings();
   EXPECT_EQ(DecodedLines().at(3), "NEW");
 }
 
@@ -197,7 +197,7 @@ TEST(PersistSettings, InsertHighScorePlacesAndKeepsTheTableSorted) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     g.form.TheGame.Profile.HighScores = DefaultHighScores();
-    g.form.TheGame.InsertHighScore("NEW", c.points);
+    g.form.TheGame.Saver.InsertHighScore("NEW", c.points);
     HighScoreTable expected = c.expected;
     for (auto& e : expected)
       if (e.Points == c.points && c.expected != DefaultHighScores()) {

@@ -66,8 +66,8 @@ TEST(RankedRuns, ARaceWithATicketRacesWithItsSeedAndItsVerdictIsShown) {
   kvtest::Game g;
   RaceAndSend(g, server.Address());
   Game& game = g.form.TheGame;
-  EXPECT_TRUE(game.RaceRanked);
-  EXPECT_EQ(game.RaceRunId, kRunId);
+  EXPECT_TRUE(game.Online.RaceRanked);
+  EXPECT_EQ(game.Online.RaceRunId, kRunId);
   // On a demo's virtual clock the race keeps the demo's own seed, so that it plays the same
   // every time (the server then refuses the run); live play races with the ticket's (below).
   EXPECT_NE(game.LastRun.seed, kTicketSeed);
@@ -140,7 +140,7 @@ TEST(RankedRuns, WithoutATicketTheRaceIsUnrankedAndSaysSo) {
     g.Step(3);
     g.form.TheGame.SetScreen(ssRace);
     g.Step(2);
-    EXPECT_FALSE(g.form.TheGame.RaceRanked);
+    EXPECT_FALSE(g.form.TheGame.Online.RaceRanked);
     const std::vector<ScreenText> note = g.form.TheGame.Race.UnrankedNoteTexts();
     ASSERT_EQ(note.size(), 1u);
     EXPECT_NE(note[0].text.find(c.said), std::string::npos) << note[0].text;
@@ -206,7 +206,7 @@ TEST(RankedRuns, TheTicketIsKeptFreshOnEveryMenuPanel) {
     g.Step(score_protocol::kTicketFreshMs / 15 + 40);
     g.form.TheGame.SetScreen(ssRace);
     g.Step(2);
-    EXPECT_TRUE(g.form.TheGame.RaceRanked);
+    EXPECT_TRUE(g.form.TheGame.Online.RaceRanked);
     EXPECT_TRUE(g.form.TheGame.Race.UnrankedNoteTexts().empty());
   }
 }

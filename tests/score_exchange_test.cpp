@@ -47,8 +47,8 @@ TEST(ScoreExchange, ANeverAnsweringServerNeitherHoldsTheFramesNorTheEnd) {
     g->form.TheGame.ScoreServer.ConnectTimeoutMs = 60000;
     g->form.TheGame.ScoreServer.TotalTimeoutMs = 60000;
     kvtest::ConfirmQualifyingScore(*g, server.Address());
-    ASSERT_TRUE(g->form.TheGame.Exchange.Running());
-    work = g->form.TheGame.Exchange.Work();
+    ASSERT_TRUE(g->form.TheGame.Online.Exchange.Running());
+    work = g->form.TheGame.Online.Exchange.Work();
     // Confirming wrote the table at once.
     const ReadResult saved = ReadSettings(configFile);
     ASSERT_EQ(saved.Status, ReadStatus::Read);
@@ -64,7 +64,7 @@ TEST(ScoreExchange, ANeverAnsweringServerNeitherHoldsTheFramesNorTheEnd) {
                                           .count());
     }
     EXPECT_GE(g->app.TickCount() - ticksBefore, 150u);
-    EXPECT_TRUE(g->form.TheGame.Exchange.Running());
+    EXPECT_TRUE(g->form.TheGame.Online.Exchange.Running());
     // The worker's connection is real: on a busy machine it may not be taken yet.
     for (int waited = 0; waited < 5000 && server.Accepted() < 1; waited += 10)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -99,11 +99,11 @@ TEST(ScoreExchange, OnADemoClockTheOutcomeComesInTheNextPassWhateverTheServersSp
     g.Step();
     const std::string started = g.TraceSince();
     EXPECT_EQ(started.find("score server"), std::string::npos) << started;
-    EXPECT_TRUE(g.form.TheGame.Exchange.Running());
+    EXPECT_TRUE(g.form.TheGame.Online.Exchange.Running());
     g.Step();
     const std::string next = g.TraceSince();
     EXPECT_EQ(kvtest::Occurrences(next, "score server: score sent\n"), 1u) << next;
-    EXPECT_FALSE(g.form.TheGame.Exchange.Running());
+    EXPECT_FALSE(g.form.TheGame.Online.Exchange.Running());
     g.Step(20);
     traces.push_back(trace + started + next + g.TraceSince());
     EXPECT_EQ(server.TargetsBesideTickets().size(), 2u);
@@ -141,10 +141,10 @@ TEST(ScoreExchange, AScoreEnteredDuringAnExchangeWaitsForItAndBothAreSent) {
   g.Start();
   ASSERT_TRUE(g.StartTrace());
   kvtest::ConfirmQualifyingScore(g, server.Address());
-  ASSERT_TRUE(g.form.TheGame.Exchange.Running());
-  g.form.TheGame.Exchange.Start(g.app, g.form.TheGame.ScoreServer, "BOB", 1234, "");
+  ASSERT_TRUE(g.form.TheGame.Online.Exchange.Running());
+  g.form.TheGame.Online.Exchange.Start(g.app, g.form.TheGame.ScoreServer, "BOB", 1234, "");
   g.Step(4);
-  EXPECT_FALSE(g.form.TheGame.Exchange.Running());
+  EXPECT_FALSE(g.form.TheGame.Online.Exchange.Running());
   EXPECT_EQ(TraceLines(g.TraceSince(), "score server:"),
             "score server: score sent\nscore server: score sent\n");
   const std::vector<std::string> targets = server.TargetsBesideTickets();
@@ -186,7 +186,7 @@ TEST(ScoreExchange, WithoutAServerNothingIsSentAndViewOnlineSaysWhy) {
   g.form.TheGame.SetScreen(ssGameOver);
   g.Step();
   g.Step(340);
-  ASSERT_FALSE(g.form.TheGame.HasScoreServer()) << g.form.TheGame.ScoreServer.Address;
+  ASSERT_FALSE(g.form.TheGame.Online.HasScoreServer()) << g.form.TheGame.ScoreServer.Address;
   ASSERT_FALSE(g.form.TheGame.ScreenTimer.Enabled());
   ASSERT_FALSE(g.form.TheGame.Flags.SendScoreTicked);
   g.Click(240, 390);
@@ -195,9 +195,9 @@ TEST(ScoreExchange, WithoutAServerNothingIsSentAndViewOnlineSaysWhy) {
   g.Step();
   g.Key(platform::vk::Return);
   EXPECT_EQ(g.form.TheGame.ScreenState, ssHighScore);
-  EXPECT_FALSE(g.form.TheGame.Exchange.Running());
+  EXPECT_FALSE(g.form.TheGame.Online.Exchange.Running());
   g.Step(2);
-  g.form.TheGame.ViewScoresOnline();
+  g.form.TheGame.Online.ViewScoresOnline();
   const std::string trace = g.TraceSince();
   EXPECT_EQ(trace.find("score server:"), std::string::npos);
   EXPECT_EQ(trace.find("Can't connect"), std::string::npos);

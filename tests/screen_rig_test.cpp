@@ -160,7 +160,7 @@ TEST(PanelButtons, EachPanelButtonDoesItsActionByPointerAndByKeys) {
     for (const bool byKeys : {false, true}) {
       kvtest::ScreenRig rig;
       Game& g = rig.game;
-      g.CountryTyped = "X";  // the options light no row on entry
+      g.Typing.CountryTyped = "X";  // the options light no row on entry
       g.SetScreen(c.screen);
       const Box box = g.Current().Buttons()[size_t(c.index)].box;
       if (byKeys) {

@@ -91,9 +91,9 @@ TEST(ScoreServerEndToEnd, TheGamesScoreReachesThePagesAndItsReplayIsRefused) {
   kvtest::ConfirmQualifyingScore(g, relay.Address());
   if (HasFatalFailure()) return;
   // The exchange runs off the game thread; the demo's clock waits for it between passes.
-  EXPECT_TRUE(g.form.TheGame.Exchange.Running());
+  EXPECT_TRUE(g.form.TheGame.Online.Exchange.Running());
   g.Step(2);
-  EXPECT_FALSE(g.form.TheGame.Exchange.Running());
+  EXPECT_FALSE(g.form.TheGame.Online.Exchange.Running());
   const std::string trace = g.TraceSince();
   EXPECT_NE(trace.find("score server: score sent"), std::string::npos) << trace;
   EXPECT_EQ(trace.find("Can't connect to server!"), std::string::npos);
@@ -106,7 +106,7 @@ TEST(ScoreServerEndToEnd, TheGamesScoreReachesThePagesAndItsReplayIsRefused) {
   // The page the high-score screen opens shows verified scores only; an old client's score
   // is on the page of all scores, marked, and in its JSON.
   const platform::HttpClient http{platform::HttpClient::Options{}};
-  const auto page = http.Get(g.form.TheGame.ScoresPage());
+  const auto page = http.Get(g.form.TheGame.Online.ScoresPage());
   ASSERT_TRUE(page.Ok) << page.Error;
   EXPECT_EQ(page.Body.find("ANN"), std::string::npos) << page.Body;
   const auto all = http.Get(relay.Address() + "/scores?all=1");

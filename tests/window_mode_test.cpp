@@ -25,8 +25,8 @@ TEST_F(WindowModeTest, FlagsStartAsTheGameExpects) {
   EXPECT_TRUE(f.MusicOn);
   EXPECT_FALSE(f.ExitConfirmationOpen || f.NameEntryOpen || f.SendScoreTicked ||
                f.FieldTakesTyping || f.ClearConfirmationShown);
-  g.form.TheGame.ToggleSound();
-  g.form.TheGame.ToggleMusic();
+  g.form.TheGame.Flags.ToggleSound();
+  g.form.TheGame.Flags.ToggleMusic();
   EXPECT_FALSE(f.SoundOn);
   EXPECT_FALSE(f.MusicOn);
   // The toggles change nothing else: the song plays on until the caller stops it.
@@ -37,7 +37,7 @@ TEST_F(WindowModeTest, FullScreenAndBackKeepsTheScreenAndEndsTyping) {
   MainWindow& f = g.form;
   const size_t sprites = f.TheGame.Canvas.SpriteEngine.Count();
   f.TheGame.Flags.FieldTakesTyping = true;
-  f.TheGame.ToggleFullScreen();
+  f.TheGame.Mode.ToggleFullScreen();
   EXPECT_TRUE(f.TheGame.Flags.FullScreen);
   EXPECT_TRUE(g.window.FullScreen());
   EXPECT_TRUE(f.TheGame.Canvas.Display.FullScreen);
@@ -50,7 +50,7 @@ TEST_F(WindowModeTest, FullScreenAndBackKeepsTheScreenAndEndsTyping) {
   EXPECT_EQ(f.TheGame.ScreenState, ssMainMenu);
   EXPECT_EQ(f.TheGame.Canvas.SpriteEngine.Count(), sprites);
 
-  f.TheGame.ToggleFullScreen();
+  f.TheGame.Mode.ToggleFullScreen();
   EXPECT_FALSE(f.TheGame.Flags.FullScreen);
   EXPECT_FALSE(g.window.FullScreen());
   EXPECT_FALSE(f.TheGame.Canvas.Display.FullScreen);
@@ -104,7 +104,7 @@ TEST_F(WindowModeTest, SwitchingTheModeOnTheOptionsKeepsTheOptions) {
 
 TEST_F(WindowModeTest, RefusedFullScreenStaysInTheWindow) {
   g.window.refuseFullScreen = true;
-  g.form.TheGame.ToggleFullScreen();
+  g.form.TheGame.Mode.ToggleFullScreen();
   EXPECT_FALSE(g.form.TheGame.Flags.FullScreen);
   EXPECT_FALSE(g.window.FullScreen());
   EXPECT_FALSE(g.form.TheGame.Canvas.Display.FullScreen);
@@ -126,10 +126,10 @@ TEST_F(WindowModeTest, SurfaceThatCannotDrawStopsTheTick) {
   f.TheGame.Canvas.Display.Finalize();
   EXPECT_FALSE(f.FrameTimer.Enabled());
   const uint64_t ticks = f.TickNumber;
-  const uint8_t blink = f.TheGame.CursorBlinkTicks;
+  const uint8_t blink = f.TheGame.Typing.CursorBlinkTicks;
   g.Step(10);
   EXPECT_EQ(f.TickNumber, ticks);
-  EXPECT_EQ(f.TheGame.CursorBlinkTicks, blink);
+  EXPECT_EQ(f.TheGame.Typing.CursorBlinkTicks, blink);
   f.TheGame.Canvas.Display.Initialize();
   g.Step(2);
   EXPECT_GT(f.TickNumber, ticks);

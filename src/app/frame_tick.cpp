@@ -10,20 +10,22 @@ void MainWindow::FrameTick(int moveCount) {
   if (!TheGame.Canvas.Display.CanDraw()) return;
   TheGame.Input.Update();
   TheGame.PollScoreExchange();
-  if (TheGame.CursorBlinkTicks != 0) --TheGame.CursorBlinkTicks;
+  if (TheGame.Typing.CursorBlinkTicks != 0) --TheGame.Typing.CursorBlinkTicks;
 
   // Text cursor: visible for 14 ticks of every 30, one sprite added per visible tick.
-  if (TheGame.Flags.FieldTakesTyping && TheGame.CursorBlinkTicks > 15)
-    TheGame.Canvas.SpriteEngine.Add<TextCursor>(TheGame);
-  if (TheGame.CursorBlinkTicks <= 15) {
-    if (TheGame.CursorBlinkTicks == 0) TheGame.CursorBlinkTicks = 30;
+  if (TheGame.Flags.FieldTakesTyping && TheGame.Typing.CursorBlinkTicks > 15)
+    TheGame.Canvas.SpriteEngine.Add<TextCursor>(TheGame.Canvas, TheGame, TheGame.Profile,
+                                                TheGame.Typing);
+  if (TheGame.Typing.CursorBlinkTicks <= 15) {
+    if (TheGame.Typing.CursorBlinkTicks == 0) TheGame.Typing.CursorBlinkTicks = 30;
     for (platform::Sprite* s : TheGame.Canvas.SpriteEngine.Sprites())
       if (dynamic_cast<TextCursor*>(s)) s->Kill();
   }
 
   if (ResizePending) {
     ResizePending = false;
-    if (TheGame.Window.State() == platform::WindowState::wsMaximized) TheGame.ToggleFullScreen();
+    if (TheGame.Window.State() == platform::WindowState::wsMaximized)
+      TheGame.Mode.ToggleFullScreen();
   }
 
   TheGame.Current().Frame(moveCount);
@@ -65,8 +67,8 @@ bool MainWindow::TickLeavesAllStill() {
   // Nor is anything going on that a tick looks after: the typing cursor's blink, a resize
   // to answer, the song's wrap, a looped sound to end, an answer of the score server.
   return !TheGame.Flags.FieldTakesTyping && !ResizePending && SongHandle == 0 &&
-         !SoundEffects.LoopSounding() && !TheGame.Exchange.Running() &&
-         !TheGame.Ranked.Submitting();
+         !SoundEffects.LoopSounding() && !TheGame.Online.Exchange.Running() &&
+         !TheGame.Online.Ranked.Submitting();
 }
 
 void MainWindow::TraceTick(int moveCount) {
@@ -78,7 +80,8 @@ void MainWindow::TraceTick(int moveCount) {
        << " sprites=" << TheGame.Canvas.SpriteEngine.Count() << " caption=\""
        << TheGame.Window.Caption() << "\" timer1=" << TheGame.ScreenTimer.Enabled()
        << " song=" << SongHandle << " order=" << LastSongOrder
-       << " blink=" << int(TheGame.CursorBlinkTicks) << " typing=" << TheGame.TypingDelayLeft()
+       << " blink=" << int(TheGame.Typing.CursorBlinkTicks)
+       << " typing=" << TheGame.Typing.TypingDelayLeft(TheGame.App.GetClock().Milliseconds())
        << " mouse=" << TheGame.Menu.MouseX << "," << TheGame.Menu.MouseY
        << " flags=" << TheGame.Flags.FullScreen << TheGame.Flags.SoundOn << TheGame.Flags.MusicOn
        << TheGame.Flags.ExitConfirmationOpen << TheGame.Flags.NameEntryOpen

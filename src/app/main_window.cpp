@@ -72,7 +72,7 @@ void MainWindow::Create() {
   LoadSettings();
   // Written at once: a first start leaves a file to edit, and a table another game added
   // scores to is shown as the file holds it.
-  if (!LateStart) TheGame.SaveSettings();
+  if (!LateStart) TheGame.Saver.SaveSettings();
   TheGame.SetScreen(ssSplash);
 }
 
@@ -92,7 +92,7 @@ void MainWindow::Show() {
     TheGame.Canvas.ImageList.GoOnLoading();
     if (LateStart) {
       StartAudio();
-      TheGame.SaveSettings();
+      TheGame.Saver.SaveSettings();
     }
     TheGame.Canvas.ImageList.Preload(TheGame.Paths.Data(kRacePictures));
     CheckAssets();

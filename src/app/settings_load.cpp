@@ -8,12 +8,12 @@ namespace krantovar {
 void MainWindow::LoadSettings() {
   const ReadResult read = ReadSettings(TheGame.Paths.ConfigFile);
   const auto apply = [&](const Settings& s) {
-    if (s.FullScreen) TheGame.ToggleFullScreen();
+    if (s.FullScreen) TheGame.Mode.ToggleFullScreen();
     if (!s.Music) TheGame.Flags.MusicOn = false;
     if (!s.Sound) TheGame.Flags.SoundOn = false;
     TheGame.Profile.Load(s);
-    TheGame.CountryTyped = s.Country;
-    TheGame.NameTyped = s.PlayerName;
+    TheGame.Typing.CountryTyped = s.Country;
+    TheGame.Typing.NameTyped = s.PlayerName;
   };
   switch (read.Status) {
     case ReadStatus::Missing: break;

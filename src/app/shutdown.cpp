@@ -14,9 +14,9 @@ void MainWindow::EndRequest() {
   const bool scoreWaiting = TheGame.ScreenState == ssRace || TheGame.ScreenState == ssGameOver;
   const int32_t score = TheGame.World.State().Score;
   if (scoreWaiting && TheGame.Profile.Qualifies(score))
-    TheGame.InsertHighScore(TheGame.NameForUnconfirmedScore(), score);
+    TheGame.Saver.InsertHighScore(TheGame.NameForUnconfirmedScore(), score);
   TheGame.World.GiveUp();
-  TheGame.SaveSettings();
+  TheGame.Saver.SaveSettings();
   TheGame.App.GetTrace().Line("signal: settings saved, the game ends");
   TheGame.App.Terminate();
 }

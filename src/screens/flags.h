@@ -2,8 +2,11 @@
 
 namespace krantovar {
 
-// The program-wide switches. Their toggles are the main window's *Click handlers.
+// The program-wide switches.
 struct ProgramFlags {
+  void ToggleSound() { SoundOn = !SoundOn; }
+  void ToggleMusic() { MusicOn = !MusicOn; }
+
   bool FullScreen = false;
   bool SoundOn = true;
   bool MusicOn = true;

@@ -48,7 +48,7 @@ void Game::ScreenTimerDue() { Current().ScreenTimerDue(); }
 
 void Game::KeyPressed(uint16_t key, platform::ShiftState shift, uint32_t agoMs, bool repeat) {
   const uint32_t now = App.GetClock().Milliseconds();
-  KeyPressedAt = now - std::min(agoMs, now);
+  Typing.KeyPressedAt = now - std::min(agoMs, now);
   Keys.PadLastUsed = false;
   // A key that puts a note away does nothing else.
   if (Notes.Close("a key")) return;
@@ -61,7 +61,7 @@ void Game::KeyPressed(uint16_t key, platform::ShiftState shift, uint32_t agoMs, 
   const uint16_t menuKey = MenuKeyOf(key);
   if (!Overlay.Key(menuKey, shift))
     Current().Key(ScreenState == ssRace || ScreenState == ssWatch ? key : menuKey, shift);
-  if (key == platform::vk::Return && shift.Alt) ToggleFullScreen();
+  if (key == platform::vk::Return && shift.Alt) Mode.ToggleFullScreen();
 }
 
 void Game::PadPressed(int button) {
@@ -77,7 +77,7 @@ void Game::PadPressed(int button) {
 }
 
 void Game::MenuKey(uint16_t key) {
-  KeyPressedAt = App.GetClock().Milliseconds();
+  Typing.KeyPressedAt = App.GetClock().Milliseconds();
   if (!Overlay.Key(key, {})) Current().Key(key, {});
 }
 
@@ -108,17 +108,17 @@ void Game::PointerPressed(platform::MouseButton button, int /*x*/, int /*y*/) {
   Current().PointerDown(button);
 }
 
-// ---- The typing delay of the fields that take typing ----
-
-bool Game::TakeTypingTurn() {
-  if (int32_t(KeyPressedAt - TypingResumesAt) < 0) return false;
-  TypingResumesAt = KeyPressedAt + kTypingDelayMs;
-  return true;
-}
-
-uint32_t Game::TypingDelayLeft() const {
-  const auto left = int32_t(TypingResumesAt - App.GetClock().Milliseconds());
-  return left > 0 ? uint32_t(left) : 0;
+void Game::PollScoreExchange() {
+  // A ticket is kept fresh on every panel a race can be started from soon (the menus, the
+  // table, the help): a player who sat on the options longer than a ticket lives still races
+  // ranked. Not during a race, its game over or a watched run, which need no ticket.
+  const bool raceSoon = ScreenState != ssRace && ScreenState != ssGameOver &&
+                        ScreenState != ssWatch && ScreenState != ssSplash;
+  if (std::optional<Run> best = Online.PollRuns(raceSoon, ScreenState == ssHighScore)) {
+    Watch.Load(std::move(*best), ssHighScore);
+    SetScreen(ssWatch);
+  }
+  Online.PollExchange();
 }
 
 }  // namespace krantovar

@@ -1,6 +1,8 @@
-// The game between its screens: the components every screen draws and plays with, the state
-// the screens share (switches, scores, names, the race) and the current screen. The main window
-// (app/main_form.h) owns one and feeds it the platform's events; it also plays the sounds.
+// The game between its screens: the owner of the parts the screens are given (the canvas, the
+// menus' control, the profile, the typed fields, the saver, the score server's link, the
+// overlays, the race...) and of the screens themselves, which it switches between. The main
+// window (app/main_window.h) owns one and feeds it the platform's events; it also plays the
+// sounds.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -25,6 +27,7 @@
 #include "race/race_host.h"
 #include "screens/best_online_run.h"
 #include "screens/bindings.h"
+#include "screens/field_typing.h"
 #include "screens/flags.h"
 #include "screens/game_paths.h"
 #include "screens/menu_column.h"
@@ -35,12 +38,14 @@
 #include "screens/player_keys.h"
 #include "screens/player_profile.h"
 #include "screens/ranked_runs.h"
-#include "screens/score_exchange.h"
+#include "screens/score_server_link.h"
 #include "screens/screen_canvas.h"
 #include "screens/screen_switch.h"
 #include "screens/screens.h"
+#include "screens/settings_saver.h"
 #include "screens/sound_requests.h"
 #include "screens/web_pages.h"
+#include "screens/window_mode.h"
 
 namespace krantovar {
 
@@ -66,26 +71,13 @@ class Game : public ScreenSwitch, private RaceHost {
   ScreenCanvas Canvas;
   platform::Input Input;
   platform::Shell Shell;
-  std::string CountryTyped;  // the country while it is typed
-  std::string NameTyped;     // the player name while it is typed
   ProgramFlags Flags;
 
   // ---- State shared by the screens ----
   // The player's country, name and high scores, and their saving.
   PlayerProfile Profile;
-  // The country field takes its next character from this clock time on (milliseconds): a
-  // short gap against key repeat that does not depend on the frame rate.
-  uint32_t TypingResumesAt = 0;
-  static constexpr uint32_t kTypingDelayMs = 45;
-  // When the key being handled went down (clock milliseconds): the typing delay counts from
-  // the presses themselves, so that keys that wait in a busy loop are not taken for repeats.
-  uint32_t KeyPressedAt = 0;
-  // The key being handled may type: the delay since the last character typed has passed at
-  // its press. Then the next character waits for the delay from this press.
-  bool TakeTypingTurn();
-  uint8_t CursorBlinkTicks = 0;
-  // The width of the country as written, measured by the text cursor as it moves.
-  int32_t CountryTextWidth = 0;
+  // The country and the name as they are typed, the typing delay and the text cursor's blink.
+  FieldTyping Typing;
   // The menus' music, started again on the way back from a race.
   MenuMusic Music{Sounds};
   // The pointer, the lit button and the hover sound of the menus.
@@ -108,27 +100,52 @@ class Game : public ScreenSwitch, private RaceHost {
   // The player's own keys and controller buttons.
   PlayerKeys Keys{Input, Notes};
 
+  // ---- Notes ----
+  // The game's messages, over whatever screen shows; the game goes on under them.
+  Note Notes{Canvas, App.GetTrace()};
+
+  // ---- Settings and scores ----
+  // The score server's address, key and limits (no server unless the environment names one).
+  ScoreServerSettings ScoreServer = ScoreServerSettings::FromEnvironment();
+  // Config.cfg written with the switches, the profile and the fields typed; scores entered.
+  SettingsSaver Saver{Flags, Profile, Typing, Paths.ConfigFile, LastRun, App.GetTrace(), Notes};
+  // Scores sent, ranked races and the online table's best run and page.
+  ScoreServerLink Online{App, ScoreServer, Notes, Web, Typing, LastRun};
+
+  // In a window or on the whole screen.
+  WindowMode Mode{Flags, Canvas.Display, Window, Menu};
+
+  // ---- The overlays: the exit and clear confirmations, the name entry ----
+  Overlays Overlay{Canvas, *this,   Flags, Menu, Sounds, Window,     World,
+                   Race,   Profile, Web,   App,  Typing, ScoreServer};
+
   // ---- The screens, one object each ----
   NoScreen None{Canvas, *this};
   SplashScreen Splash{Canvas, *this, Music};
   MainMenuScreen MainMenu{Canvas, *this, Column, Menu, Overlay, Sounds, Window, Music, Help, Keys};
-  RaceScreen Race{*this};
+  RaceScreen Race{Canvas, *this,   Window, App.GetClock(), App.GetTrace(), Input,
+                  World,  Sounds,  Music,  Flags,          Typing,         Keys,
+                  Menu,   Overlay, Online, Paths,          LastRun};
   HelpScreen Help{Canvas, *this, Column, Menu, Overlay, Sounds, Window, Keys.Bound};
-  OptionsScreen Options{*this};
-  HighScoreScreen HighScore{*this};
-  GameOverScreen GameOver{*this};
+  OptionsScreen Options{Canvas, *this, Column,  Menu,   Overlay, Sounds,
+                        Window, Flags, Profile, Typing, Mode,    Saver};
+  HighScoreScreen HighScore{Canvas,  *this,         Column, Menu,   Overlay, Sounds, Window, Flags,
+                            Profile, Overlay.Clear, Saver,  Online, Music,   Notes,  Watch};
+  GameOverScreen GameOver{Canvas,  *this,  Sounds, Window, App.GetClock(), World, Flags,
+                          Profile, Typing, Keys,   Menu,   Overlay.Name,   Saver, Online};
   WatchScreen Watch{Canvas, *this, Window, World, Sounds, Music, App};
   ControlsScreen Controls{Canvas, *this, Column, Menu, Overlay, Sounds, Window, Keys};
   // The screen of a state number (None for a number that has no screen).
   Screen& ScreenOf(uint8_t state);
   Screen& Current() { return ScreenOf(ScreenState); }
   void SetScreen(uint8_t state) override;
+  bool ShowingOffersExit() override { return Current().OffersExit(); }
   // The music of a screen.
   MusicGroup MusicOf(uint8_t state);
 
   // ---- Events the screens answer ----
-  // `agoMs`: how long before now the key went down (see KeyPressedAt). The menus see a key
-  // bound to a menu action as that action's own key (Up, Down, Left, Right, Enter, Esc); the
+  // `agoMs`: how long before now the key went down (see FieldTyping::KeyPressedAt). The menus see a
+  // key bound to a menu action as that action's own key (Up, Down, Left, Right, Enter, Esc); the
   // race sees the key itself.
   // `repeat`: the key was held already (the keyboard's repeat).
   void KeyPressed(uint16_t key, platform::ShiftState shift, uint32_t agoMs = 0,
@@ -143,77 +160,17 @@ class Game : public ScreenSwitch, private RaceHost {
   void PointerPressed(platform::MouseButton button, int x, int y);
   void ScreenTimerDue();
 
-  // ---- Switches (the flags' click handlers) ----
-  void ToggleFullScreen();
-  void ToggleSound();
-  void ToggleMusic();
-
-  // ---- Notes ----
-  // The game's messages, over whatever screen shows; the game goes on under them.
-  Note Notes{*this};
-
-  // ---- The overlays: the exit and clear confirmations, the name entry ----
-  Overlays Overlay{*this};
-
-  // Milliseconds until the country field takes the next character (for the trace).
-  uint32_t TypingDelayLeft() const;
-
-  // ---- Settings and scores ----
-  void ResetHighScores();
-  // Writes Config.cfg; a failure is told to the player once and the game goes on.
-  void SaveSettings();
-  // The same, keeping `run` with the table's runs.
-  void SaveSettingsAndRun(std::optional<NewRun> run);
-  // The run of the last race, named for the entry it made; none when it made another score.
-  std::optional<NewRun> RunOfEntry(const std::string& name, int32_t points) const;
-  // Enters a score above the tenth entry and saves the table at once.
-  void InsertHighScore(const std::string& name, int32_t points);
-  // The entry just made, lit on the high-score table until the table is left.
-  std::optional<HighScoreEntry> NewEntry;
-  // Its row in the table (-1: none).
-  int NewEntryRow() const;
-  // The values Config.cfg keeps, as they are now.
-  Settings CurrentSettings() const;
-  // A failed save has been told to the player (and no save has worked since).
-  bool SaveFailureShown = false;
-  // Starts sending the score just entered (Score, NameTyped, CountryTyped) to the score server, off
-  // the game thread; the frame tick takes the outcome when it comes. Only a failed version request
-  // is reported to the player.
-  void SubmitScore();
+  // Once per frame: what the score server has answered; the best run fetched is watched when
+  // the high-score table still shows.
   void PollScoreExchange();
-  ScoreExchange Exchange;
-  // Tickets, ends, runs sent and their verdicts, with a score server set.
-  RankedRuns Ranked;
-  // The online table's best run, fetched to watch from the high-score table.
-  BestOnlineRun BestRun;
-  // The race in play (or the last one) raced with a ticket: `RaceRunId` names it ("" when
-  // replaying a recording, which sends nothing).
-  bool RaceRanked = false;
-  std::string RaceRunId;
-  // A race starts: its ticket, if it has one (recorded), and the seed to race with.
-  uint64_t StartRankedRace();
-  // The race has ended: the server hears so at once, before the name entry.
-  void EndRankedRace();
-  // A usable score server address is set: without one the game makes no request.
-  bool HasScoreServer() const;
-  // VIEW ONLINE: the scores page in the browser, or a message saying no server is set.
-  void ViewScoresOnline();
-  // The score server's address, key and limits (no server unless the environment names one).
-  ScoreServerSettings ScoreServer = ScoreServerSettings::FromEnvironment();
-  // The score server's page of scores, for the browser ("" without a server).
-  std::string ScoresPage() const;
   // The name a score gets when the game ends before the player confirms one.
-  std::string NameForUnconfirmedScore() const { return Profile.NameForUnconfirmedScore(NameTyped); }
-
-  // ---- Sounds and music, played by whoever owns the loudspeakers ----
-  void PlaySound(const std::string& name) override { Sounds.PlaySound(name); }
-  void StopAllSounds() { Sounds.StopAllSounds(); }
-  void StopHoverSound() { Sounds.StopHoverSound(); }
-  void PlayMusic(MusicGroup music) { Sounds.PlayMusic(music); }
-  void StopMusic() { Sounds.StopMusic(); }
+  std::string NameForUnconfirmedScore() const {
+    return Profile.NameForUnconfirmedScore(Typing.NameTyped);
+  }
 
  private:
   // RaceHost: what the race asks of the game.
+  void PlaySound(const std::string& name) override { Sounds.PlaySound(name); }
   void ShowGameOver() override {
     if (ScreenState == ssWatch)
       Watch.RaceOver();

@@ -4,8 +4,13 @@
 
 #include "race/run_file.h"
 #include "race_logic.h"
-#include "screens/game.h"
+#include "screens/flags.h"
 #include "screens/menu_assets.h"
+#include "screens/note.h"
+#include "screens/player_profile.h"
+#include "screens/score_server_link.h"
+#include "screens/screens.h"
+#include "screens/settings_saver.h"
 
 namespace krantovar {
 
@@ -31,72 +36,82 @@ constexpr int kBestRunMarkerY = kBestRunY + 2;
 bool Playable(const RunIndexRow& run) { return run.Logic == kLogicHash; }
 }  // namespace
 
-HighScoreScreen::HighScoreScreen(Game& game)
-    : PanelScreen(game.Canvas, game, ssHighScore, game.Column, game.Menu, game.Overlay, game.Sounds,
-                  game.Window),
-      game_(game) {}
+HighScoreScreen::HighScoreScreen(ScreenCanvas& canvas, ScreenSwitch& screens, MenuColumn& column,
+                                 MenuControl& menu, Confirmations& overlays, SoundRequests& sounds,
+                                 platform::Window& window, const ProgramFlags& flags,
+                                 const PlayerProfile& profile, ClearConfirmation& clear,
+                                 SettingsSaver& saver, ScoreServerLink& online, MenuMusic& music,
+                                 Note& notes, WatchScreen& watch)
+    : PanelScreen(canvas, screens, ssHighScore, column, menu, overlays, sounds, window),
+      flags_(flags),
+      profile_(profile),
+      clear_(clear),
+      saver_(saver),
+      online_(online),
+      music_(music),
+      notes_(notes),
+      watch_(watch) {}
 
 void HighScoreScreen::Enter() {
-  runs_ = game_.Profile.EntryRuns();
+  runs_ = profile_.EntryRuns();
   const auto press = [this](auto action) {
     return [this, action] {
       action();
-      game_.PlaySound(MenuSound("button_down"));
+      sounds_.PlaySound(MenuSound("button_down"));
     };
   };
   buttons_ = {
-      {kFootLeft, MenuPicture("HighScore_Clear_d"), 38, 523, 3,
-       press([this] { game_.Overlay.Clear.Toggle(); })},
+      {kFootLeft, MenuPicture("HighScore_Clear_d"), 38, 523, 3, press([this] { clear_.Toggle(); })},
       {kFootMiddleHighScoreClick, MenuPicture("HighScore_Back_d"), 187, 523, 3,
-       press([this] { game_.SetScreen(ssMainMenu); }), ButtonHover::Lit, kFootMiddle},
+       press([this] { screens_.SetScreen(ssMainMenu); }), ButtonHover::Lit, kFootMiddle},
       {kFootRightClick, MenuPicture("HighScore_View_d"), 336, 523, 3,
-       press([this] { game_.ViewScoresOnline(); }), ButtonHover::Lit, kFootRightLit},
+       press([this] { online_.ViewScoresOnline(); }), ButtonHover::Lit, kFootRightLit},
   };
   for (int row = 0; row < 10; ++row)
     if (runs_[size_t(row)])
       buttons_.push_back({Box{kRowX, kRowRight, RowY(row), RowY(row) + kRowHeight - 1},
                           MenuPicture("Options_Row_Lit"), kRowMarkerX, RowMarkerY(row), 3,
                           [this, row] {
-                            game_.PlaySound(MenuSound("button_down"));
+                            sounds_.PlaySound(MenuSound("button_down"));
                             WatchEntry(row);
                           }});
   if (ShowsBestRun())
     buttons_.push_back({kBestRunLine, MenuPicture("Options_Row_Lit"), kRowMarkerX, kBestRunMarkerY,
-                        3, press([this] { game_.BestRun.Fetch(game_.App, game_.ScoreServer); })});
+                        3, press([this] { online_.FetchBestRun(); })});
   WarpPointerIntoPanel();
-  game_.Music.Resume();
+  music_.Resume();
   AddPanel();
-  game_.Canvas.AddPicture("HighScore_head", 42, 168, 1);
-  game_.Canvas.AddPicture("HighScore_Clear_n", 38, 523, 2);
-  game_.Canvas.AddPicture("HighScore_View_n", 336, 523, 2);
-  game_.Canvas.AddPicture("HighScore_Back_n", 187, 523, 2);
-  for (int i = 0; i < 10; ++i) game_.Canvas.AddPicture("HighScore_Table_row", kRowX, RowY(i), 1);
+  canvas_.AddPicture("HighScore_head", 42, 168, 1);
+  canvas_.AddPicture("HighScore_Clear_n", 38, 523, 2);
+  canvas_.AddPicture("HighScore_View_n", 336, 523, 2);
+  canvas_.AddPicture("HighScore_Back_n", 187, 523, 2);
+  for (int i = 0; i < 10; ++i) canvas_.AddPicture("HighScore_Table_row", kRowX, RowY(i), 1);
   // The entry just made is lit: a marker beside its row, its words in navy.
-  if (const int row = game_.NewEntryRow(); row >= 0)
-    game_.Canvas.AddPicture(MenuPicture("Options_Row_Lit"), kRowMarkerX, RowMarkerY(row), 2);
+  if (const int row = saver_.NewEntryRow(); row >= 0)
+    canvas_.AddPicture(MenuPicture("Options_Row_Lit"), kRowMarkerX, RowMarkerY(row), 2);
   AddColumnAndBackdrop();
 }
 
 void HighScoreScreen::Leave() {
-  game_.Canvas.SpriteEngine.ClearAll();
-  game_.NewEntry.reset();
-  game_.SaveSettings();
+  canvas_.SpriteEngine.ClearAll();
+  saver_.NewEntry.reset();
+  saver_.SaveSettings();
 }
 
 void HighScoreScreen::Frame(int) {
-  game_.Canvas.PanelFrameStart();
-  game_.Canvas.WriteTexts(Texts());
+  canvas_.PanelFrameStart();
+  canvas_.WriteTexts(Texts());
 }
 
 std::vector<ScreenText> HighScoreScreen::Texts() const {
   std::vector<ScreenText> out;
-  if (game_.Flags.ClearConfirmationShown) return out;
+  if (flags_.ClearConfirmationShown) return out;
   out.push_back({20, 170, 120, "HIGH SCORE"});
-  if (game_.Flags.ExitConfirmationOpen) return out;
-  const int lit = game_.NewEntryRow();
+  if (flags_.ExitConfirmationOpen) return out;
+  const int lit = saver_.NewEntryRow();
   for (int p = 1; p <= 10; ++p) {
     const int y = RowY(p - 1);
-    const HighScoreEntry& entry = game_.Profile.HighScores[p - 1];
+    const HighScoreEntry& entry = profile_.HighScores[p - 1];
     const platform::Rgb colour = p - 1 == lit ? platform::clNavy : platform::clBlack;
     out.push_back({19, 85, y, std::to_string(p), colour});
     out.push_back({19, 160, y, entry.Name, colour});
@@ -107,54 +122,54 @@ std::vector<ScreenText> HighScoreScreen::Texts() const {
   }
   if (ShowsBestRun())
     out.push_back({14, 160, kBestRunY,
-                   game_.BestRun.Fetching()
+                   online_.BestRun.Fetching()
                        ? "Fetching the online table's best run..."
                        : std::string("Watch the online table's best run ") + kRunMark});
   return out;
 }
 
-bool HighScoreScreen::ShowsBestRun() const { return game_.HasScoreServer(); }
+bool HighScoreScreen::ShowsBestRun() const { return online_.HasScoreServer(); }
 
 void HighScoreScreen::WatchEntry(int row) {
   const RunIndexRow& entry = *runs_[size_t(row)];
   if (!Playable(entry)) {
-    game_.Notes.Show(
+    notes_.Show(
         "This run was recorded by an older version of Krantovar, whose races play "
         "differently: this version cannot show it.");
     return;
   }
-  RunReading reading = ReadRunFile(game_.Profile.RunsFolder + "/" + entry.File);
+  RunReading reading = ReadRunFile(profile_.RunsFolder + "/" + entry.File);
   if (!reading.run) {
-    game_.Notes.Show("The run of " + entry.Name + "'s " + std::to_string(entry.Points) +
-                     " cannot be read: " + reading.error + ".");
+    notes_.Show("The run of " + entry.Name + "'s " + std::to_string(entry.Points) +
+                " cannot be read: " + reading.error + ".");
     return;
   }
   if (reading.run->logicHash != kLogicHash) {
-    game_.Notes.Show("This run was recorded by Krantovar " + reading.run->gameVersion +
-                     ", whose races play differently: this version cannot show it.");
+    notes_.Show("This run was recorded by Krantovar " + reading.run->gameVersion +
+                ", whose races play differently: this version cannot show it.");
     return;
   }
-  game_.Watch.Load(std::move(*reading.run), ssHighScore);
-  game_.SetScreen(ssWatch);
+  watch_.Load(std::move(*reading.run), ssHighScore);
+  screens_.SetScreen(ssWatch);
 }
 
 bool HighScoreScreen::HoverOwn() {
   // An open exit confirmation has lit its choice already with the main menu's steps.
-  if (game_.Flags.ExitConfirmationOpen) return false;
-  if (game_.Flags.ClearConfirmationShown) return game_.Overlay.HoverChoices();
-  return game_.Menu.Hover(buttons_);
+  if (flags_.ExitConfirmationOpen) return false;
+  if (flags_.ClearConfirmationShown) return overlays_.HoverChoices();
+  return menu_.Hover(buttons_);
 }
 
 void HighScoreScreen::ClickOwn() {
-  if (game_.Flags.ClearConfirmationShown) {
+  if (flags_.ClearConfirmationShown) {
     // The clear confirmation: only its choices answer, the foot buttons do nothing.
-    const ConfirmChoice* choice = ChoiceAt(game_.Menu.MouseX, game_.Menu.MouseY);
+    const ConfirmChoice* choice = ChoiceAt(menu_.MouseX, menu_.MouseY);
     if (choice == nullptr) return;
-    game_.Overlay.Clear.Answer(choice->yes);
-    game_.PlaySound(MenuSound("button_down"));
+    clear_.Answer(choice->yes);
+    sounds_.PlaySound(MenuSound("button_down"));
     return;
   }
-  game_.Menu.Click(buttons_);
+  menu_.Click(buttons_);
 }
 
 }  // namespace krantovar

@@ -1,8 +1,11 @@
 #include "screens/menu_sprites.h"
 
 #include "platform/numbers.h"
-#include "screens/game.h"
+#include "screens/field_typing.h"
 #include "screens/menu_assets.h"
+#include "screens/player_profile.h"
+#include "screens/screen_canvas.h"
+#include "screens/screen_switch.h"
 
 namespace krantovar {
 
@@ -22,27 +25,33 @@ OverlayPicture::OverlayPicture(platform::SpriteEngine& engine, platform::Picture
   Z = z;
 }
 
-TextCursor::TextCursor(platform::SpriteEngine& engine, Game& form)
-    : platform::ImageSprite(engine), form_(form) {
-  SetImage(form.Canvas.FindImage(MenuPicture("palka")));
+TextCursor::TextCursor(platform::SpriteEngine& engine, ScreenCanvas& canvas,
+                       const ScreenSwitch& screens, const PlayerProfile& profile,
+                       FieldTyping& typing)
+    : platform::ImageSprite(engine),
+      canvas_(canvas),
+      screens_(screens),
+      profile_(profile),
+      typing_(typing) {
+  SetImage(canvas.FindImage(MenuPicture("palka")));
   Z = 800;
 }
 
 void TextCursor::OnMove(int moveCount) {
   platform::ImageSprite::OnMove(moveCount);
-  platform::Canvas& canvas = form_.Canvas.Display.GetCanvas();
-  canvas.Font.Name = form_.Canvas.FontFace;
+  platform::Canvas& canvas = canvas_.Display.GetCanvas();
+  canvas.Font.Name = canvas_.FontFace;
   canvas.Font.Size = 18;
-  form_.CountryTextWidth = canvas.TextWidth(form_.Profile.Country);
+  typing_.CountryTextWidth = canvas.TextWidth(profile_.Country);
   canvas.Release();
-  if (form_.ScreenState == ssOptions) {
-    X = form_.CountryTextWidth + 272;
+  if (screens_.ScreenState == ssOptions) {
+    X = typing_.CountryTextWidth + 272;
     Y = 349;  // level with the country's letters (written at y 343)
   }
-  if (form_.ScreenState == ssGameOver) {
-    canvas.Font.Name = form_.Canvas.FontFace;
+  if (screens_.ScreenState == ssGameOver) {
+    canvas.Font.Name = canvas_.FontFace;
     canvas.Font.Size = 20;
-    const int w = canvas.TextWidth(form_.Profile.PlayerName);
+    const int w = canvas.TextWidth(profile_.PlayerName);
     canvas.Release();
     X = double(platform::Round(w / 2.0) + 402);
     Y = 319;  // level with the name's letters (written at y 310)

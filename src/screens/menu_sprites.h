@@ -5,7 +5,10 @@
 
 namespace krantovar {
 
-class Game;
+class PlayerProfile;
+class ScreenCanvas;
+class ScreenSwitch;
+struct FieldTyping;
 
 // A lit button picture laid over the normal one while the pointer rests on it. Every
 // highlight is a ButtonHighlight, so that all of them can be killed together.
@@ -22,14 +25,20 @@ class OverlayPicture : public platform::ImageSprite {
                  int z);
 };
 
-// The text cursor: a thin bar at the end of the text being typed.
+// The text cursor: a thin bar at the end of the text being typed (the options' country, the
+// game over's name), on the screen that shows it.
 class TextCursor : public platform::ImageSprite {
  public:
-  TextCursor(platform::SpriteEngine& engine, Game& form);
+  // `typing` takes the country's width as written, which the options' field is limited by.
+  TextCursor(platform::SpriteEngine& engine, ScreenCanvas& canvas, const ScreenSwitch& screens,
+             const PlayerProfile& profile, FieldTyping& typing);
   void OnMove(int moveCount) override;
 
  private:
-  Game& form_;
+  ScreenCanvas& canvas_;
+  const ScreenSwitch& screens_;
+  const PlayerProfile& profile_;
+  FieldTyping& typing_;
 };
 
 }  // namespace krantovar

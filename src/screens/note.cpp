@@ -4,14 +4,15 @@
 #include <cstdio>
 #include <sstream>
 
+#include "platform/trace.h"
 #include "screens/caption.h"
-#include "screens/game.h"
+#include "screens/screen_canvas.h"
 
 namespace krantovar {
 
 void Note::Show(const std::string& text) {
   std::fprintf(stderr, "%s: %s\n", kCaption, text.c_str());
-  game_.App.GetTrace().Line("message " + text);
+  trace_.Line("message " + text);
   if (std::find(waiting_.begin(), waiting_.end(), text) != waiting_.end()) return;
   waiting_.push_back(text);
 }
@@ -24,16 +25,16 @@ const std::string& Note::Text() const {
 bool Note::Close(const char* how) {
   if (waiting_.empty()) return false;
   waiting_.pop_front();
-  game_.App.GetTrace().Line(std::string("note closed by ") + how);
+  trace_.Line(std::string("note closed by ") + how);
   // What the screen shows comes back into view: its texts are traced again.
   lastTraced_.clear();
-  game_.Canvas.LastTracedTexts.clear();
+  canvas_.LastTracedTexts.clear();
   return true;
 }
 
 std::vector<std::string> Note::Wrapped(const std::string& text) const {
-  platform::Canvas& canvas = game_.Canvas.Display.GetCanvas();
-  canvas.Font.Name = game_.Canvas.FontFace;
+  platform::Canvas& canvas = canvas_.Display.GetCanvas();
+  canvas.Font.Name = canvas_.FontFace;
   canvas.Font.Size = kTextSize;
   const int room = kWidth - 2 * kMargin;
   std::vector<std::string> lines;
@@ -81,12 +82,10 @@ std::vector<ScreenText> Note::Texts() const {
   const int centre = platform::Display::kWidth / 2;
   int y = plate.y + kMargin;
   for (const std::string& line : lines) {
-    out.push_back(
-        {kTextSize, game_.Canvas.CentredX(centre, kTextSize, line), y, line, kTextColour});
+    out.push_back({kTextSize, canvas_.CentredX(centre, kTextSize, line), y, line, kTextColour});
     y += kLineHeight;
   }
-  out.push_back(
-      {kHintSize, game_.Canvas.CentredX(centre, kHintSize, kHint), y + 4, kHint, kHintColour});
+  out.push_back({kHintSize, canvas_.CentredX(centre, kHintSize, kHint), y + 4, kHint, kHintColour});
   return out;
 }
 
@@ -94,18 +93,18 @@ void Note::Draw() {
   if (!Open()) return;
   const std::vector<ScreenText> texts = Texts();
   const Plate plate = PlateFor(texts.size() - 1);
-  DrawPlate(game_.Canvas.Display, plate.x, plate.y, plate.w, plate.h);
-  game_.Canvas.DrawTexts(texts);
-  if (!game_.App.GetTrace().Enabled()) return;
+  DrawPlate(canvas_.Display, plate.x, plate.y, plate.w, plate.h);
+  canvas_.DrawTexts(texts);
+  if (!trace_.Enabled()) return;
   // Written after the screen's own texts whenever either changes, so that the texts measured
   // against a picture of the note are the note's: the screen's lie partly under the plate.
-  const std::string block = game_.Canvas.TracedTexts(texts);
-  if (block == lastTraced_ && game_.Canvas.LastTracedTexts == screenTexts_) return;
+  const std::string block = canvas_.TracedTexts(texts);
+  if (block == lastTraced_ && canvas_.LastTracedTexts == screenTexts_) return;
   lastTraced_ = block;
-  screenTexts_ = game_.Canvas.LastTracedTexts;
+  screenTexts_ = canvas_.LastTracedTexts;
   std::string lines = block;
   lines.pop_back();
-  game_.App.GetTrace().Line(lines);
+  trace_.Line(lines);
 }
 
 void Note::DrawPlate(platform::Display& display, int x, int y, int w, int h) {

@@ -10,15 +10,17 @@
 
 namespace platform {
 class Display;
-}
+class Trace;
+}  // namespace platform
 
 namespace krantovar {
 
-class Game;
+class ScreenCanvas;
 
 class Note {
  public:
-  explicit Note(Game& game) : game_(game) {}
+  // `canvas`: where the note is drawn; `trace`: where its text, its closing and its words go.
+  Note(ScreenCanvas& canvas, platform::Trace& trace) : canvas_(canvas), trace_(trace) {}
 
   // Shows `text` (after the notes already waiting), writes it to standard error and to the
   // trace. The same text already showing or waiting is not repeated.
@@ -56,7 +58,8 @@ class Note {
   Plate PlateFor(size_t lines) const;
   std::vector<std::string> Wrapped(const std::string& text) const;
 
-  Game& game_;
+  ScreenCanvas& canvas_;
+  platform::Trace& trace_;
   std::deque<std::string> waiting_;
   // The texts block last written to the trace while the note showed.
   std::string lastTraced_;

@@ -1,8 +1,13 @@
 // The options screen: the window mode, the music and the sound switched by a click on the word
 // not in force, and the country typed into its field.
-#include "screens/game.h"
+#include "screens/field_typing.h"
+#include "screens/flags.h"
 #include "screens/menu_assets.h"
+#include "screens/player_profile.h"
+#include "screens/screens.h"
+#include "screens/settings_saver.h"
 #include "screens/typing.h"
+#include "screens/window_mode.h"
 
 namespace krantovar {
 
@@ -13,10 +18,16 @@ constexpr const char* kControlsText = "CONTROLS: KEYS AND BUTTONS";
 
 }  // namespace
 
-OptionsScreen::OptionsScreen(Game& game)
-    : PanelScreen(game.Canvas, game, ssOptions, game.Column, game.Menu, game.Overlay, game.Sounds,
-                  game.Window),
-      game_(game) {
+OptionsScreen::OptionsScreen(ScreenCanvas& canvas, ScreenSwitch& screens, MenuColumn& column,
+                             MenuControl& menu, Confirmations& overlays, SoundRequests& sounds,
+                             platform::Window& window, ProgramFlags& flags, PlayerProfile& profile,
+                             FieldTyping& typing, WindowMode& mode, SettingsSaver& saver)
+    : PanelScreen(canvas, screens, ssOptions, column, menu, overlays, sounds, window),
+      flags_(flags),
+      profile_(profile),
+      typing_(typing),
+      mode_(mode),
+      saver_(saver) {
   // A setting's row is lit by a marker left of its label, by the keys only: entering the panel
   // warps the pointer onto one of them, which must not choose it. Every press first ends the
   // typing of a country typed already, as every click does.
@@ -28,7 +39,7 @@ OptionsScreen::OptionsScreen(Game& game)
                   y,
                   2,
                   [this, action] {
-                    if (!game_.CountryTyped.empty()) game_.Flags.FieldTakesTyping = false;
+                    if (!typing_.CountryTyped.empty()) flags_.FieldTakesTyping = false;
                     (this->*action)();
                   },
                   hover};
@@ -50,36 +61,36 @@ void OptionsScreen::Enter() {
   WarpPointerIntoPanel();
   AddPanel();
   AddColumnAndBackdrop();
-  game_.Canvas.AddPicture("Options_Country", 266, 340, 1);
-  game_.Canvas.AddPicture("Options_Back_n", 187, 523, 1);
-  game_.CursorBlinkTicks = 30;
+  canvas_.AddPicture("Options_Country", 266, 340, 1);
+  canvas_.AddPicture("Options_Back_n", 187, 523, 1);
+  typing_.CursorBlinkTicks = 30;
   // The field takes typing once chosen (a click, or Enter on its row), also while it is empty:
   // taking letters at once would make W/A/S/D type where they move the lit row everywhere
   // else, and a country typed with them would lose those letters. With no country yet its
   // row is lit, so that Enter starts the typing.
-  game_.Flags.FieldTakesTyping = false;
-  if (game_.CountryTyped.empty()) {
-    game_.Menu.Focus = kCountryRow;
+  flags_.FieldTakesTyping = false;
+  if (typing_.CountryTyped.empty()) {
+    menu_.Focus = kCountryRow;
     LightFocus();
   }
 }
 
 void OptionsScreen::Leave() {
-  game_.Canvas.SpriteEngine.ClearAll();
-  game_.Flags.FieldTakesTyping = false;
-  game_.SaveSettings();
+  canvas_.SpriteEngine.ClearAll();
+  flags_.FieldTakesTyping = false;
+  saver_.SaveSettings();
 }
 
 void OptionsScreen::Frame(int) {
-  game_.Canvas.PanelFrameStart();
-  game_.Profile.Country = game_.CountryTyped;
-  game_.Canvas.WriteTexts(Texts());
+  canvas_.PanelFrameStart();
+  profile_.Country = typing_.CountryTyped;
+  canvas_.WriteTexts(Texts());
 }
 
 std::vector<ScreenText> OptionsScreen::Texts() const {
-  const ProgramFlags& flags = game_.Flags;
+  const ProgramFlags& flags = flags_;
   std::vector<ScreenText> out;
-  if (!flags.ExitConfirmationOpen) out.push_back({18, 269, 343, game_.Profile.Country});
+  if (!flags.ExitConfirmationOpen) out.push_back({18, 269, 343, profile_.Country});
   out.push_back({20, 195, 120, "OPTIONS"});
   if (flags.ExitConfirmationOpen) return out;
   // Each label in black, then the word of the value in force in white over the same word.
@@ -113,38 +124,37 @@ std::vector<ScreenText> OptionsScreen::Texts() const {
 }
 
 void OptionsScreen::Key(uint16_t key, platform::ShiftState shift) {
-  Game& g = game_;
-  if (key == platform::vk::Escape) g.SetScreen(ssMainMenu);
+  if (key == platform::vk::Escape) screens_.SetScreen(ssMainMenu);
   if (key == platform::vk::Return && !shift.Alt) PressFocus();
   // Left and Right switch the lit setting.
   const bool sideways = key == platform::vk::Left || key == platform::vk::Right;
-  if (sideways && g.Menu.Focus >= kDisplayRow && g.Menu.Focus <= kSoundRow) {
+  if (sideways && menu_.Focus >= kDisplayRow && menu_.Focus <= kSoundRow) {
     PressFocus();
     return;
   }
   if (MoveKey(key)) return;
-  if (key == platform::vk::Back && g.Flags.FieldTakesTyping) RemoveCharacter(g.CountryTyped);
+  if (key == platform::vk::Back && flags_.FieldTakesTyping) RemoveCharacter(typing_.CountryTyped);
   // A modifier types nothing and must not hold up the letter it modifies.
-  if (g.Flags.FieldTakesTyping && !IsModifier(key) && g.CountryTextWidth + 15 <= 180 &&
-      g.Profile.Country.size() <= 9 && g.TakeTypingTurn())
-    TypeCharacter(g.CountryTyped, key);
+  if (flags_.FieldTakesTyping && !IsModifier(key) && typing_.CountryTextWidth + 15 <= 180 &&
+      profile_.Country.size() <= 9 && typing_.TakeTypingTurn())
+    TypeCharacter(typing_.CountryTyped, key);
 }
 
 bool OptionsScreen::HoverOwn() {
-  const int x = game_.Menu.MouseX, y = game_.Menu.MouseY;
-  if (game_.Flags.ExitConfirmationOpen) return false;
+  const int x = menu_.MouseX, y = menu_.MouseY;
+  if (flags_.ExitConfirmationOpen) return false;
   for (const Box& word : kOptionWords)
-    if (word.Contains(x, y)) game_.Window.SetCursor(platform::PointerShape::crHandPoint);
-  if (kControlsWord.Contains(x, y)) game_.Window.SetCursor(platform::PointerShape::crHandPoint);
-  if (kCountryField.Contains(x, y)) game_.Window.SetCursor(platform::PointerShape::crIBeam);
-  return game_.Menu.Hover(buttons_);
+    if (word.Contains(x, y)) window_.SetCursor(platform::PointerShape::crHandPoint);
+  if (kControlsWord.Contains(x, y)) window_.SetCursor(platform::PointerShape::crHandPoint);
+  if (kCountryField.Contains(x, y)) window_.SetCursor(platform::PointerShape::crIBeam);
+  return menu_.Hover(buttons_);
 }
 
 void OptionsScreen::ClickOwn() {
-  const ProgramFlags& flags = game_.Flags;
-  const int x = game_.Menu.MouseX, y = game_.Menu.MouseY;
+  const ProgramFlags& flags = flags_;
+  const int x = menu_.MouseX, y = menu_.MouseY;
   // With a country entered any click ends the typing; with none it cannot be ended.
-  if (!game_.CountryTyped.empty()) game_.Flags.FieldTakesTyping = false;
+  if (!typing_.CountryTyped.empty()) flags_.FieldTakesTyping = false;
   // A setting switches on a click on its word not in force; the word in force does nothing.
   if (kWindowWord.Contains(x, y)) {
     if (flags.FullScreen) SwitchDisplay();
@@ -168,37 +178,37 @@ void OptionsScreen::ClickOwn() {
 }
 
 void OptionsScreen::SwitchDisplay() {
-  game_.ToggleFullScreen();
-  game_.PlaySound(MenuSound("button_down"));
+  mode_.ToggleFullScreen();
+  sounds_.PlaySound(MenuSound("button_down"));
 }
 
 void OptionsScreen::SwitchMusic() {
-  game_.ToggleMusic();
-  game_.PlaySound(MenuSound("button_down"));
-  if (game_.Flags.MusicOn)
-    game_.PlayMusic(MusicGroup::Menus);
+  flags_.ToggleMusic();
+  sounds_.PlaySound(MenuSound("button_down"));
+  if (flags_.MusicOn)
+    sounds_.PlayMusic(MusicGroup::Menus);
   else
-    game_.StopMusic();
+    sounds_.StopMusic();
 }
 
 void OptionsScreen::SwitchSound() {
-  game_.ToggleSound();  // switched off, the click's own sound is then silent
-  game_.PlaySound(MenuSound("button_down"));
+  flags_.ToggleSound();  // switched off, the click's own sound is then silent
+  sounds_.PlaySound(MenuSound("button_down"));
 }
 
 void OptionsScreen::TypeCountry() {
-  game_.Flags.FieldTakesTyping = true;
-  game_.PlaySound(MenuSound("button_down"));
+  flags_.FieldTakesTyping = true;
+  sounds_.PlaySound(MenuSound("button_down"));
 }
 
 void OptionsScreen::OpenControls() {
-  game_.SetScreen(ssControls);
-  game_.PlaySound(MenuSound("button_down"));
+  screens_.SetScreen(ssControls);
+  sounds_.PlaySound(MenuSound("button_down"));
 }
 
 void OptionsScreen::Back() {
-  game_.SetScreen(ssMainMenu);
-  game_.PlaySound(MenuSound("button_down"));
+  screens_.SetScreen(ssMainMenu);
+  sounds_.PlaySound(MenuSound("button_down"));
 }
 
 }  // namespace krantovar

@@ -8,18 +8,25 @@
 #include "platform/surface.h"
 #include "race/race_world.h"
 #include "screens/caption.h"
-#include "screens/game.h"
+#include "screens/flags.h"
 #include "screens/menu_assets.h"
+#include "screens/menu_control.h"
 #include "screens/menu_sprites.h"
+#include "screens/player_profile.h"
+#include "screens/screen_canvas.h"
+#include "screens/screen_switch.h"
+#include "screens/screens.h"
+#include "screens/sound_requests.h"
+#include "screens/web_pages.h"
 
 namespace krantovar {
 
 namespace {
 
 // Confirmation panels are centred on the display, a little above the middle.
-void AddConfirmationPanel(Game& game, int z) {
-  platform::Picture& pic = game.Canvas.FindImage(MenuPicture("Exit_Main"));
-  game.Canvas.SpriteEngine.Add<OverlayPicture>(
+void AddConfirmationPanel(ScreenCanvas& canvas, int z) {
+  platform::Picture& pic = canvas.FindImage(MenuPicture("Exit_Main"));
+  canvas.SpriteEngine.Add<OverlayPicture>(
       pic, (platform::Display::kWidth - pic.PatternWidth()) / 2.0,
       (platform::Display::kHeight - pic.PatternHeight()) / 2.0 - 5, z);
 }
@@ -35,82 +42,82 @@ void KillOverlays(platform::SpriteEngine& engine) {
 }  // namespace
 
 void ExitConfirmation::Toggle(bool overPause) {
-  Game& g = game_;
-  const RaceWorld& world = g.World;
   // Not while a level ends, nor on a screen without the exit, nor over a pause unless the
   // window is being closed.
-  if (world.LevelEnding()) return;
-  if (!g.Current().OffersExit() || (world.State().Paused && !overPause)) return;
-  g.Flags.ExitConfirmationOpen = !g.Flags.ExitConfirmationOpen;
-  g.ScreenTimer.SetEnabled(!g.ScreenTimer.Enabled());
-  if (g.Flags.ExitConfirmationOpen) {
-    if (g.ScreenState == ssRace) g.Race.Hold();
-    g.Window.SetCaption(kPausedCaption);
-    g.Window.SetCursor(platform::PointerShape::crHandPoint);
-    g.PlaySound(MenuSound("pause"));
-    AddConfirmationPanel(g, 901);
-    g.Canvas.SpriteEngine.Add<OverlayPicture>(g.Canvas.FindImage(MenuPicture("Exit_Main_Word")),
-                                              235, 220, 902);
-    g.Overlay.ConfirmYesLit = false;
-    g.Overlay.LightChoice();
+  if (world_.LevelEnding()) return;
+  if (!screens_.ShowingOffersExit() || (world_.State().Paused && !overPause)) return;
+  flags_.ExitConfirmationOpen = !flags_.ExitConfirmationOpen;
+  screens_.ScreenTimer.SetEnabled(!screens_.ScreenTimer.Enabled());
+  if (flags_.ExitConfirmationOpen) {
+    if (screens_.ScreenState == ssRace) race_.Hold();
+    window_.SetCaption(kPausedCaption);
+    window_.SetCursor(platform::PointerShape::crHandPoint);
+    sounds_.PlaySound(MenuSound("pause"));
+    AddConfirmationPanel(canvas_, 901);
+    canvas_.SpriteEngine.Add<OverlayPicture>(canvas_.FindImage(MenuPicture("Exit_Main_Word")), 235,
+                                             220, 902);
+    overlays_.ConfirmYesLit = false;
+    overlays_.LightChoice();
   } else {
-    g.Window.SetCaption(kCaption);
-    g.Window.SetCursor(platform::PointerShape::crNone);
-    g.PlaySound(MenuSound("after_pause"));
-    KillOverlays(g.Canvas.SpriteEngine);
+    window_.SetCaption(kCaption);
+    window_.SetCursor(platform::PointerShape::crNone);
+    sounds_.PlaySound(MenuSound("after_pause"));
+    KillOverlays(canvas_.SpriteEngine);
   }
 }
 
 void ExitConfirmation::Answer(bool yes) {
-  Game& g = game_;
-  const uint8_t screen = g.ScreenState;
+  const uint8_t screen = screens_.ScreenState;
   Toggle();
   if (screen == ssRace) {
     if (yes) {
-      g.World.GiveUp();
-      g.SetScreen(g.Profile.Qualifies(g.World.State().Score) ? ssGameOver : ssMainMenu);
+      world_.GiveUp();
+      screens_.SetScreen(profile_.Qualifies(world_.State().Score) ? ssGameOver : ssMainMenu);
     } else {
-      g.Race.Resume();
+      race_.Resume();
     }
     return;
   }
   if (!yes) return;
-  if (screen == ssMainMenu && std::filesystem::exists("play.url")) g.Web.Open("play.url");
-  g.App.Terminate();
+  if (screen == ssMainMenu && std::filesystem::exists("play.url")) web_.Open("play.url");
+  app_.Terminate();
 }
 
 void ClearConfirmation::Toggle() {
-  Game& g = game_;
-  g.Flags.ClearConfirmationShown = !g.Flags.ClearConfirmationShown;
-  if (g.Flags.ClearConfirmationShown) {
-    AddConfirmationPanel(g, 801);
-    g.Canvas.SpriteEngine.Add<OverlayPicture>(
-        g.Canvas.FindImage(MenuPicture("HighScore_Clear_Word")), 205, 210, 802);
-    g.Overlay.ConfirmYesLit = false;
-    g.Overlay.LightChoice();
+  flags_.ClearConfirmationShown = !flags_.ClearConfirmationShown;
+  if (flags_.ClearConfirmationShown) {
+    AddConfirmationPanel(canvas_, 801);
+    canvas_.SpriteEngine.Add<OverlayPicture>(canvas_.FindImage(MenuPicture("HighScore_Clear_Word")),
+                                             205, 210, 802);
+    overlays_.ConfirmYesLit = false;
+    overlays_.LightChoice();
   } else {
-    KillOverlays(g.Canvas.SpriteEngine);
+    KillOverlays(canvas_.SpriteEngine);
   }
 }
 
 void ClearConfirmation::Answer(bool yes) {
-  if (yes) game_.ResetHighScores();  // re-enters this screen with the default table
+  if (yes) ResetTable();  // re-enters this screen with the default table
   Toggle();
+}
+
+void ClearConfirmation::ResetTable() {
+  profile_.ResetTable();
+  screens_.SetScreen(ssHighScore);
 }
 
 void Overlays::LightChoice() {
   const ConfirmChoice& lit = ConfirmYesLit ? kYesChoice : kNoChoice;
-  game_.Canvas.SpriteEngine.Add<ButtonHighlight>(game_.Canvas.FindImage(lit.lit), lit.x, lit.y,
-                                                 902);
+  canvas_.SpriteEngine.Add<ButtonHighlight>(canvas_.FindImage(lit.lit), lit.x, lit.y, 902);
 }
 
 void Overlays::ShowChoice() {
-  game_.Menu.KillHighlights();
+  menu_.KillHighlights();
   LightChoice();
 }
 
 bool Overlays::HoverChoices() {
-  MenuControl& menu = game_.Menu;
+  MenuControl& menu = menu_;
   if (const ConfirmChoice* choice = ChoiceAt(menu.MouseX, menu.MouseY)) {
     ConfirmYesLit = choice->yes;
     return menu.Highlight(choice->lit, choice->x, choice->y, 902);
@@ -119,15 +126,15 @@ bool Overlays::HoverChoices() {
   return false;
 }
 
-bool Overlays::ExitOpen() const { return game_.Flags.ExitConfirmationOpen; }
+bool Overlays::ExitOpen() const { return flags_.ExitConfirmationOpen; }
 
 bool Overlays::ClearOpen() const {
-  return game_.ScreenState == ssHighScore && game_.Flags.ClearConfirmationShown;
+  return screens_.ScreenState == ssHighScore && flags_.ClearConfirmationShown;
 }
 
 bool Overlays::Key(uint16_t key, platform::ShiftState shift) {
   using namespace platform::vk;
-  const bool exitOpen = game_.Flags.ExitConfirmationOpen;
+  const bool exitOpen = flags_.ExitConfirmationOpen;
   if (!exitOpen && !ClearOpen()) return false;
   if (key == Return && shift.Alt) return false;  // the window mode still switches
   bool yes = false;
@@ -147,12 +154,12 @@ bool Overlays::Key(uint16_t key, platform::ShiftState shift) {
     case 'S':
       ConfirmYesLit = !ConfirmYesLit;
       ShowChoice();
-      game_.StopHoverSound();
-      game_.PlaySound(MenuSound("button_up"));
+      sounds_.StopHoverSound();
+      sounds_.PlaySound(MenuSound("button_up"));
       return true;
     default: return true;
   }
-  game_.PlaySound(MenuSound("button_down"));
+  sounds_.PlaySound(MenuSound("button_down"));
   if (exitOpen)
     Exit.Answer(yes);
   else
@@ -161,12 +168,11 @@ bool Overlays::Key(uint16_t key, platform::ShiftState shift) {
 }
 
 void Overlays::CloseConfirmations() {
-  ProgramFlags& flags = game_.Flags;
-  if (flags.ExitConfirmationOpen) {
-    flags.ExitConfirmationOpen = false;
-    game_.Window.SetCaption(kCaption);
+  if (flags_.ExitConfirmationOpen) {
+    flags_.ExitConfirmationOpen = false;
+    window_.SetCaption(kCaption);
   }
-  flags.ClearConfirmationShown = false;
+  flags_.ClearConfirmationShown = false;
 }
 
 }  // namespace krantovar

@@ -6,9 +6,6 @@
 #include "platform/http.h"
 #include "platform/tape.h"
 #include "platform/trace.h"
-#include "race/race_world.h"
-#include "race/run_file.h"
-#include "screens/game.h"
 #include "screens/server_http.h"
 
 namespace krantovar {
@@ -87,90 +84,8 @@ ExchangeOutcome ScoreExchange::Poll(platform::Application& app) {
   return ExchangeOutcome::CannotConnect;
 }
 
-bool Game::HasScoreServer() const { return !CheckedServerAddress(ScoreServer.Address).empty(); }
-
-std::string Game::ScoresPage() const { return ScoresPageUrl(ScoreServer.Address); }
-
-uint64_t Game::StartRankedRace() {
-  RaceRanked = false;
-  RaceRunId.clear();
-  if (!HasScoreServer()) return App.RaceSeed();
-  std::optional<score_protocol::RunTicket> ticket = Ranked.TakeTicket(App);
-  RaceRanked = App.GetTape().Reading(platform::TapeReading::Ticket, ticket ? 1 : 0) != 0;
-  if (ticket) RaceRunId = ticket->runId;
-  App.GetTrace().Line(RaceRanked ? "score server: ranked race" : "score server: unranked race");
-  return App.RaceSeed(ticket ? std::optional<uint64_t>(ticket->seed) : std::nullopt);
-}
-
-void Game::EndRankedRace() {
-  if (RaceRanked) Ranked.EndRace(App, ScoreServer, RaceRunId);
-}
-
-void Game::SubmitScore() {
-  if (!HasScoreServer()) {
-    // Nothing to ask: the player hears at once that the score stays here.
-    Notes.Show("Can't connect to server!");
-    return;
-  }
-  // A ranked race's run goes to the server, which plays it before the score counts.
-  if (RaceRanked) {
-    Run run = LastRun;
-    run.name = NameTyped;
-    run.country = CountryTyped;
-    Ranked.Submit(App, ScoreServer, RaceRunId, EncodeRun(run), NameTyped, CountryTyped);
-    return;
-  }
-  Exchange.Start(App, ScoreServer, NameTyped, World.State().Score, CountryTyped);
-}
-
-void Game::PollScoreExchange() {
-  // A ticket is kept fresh on every panel a race can be started from soon (the menus, the
-  // table, the help): a player who sat on the options longer than a ticket lives still races
-  // ranked. Not during a race, its game over or a watched run, which need no ticket.
-  if (HasScoreServer() && ScreenState != ssRace && ScreenState != ssGameOver &&
-      ScreenState != ssWatch && ScreenState != ssSplash)
-    Ranked.KeepTicketReady(App, ScoreServer);
-  if (const std::optional<ServerVerdict> verdict = Ranked.Poll(App)) {
-    if (!Ranked.Detail().empty())
-      std::fprintf(stderr, "krantovar: score server: %s\n", Ranked.Detail().c_str());
-    App.GetTrace().Line("score server: run verdict " + std::to_string(EncodeVerdict(*verdict)));
-    Notes.Show(VerdictText(*verdict));
-  }
-  if (const std::optional<BestRunResult> best = BestRun.Poll(App)) {
-    App.GetTrace().Line("score server: best run " + std::to_string(uint64_t(best->outcome)));
-    // Watched only where it was asked for: a player who has gone on reads a note.
-    if (best->run && ScreenState == ssHighScore) {
-      Watch.Load(std::move(*best->run), ssHighScore);
-      SetScreen(ssWatch);
-    } else if (!best->run) {
-      Notes.Show(BestRunNote(*best));
-    }
-  }
-  const ExchangeOutcome outcome = Exchange.Poll(App);
-  if (outcome == ExchangeOutcome::None) return;
-  // The trace names the outcome only, so that a replay, which has no details, traces alike.
-  if (!Exchange.Detail().empty())
-    std::fprintf(stderr, "krantovar: score server: %s\n", Exchange.Detail().c_str());
-  auto& trace = App.GetTrace();
-  switch (outcome) {
-    case ExchangeOutcome::Sent: trace.Line("score server: score sent"); break;
-    case ExchangeOutcome::NotSent:
-      trace.Line("score server: score not sent");
-      Notes.Show("The score server did not take the score. It stays in your table here.");
-      break;
-    default:
-      trace.Line("score server: cannot connect");
-      Notes.Show("Can't connect to server!");
-      break;
-  }
-}
-
-void Game::ViewScoresOnline() {
-  if (!HasScoreServer()) {
-    Notes.Show("No score server is set. See \"Score server\" in the README.");
-    return;
-  }
-  Web.Open(ScoresPage());
+bool ScoreServerSet(const ScoreServerSettings& server) {
+  return !CheckedServerAddress(server.Address).empty();
 }
 
 }  // namespace krantovar

@@ -55,6 +55,9 @@ class ScoreExchange {
   std::string detail_;
 };
 
+// A usable score server address is set: without one the game makes no request.
+bool ScoreServerSet(const ScoreServerSettings& server);
+
 // The exchange itself, as the worker runs it (blocking; bounded by the settings' time-outs).
 ExchangeOutcome ExchangeScore(const ScoreServerSettings& server, const std::string& name,
                               int32_t score, const std::string& country, std::string& detail);

@@ -21,6 +21,8 @@ class ScreenSwitch {
   platform::Timer ScreenTimer;
   // Leaves the current screen and enters the one of `state` (also re-enters the same one).
   virtual void SetScreen(uint8_t state) = 0;
+  // The screen showing offers the exit confirmation.
+  virtual bool ShowingOffersExit() = 0;
 
  protected:
   ~ScreenSwitch() = default;

@@ -15,6 +15,7 @@
 #include "race/run_file.h"
 #include "race/tick_command.h"
 #include "screens/bindings.h"
+#include "screens/game_paths.h"
 #include "screens/menu_column.h"
 #include "screens/menu_control.h"
 #include "screens/menu_layout.h"
@@ -29,13 +30,22 @@
 
 namespace platform {
 class Application;
-}
+class Clock;
+class Trace;
+}  // namespace platform
 
 namespace krantovar {
 
-class Game;
 class HelpScreen;
+class PlayerProfile;
 class RaceWorld;
+class ScoreServerLink;
+class Note;
+class SettingsSaver;
+class WatchScreen;
+class WindowMode;
+struct FieldTyping;
+struct ProgramFlags;
 
 class Screen {
  public:
@@ -224,7 +234,12 @@ class HelpScreen final : public PanelScreen {
 
 class OptionsScreen final : public PanelScreen {
  public:
-  explicit OptionsScreen(Game& game);
+  // `flags` hold the settings switched, `profile` the country shown, `typing` the country as it
+  // is typed; `mode` switches the display, `saver` writes the settings when the screen is left.
+  OptionsScreen(ScreenCanvas& canvas, ScreenSwitch& screens, MenuColumn& column, MenuControl& menu,
+                Confirmations& overlays, SoundRequests& sounds, platform::Window& window,
+                ProgramFlags& flags, PlayerProfile& profile, FieldTyping& typing, WindowMode& mode,
+                SettingsSaver& saver);
   void Enter() override;
   void Leave() override;
   void Frame(int moveCount) override;
@@ -239,7 +254,11 @@ class OptionsScreen final : public PanelScreen {
   void ClickOwn() override;
 
  private:
-  Game& game_;
+  ProgramFlags& flags_;
+  PlayerProfile& profile_;
+  FieldTyping& typing_;
+  WindowMode& mode_;
+  SettingsSaver& saver_;
   // What the buttons do, each with its click's sound.
   void SwitchDisplay();
   void SwitchMusic();
@@ -282,7 +301,14 @@ class ControlsScreen final : public PanelScreen {
 
 class HighScoreScreen final : public PanelScreen {
  public:
-  explicit HighScoreScreen(Game& game);
+  // `profile` has the table and its runs, `clear` empties it; `saver` has the entry just made
+  // and writes the settings when the screen is left; `online` has the scores page and the best
+  // online run, which `watch` plays like an entry's run; `notes` say why a run cannot be played.
+  HighScoreScreen(ScreenCanvas& canvas, ScreenSwitch& screens, MenuColumn& column,
+                  MenuControl& menu, Confirmations& overlays, SoundRequests& sounds,
+                  platform::Window& window, const ProgramFlags& flags, const PlayerProfile& profile,
+                  ClearConfirmation& clear, SettingsSaver& saver, ScoreServerLink& online,
+                  MenuMusic& music, Note& notes, WatchScreen& watch);
   void Enter() override;
   void Leave() override;
   void Frame(int moveCount) override;
@@ -294,7 +320,14 @@ class HighScoreScreen final : public PanelScreen {
   void ClickOwn() override;
 
  private:
-  Game& game_;
+  const ProgramFlags& flags_;
+  const PlayerProfile& profile_;
+  ClearConfirmation& clear_;
+  SettingsSaver& saver_;
+  ScoreServerLink& online_;
+  MenuMusic& music_;
+  Note& notes_;
+  WatchScreen& watch_;
   // Plays the run of the entry in `row`, or says why it cannot be played.
   void WatchEntry(int row);
   // With a score server: the line below the table that fetches its best run to watch.
@@ -308,7 +341,16 @@ class HighScoreScreen final : public PanelScreen {
 
 class RaceScreen final : public Screen {
  public:
-  explicit RaceScreen(Game& game);
+  // `clock` gives the race its time and `input` the keys and buttons held; the run raced is
+  // written into `lastRun` (and to the file `paths` name, if any) when the race ends; `online`
+  // gives a race its ticket and hears of its end; `overlays` has the exit confirmation, which
+  // holds the race while open; `keys` are named in the hints; `typing` restarts its delay and
+  // blink with each race.
+  RaceScreen(ScreenCanvas& canvas, ScreenSwitch& screens, platform::Window& window,
+             platform::Clock& clock, platform::Trace& trace, const platform::Input& input,
+             RaceWorld& world, SoundRequests& sounds, MenuMusic& music, const ProgramFlags& flags,
+             FieldTyping& typing, const PlayerKeys& keys, const MenuControl& menu,
+             Overlays& overlays, ScoreServerLink& online, const GamePaths& paths, Run& lastRun);
   MusicGroup MusicOf() const override { return MusicGroup::Race; }
   void Enter() override;
   void Leave() override;
@@ -334,7 +376,24 @@ class RaceScreen final : public Screen {
   std::vector<ScreenText> UnrankedNoteTexts() const;
 
  private:
-  Game& game_;
+  platform::Window& window_;
+  platform::Clock& clock_;
+  platform::Trace& trace_;
+  const platform::Input& input_;
+  RaceWorld& world_;
+  SoundRequests& sounds_;
+  MenuMusic& music_;
+  const ProgramFlags& flags_;
+  FieldTyping& typing_;
+  const PlayerKeys& keys_;
+  const MenuControl& menu_;
+  Overlays& overlays_;
+  ScoreServerLink& online_;
+  const GamePaths& paths_;
+  Run& lastRun_;
+  // What to press where a player may wonder: in a pause, and while a new life waits.
+  std::vector<ScreenText> HintTexts() const;
+  void DrawHint();
   // The unranked note's place (top left, beside the head-up display's first counter), size
   // and how long it shows: four seconds of race.
   static constexpr int kUnrankedNoteX = 150, kUnrankedNoteY = 52, kUnrankedNoteHeight = 24;
@@ -400,7 +459,14 @@ class WatchScreen final : public Screen {
 
 class GameOverScreen final : public Screen {
  public:
-  explicit GameOverScreen(Game& game);
+  // `clock` waits a moment before leaving a score without a place; `world` has the score;
+  // `typing` the name typed, which `name` takes by controller and `profile` shows; `keys` are
+  // named in the hints; `menu` has the pointer; `saver` enters the score, `online` sends it.
+  GameOverScreen(ScreenCanvas& canvas, ScreenSwitch& screens, SoundRequests& sounds,
+                 platform::Window& window, platform::Clock& clock, RaceWorld& world,
+                 ProgramFlags& flags, PlayerProfile& profile, FieldTyping& typing,
+                 const PlayerKeys& keys, const MenuControl& menu, NameEntry& name,
+                 SettingsSaver& saver, ScoreServerLink& online);
   MusicGroup MusicOf() const override { return MusicGroup::GameOver; }
   void Enter() override;
   void Leave() override;
@@ -416,7 +482,18 @@ class GameOverScreen final : public Screen {
   bool ScoreWithoutPlaceShown() const;
 
  private:
-  Game& game_;
+  SoundRequests& sounds_;
+  platform::Window& window_;
+  platform::Clock& clock_;
+  RaceWorld& world_;
+  ProgramFlags& flags_;
+  PlayerProfile& profile_;
+  FieldTyping& typing_;
+  const PlayerKeys& keys_;
+  const MenuControl& menu_;
+  NameEntry& name_;
+  SettingsSaver& saver_;
+  ScoreServerLink& online_;
 };
 
 }  // namespace krantovar

@@ -1,39 +1,35 @@
-#include "screens/game.h"
+#include "screens/window_mode.h"
 
 namespace krantovar {
 
-void Game::ToggleFullScreen() {
-  Menu.PointerAfterModeSwitch = true;
-  Flags.FullScreen = !Flags.FullScreen;
-  Flags.FieldTakesTyping = false;
-  if (Flags.FullScreen) {
-    Canvas.Display.Finalize();
-    if (!Canvas.Display.FullScreen) Window.RememberPlacement();
-    if (Window.SetFullScreen(true)) {
-      Canvas.Display.FullScreen = true;
+void WindowMode::ToggleFullScreen() {
+  menu_.PointerAfterModeSwitch = true;
+  flags_.FullScreen = !flags_.FullScreen;
+  flags_.FieldTakesTyping = false;
+  if (flags_.FullScreen) {
+    display_.Finalize();
+    if (!display_.FullScreen) window_.RememberPlacement();
+    if (window_.SetFullScreen(true)) {
+      display_.FullScreen = true;
     } else {
       // The display refused: stay in the window (the platform has said why).
-      Flags.FullScreen = false;
-      Window.RestorePlacement();
+      flags_.FullScreen = false;
+      window_.RestorePlacement();
     }
-    Canvas.Display.Initialize();
+    display_.Initialize();
   } else {
-    Canvas.Display.Finalize();
-    if (Canvas.Display.FullScreen) {
-      if (Window.SetFullScreen(false)) {
-        Window.RestorePlacement();
-        Canvas.Display.FullScreen = false;
+    display_.Finalize();
+    if (display_.FullScreen) {
+      if (window_.SetFullScreen(false)) {
+        window_.RestorePlacement();
+        display_.FullScreen = false;
       } else {
-        Flags.FullScreen = true;
+        flags_.FullScreen = true;
       }
     }
-    Canvas.Display.Initialize();
-    Window.SetState(platform::WindowState::wsNormal);
+    display_.Initialize();
+    window_.SetState(platform::WindowState::wsNormal);
   }
 }
-
-void Game::ToggleSound() { Flags.SoundOn = !Flags.SoundOn; }
-
-void Game::ToggleMusic() { Flags.MusicOn = !Flags.MusicOn; }
 
 }  // namespace krantovar
