@@ -124,33 +124,56 @@ std::vector<ScreenText> GameOverScreen::Texts() const {
   return out;
 }
 
-void GameOverScreen::Key(uint16_t key, platform::ShiftState shift) {
-  using platform::vk::Back;
-  using platform::vk::Escape;
-  using platform::vk::Return;
-  const bool qualifies = profile_.Qualifies(world_.State().Score);
-  if ((key == Escape || key == Return) && !qualifies && !screens_.ScreenTimer.Enabled()) {
-    clock_.Sleep(200);
-    screens_.SetScreen(ssMainMenu);
-  }
-  // The name entry can be skipped: the score is then not entered.
-  if (key == Escape && qualifies && flags_.NameEntryOpen) {
-    screens_.SetScreen(ssMainMenu);
-    return;
-  }
-  // Tab ticks the send box, so that the keyboard alone can send a score.
-  if (key == platform::vk::Tab && flags_.NameEntryOpen) {
-    name_.ToggleSend();
-    sounds_.PlaySound(MenuSound("button_down"));
-    return;
-  }
-  if (key == Back && flags_.FieldTakesTyping) RemoveCharacter(typing_.NameTyped);
-  if (flags_.FieldTakesTyping && typing_.NameTyped.size() < NameEntry::kMostLetters)
-    TypeCharacter(typing_.NameTyped, key);
-  if (key == Return && !shift.Alt && !profile_.PlayerName.empty() && qualifies) {
+bool GameOverScreen::LeaveWithoutPlace() {
+  if (profile_.Qualifies(world_.State().Score) || screens_.ScreenTimer.Enabled()) return false;
+  clock_.Sleep(200);
+  screens_.SetScreen(ssMainMenu);
+  return true;
+}
+
+void GameOverScreen::Confirm() {
+  if (LeaveWithoutPlace()) return;
+  if (!profile_.PlayerName.empty() && profile_.Qualifies(world_.State().Score)) {
     saver_.InsertHighScore(profile_.PlayerName, world_.State().Score);
     if (flags_.SendScoreTicked) online_.SubmitScore(world_.State().Score);
     screens_.SetScreen(ssHighScore);
+  }
+}
+
+void GameOverScreen::Skip() {
+  if (LeaveWithoutPlace()) return;
+  // The name entry can be skipped: the score is then not entered.
+  if (profile_.Qualifies(world_.State().Score) && flags_.NameEntryOpen)
+    screens_.SetScreen(ssMainMenu);
+}
+
+void GameOverScreen::TakeLetterBack() {
+  if (flags_.FieldTakesTyping) RemoveCharacter(typing_.NameTyped);
+}
+
+void GameOverScreen::ToggleSend() {
+  if (!flags_.NameEntryOpen) return;
+  name_.ToggleSend();
+  sounds_.PlaySound(MenuSound("button_down"));
+}
+
+void GameOverScreen::Key(uint16_t key, platform::ShiftState shift) {
+  switch (key) {
+    case platform::vk::Escape: Skip(); return;
+    // Tab ticks the send box, so that the keyboard alone can send a score.
+    case platform::vk::Tab: ToggleSend(); return;
+    case platform::vk::Back: TakeLetterBack(); return;
+    // Alt+Enter switches the window's mode; like Enter, it still goes on from a score
+    // without a place.
+    case platform::vk::Return:
+      if (shift.Alt)
+        LeaveWithoutPlace();
+      else
+        Confirm();
+      return;
+    default:
+      if (flags_.FieldTakesTyping && typing_.NameTyped.size() < NameEntry::kMostLetters)
+        TypeCharacter(typing_.NameTyped, key);
   }
 }
 
@@ -164,11 +187,7 @@ bool GameOverScreen::PointerMove() {
 void GameOverScreen::PointerDown(platform::MouseButton button) {
   if (button != platform::MouseButton::Left || screens_.ScreenTimer.Enabled()) return;
   // A score without a place has no name to take: any click goes on, as Enter and Esc do.
-  if (!profile_.Qualifies(world_.State().Score)) {
-    clock_.Sleep(200);
-    screens_.SetScreen(ssMainMenu);
-    return;
-  }
+  if (LeaveWithoutPlace()) return;
   if (!typing_.NameTyped.empty()) flags_.FieldTakesTyping = false;
   if (kNameField.Contains(menu_.MouseX, menu_.MouseY)) {
     flags_.FieldTakesTyping = true;
@@ -180,28 +199,23 @@ void GameOverScreen::PointerDown(platform::MouseButton button) {
 }
 
 bool GameOverScreen::PadButton(int button) {
-  using platform::vk::Escape;
-  using platform::vk::Return;
   if (!flags_.NameEntryOpen) {
     if (button != kPadStart) return false;
-    Key(Return, {});
+    Confirm();
     return true;
   }
   if (button == kPadUp || button == kPadDown) name_.TurnLetter(button == kPadUp ? 1 : -1);
   if (button == kPadA) name_.AddLetter();
-  if (button == kPadX) {
-    // X ticks the send box, so that the controller alone can send a score.
-    name_.ToggleSend();
-    sounds_.PlaySound(MenuSound("button_down"));
-  }
-  if (button == kPadStart) Key(Return, {});
+  // X ticks the send box, so that the controller alone can send a score.
+  if (button == kPadX) ToggleSend();
+  if (button == kPadStart) Confirm();
   if (button == kPadB) {
     // B takes the last letter back; with none left it skips the entry.
     if (typing_.NameTyped.empty()) {
-      Key(Escape, {});
+      Skip();
     } else {
       flags_.FieldTakesTyping = true;
-      Key(platform::vk::Back, {});
+      TakeLetterBack();
     }
   }
   return true;

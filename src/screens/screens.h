@@ -445,8 +445,12 @@ class WatchScreen final : public Screen {
   MenuMusic& music_;
   platform::Application& app_;
   void DrawCaption();
+  // The watcher's actions, from the keys and the controller alike.
   void Restart();
   void ChangeSpeed(bool faster);
+  void TogglePause();
+  // Back where the run was opened from, or out of the game.
+  void Quit();
   void ShowCaption();
 
   Run run_;
@@ -482,6 +486,17 @@ class GameOverScreen final : public Screen {
   bool ScoreWithoutPlaceShown() const;
 
  private:
+  // The player's actions, from the keys and the controller alike. Confirm (Enter): a score
+  // without a place goes on to the main menu once the delay is over; a placed one is entered
+  // under the player's name and the table shown. Skip (Esc): the same way on without a place;
+  // with one, leaves the name entry without entering the score.
+  void Confirm();
+  void Skip();
+  void TakeLetterBack();
+  void ToggleSend();
+  // Once the delay is over, a score without a place leaves for the main menu.
+  bool LeaveWithoutPlace();
+
   SoundRequests& sounds_;
   platform::Window& window_;
   platform::Clock& clock_;

@@ -104,10 +104,21 @@ void WatchScreen::ShowCaption() {
   window_.SetCaption(caption);
 }
 
+void WatchScreen::TogglePause() {
+  paused_ = !paused_;
+  ShowCaption();
+}
+
+void WatchScreen::Quit() {
+  if (back_ == ssNone)
+    app_.Terminate();
+  else
+    screens_.SetScreen(back_);
+}
+
 void WatchScreen::Key(uint16_t key, platform::ShiftState /*shift*/) {
   if (key == 'P') {
-    paused_ = !paused_;
-    ShowCaption();
+    TogglePause();
   } else if (key == platform::vk::Right) {
     ChangeSpeed(true);
   } else if (key == platform::vk::Left) {
@@ -115,20 +126,17 @@ void WatchScreen::Key(uint16_t key, platform::ShiftState /*shift*/) {
   } else if (key == 'R') {
     Restart();
   } else if (key == platform::vk::Escape) {
-    if (back_ == ssNone)
-      app_.Terminate();
-    else
-      screens_.SetScreen(back_);
+    Quit();
   }
 }
 
 bool WatchScreen::PadButton(int button) {
   switch (button) {
-    case kPadStart: Key('P', {}); return true;
-    case kPadRight: Key(platform::vk::Right, {}); return true;
-    case kPadLeft: Key(platform::vk::Left, {}); return true;
-    case kPadY: Key('R', {}); return true;
-    case kPadB: Key(platform::vk::Escape, {}); return true;
+    case kPadStart: TogglePause(); return true;
+    case kPadRight: ChangeSpeed(true); return true;
+    case kPadLeft: ChangeSpeed(false); return true;
+    case kPadY: Restart(); return true;
+    case kPadB: Quit(); return true;
     default: return false;
   }
 }
