@@ -173,8 +173,10 @@ TEST(GameOverScreen, EachWayOutLeadsToItsScreenAndEntersOnlyAConfirmedName) {
     EXPECT_EQ(!who.empty() && rig.EntriesOf(who) == 1, c.entered) << who;
     // An entry is on the disk as soon as it is made.
     const bool saved = !who.empty() && rig.Saved() == rig.profile.HighScores;
-    if (c.entered) EXPECT_TRUE(saved);
-    if (c.entered) EXPECT_EQ(rig.saver.NewEntryRow(), 0);
+    if (c.entered) {
+      EXPECT_TRUE(saved);
+      EXPECT_EQ(rig.saver.NewEntryRow(), 0);
+    }
   }
 }
 
