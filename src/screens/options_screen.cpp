@@ -88,11 +88,10 @@ void OptionsScreen::Frame(int) {
 }
 
 std::vector<ScreenText> OptionsScreen::Texts() const {
-  const ProgramFlags& flags = flags_;
   std::vector<ScreenText> out;
-  if (!flags.ExitConfirmationOpen) out.push_back({18, 269, 343, profile_.Country});
+  if (!flags_.ExitConfirmationOpen) out.push_back({18, 269, 343, profile_.Country});
   out.push_back({20, 195, 120, "OPTIONS"});
-  if (flags.ExitConfirmationOpen) return out;
+  if (flags_.ExitConfirmationOpen) return out;
   // Each label in black, then the word of the value in force in white over the same word.
   struct Word {
     int x;
@@ -109,9 +108,9 @@ std::vector<ScreenText> OptionsScreen::Texts() const {
        "DISPLAY: WINDOW \\ FULL SCREEN",
        {175, "WINDOW"},
        {301, "FULL SCREEN"},
-       flags.FullScreen},
-      {285, "MUSIC: ON \\ OFF", {151, "ON"}, {208, "OFF"}, !flags.MusicOn},
-      {315, "SOUND: ON \\ OFF", {162, "ON"}, {219, "OFF"}, !flags.SoundOn},
+       flags_.FullScreen},
+      {285, "MUSIC: ON \\ OFF", {151, "ON"}, {208, "OFF"}, !flags_.MusicOn},
+      {315, "SOUND: ON \\ OFF", {162, "ON"}, {219, "OFF"}, !flags_.SoundOn},
   };
   for (const Setting& s : settings) {
     const Word& word = s.secondInForce ? s.second : s.first;
@@ -151,23 +150,22 @@ bool OptionsScreen::HoverOwn() {
 }
 
 void OptionsScreen::ClickOwn() {
-  const ProgramFlags& flags = flags_;
   const int x = menu_.MouseX, y = menu_.MouseY;
   // With a country entered any click ends the typing; with none it cannot be ended.
   if (!typing_.CountryTyped.empty()) flags_.FieldTakesTyping = false;
   // A setting switches on a click on its word not in force; the word in force does nothing.
   if (kWindowWord.Contains(x, y)) {
-    if (flags.FullScreen) SwitchDisplay();
+    if (flags_.FullScreen) SwitchDisplay();
   } else if (kFullScreenWord.Contains(x, y)) {
-    if (!flags.FullScreen) SwitchDisplay();
+    if (!flags_.FullScreen) SwitchDisplay();
   } else if (kMusicOnWord.Contains(x, y)) {
-    if (!flags.MusicOn) SwitchMusic();
+    if (!flags_.MusicOn) SwitchMusic();
   } else if (kMusicOffWord.Contains(x, y)) {
-    if (flags.MusicOn) SwitchMusic();
+    if (flags_.MusicOn) SwitchMusic();
   } else if (kSoundOnWord.Contains(x, y)) {
-    if (!flags.SoundOn) SwitchSound();
+    if (!flags_.SoundOn) SwitchSound();
   } else if (kSoundOffWord.Contains(x, y)) {
-    if (flags.SoundOn) SwitchSound();
+    if (flags_.SoundOn) SwitchSound();
   } else if (kCountryField.Contains(x, y)) {
     TypeCountry();
   } else if (kControlsWord.Contains(x, y)) {

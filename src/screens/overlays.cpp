@@ -117,10 +117,9 @@ void Overlays::ShowChoice() {
 }
 
 bool Overlays::HoverChoices() {
-  MenuControl& menu = menu_;
-  if (const ConfirmChoice* choice = ChoiceAt(menu.MouseX, menu.MouseY)) {
+  if (const ConfirmChoice* choice = ChoiceAt(menu_.MouseX, menu_.MouseY)) {
     ConfirmYesLit = choice->yes;
-    return menu.Highlight(choice->lit, choice->x, choice->y, 902);
+    return menu_.Highlight(choice->lit, choice->x, choice->y, 902);
   }
   LightChoice();
   return false;

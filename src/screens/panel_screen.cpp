@@ -30,10 +30,9 @@ bool PanelScreen::PointerMove() {
   // An open confirmation holds the screen: leaving it would leave the confirmation answering
   // clicks while nothing of it shows.
   const bool confirming = Confirming();
-  MenuControl& menu = menu_;
-  const bool inside = kPanel.Contains(menu.MouseX, menu.MouseY);
-  if (inside) menu.PointerAfterModeSwitch = false;
-  if (!confirming && !inside && !menu.PointerAfterModeSwitch) screens_.SetScreen(ssMainMenu);
+  const bool inside = kPanel.Contains(menu_.MouseX, menu_.MouseY);
+  if (inside) menu_.PointerAfterModeSwitch = false;
+  if (!confirming && !inside && !menu_.PointerAfterModeSwitch) screens_.SetScreen(ssMainMenu);
   const bool lit = column_.Hover();
   return HoverOwn() || lit;
 }

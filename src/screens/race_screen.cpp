@@ -120,7 +120,6 @@ void RaceScreen::Leave() {
 }
 
 void RaceScreen::Frame(int moveCount) {
-  RaceWorld& world = world_;
   TickCommand command = pending_;
   pending_ = {};
   for (int i = 0; i < platform::isStateCount; ++i)
@@ -133,11 +132,11 @@ void RaceScreen::Frame(int moveCount) {
   command.timeMs = raceTimeMs_;
   command.moveCount = uint8_t(std::clamp<int>(moveCount, 0, kMostMovesPerTick));
   command.windowInactive = !window_.Active();
-  const bool pausedBefore = world.State().Paused;
+  const bool pausedBefore = world_.State().Paused;
   if (running_ && run_.ticks.size() < kMaxRunTicks) run_.ticks.push_back(command);
-  world.Tick(command);
+  world_.Tick(command);
   // The screens' timer rests while the race does.
-  if (command.pause && world.State().Paused != pausedBefore)
+  if (command.pause && world_.State().Paused != pausedBefore)
     screens_.ScreenTimer.SetEnabled(!screens_.ScreenTimer.Enabled());
   // Unless the tick's game over has left the race.
   if (screens_.ScreenState != ssRace) return;
